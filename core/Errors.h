@@ -1,0 +1,66 @@
+// Failure kinds raised by the height-matrix core, each carrying a fixed error number.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace core {
+
+// The fixed table of error numbers that the program reports to its users.
+enum class ErrorNumber : int {
+    Overflow = 6,          // a number too large for its destination
+    Conversion = 13,       // a text that is no number
+    FileNotFound = 53,     // a file to read does not exist
+    DiskFull = 61,         // the file system has no room left
+    PermissionDenied = 70, // access to the file is refused
+    FileAccess = 75,       // any other failure to open, read, write or close a file
+    PathNotFound = 76,     // a folder on the path does not exist
+    InvalidFormat = 321,   // a file that is too short or otherwise not of its format
+};
+
+// Returns the short description shown beside an error number, e.g. "Type mismatch" for 13.
+const char *ErrorDescription(ErrorNumber number) noexcept;
+
+// Base of every failure the core raises; what() is a plain-words reason.
+class Error : public std::runtime_error {
+public:
+    Error(ErrorNumber number, const std::string &reason);
+    ErrorNumber number() const noexcept { return m_number; }
+
+private:
+    ErrorNumber m_number;
+};
+
+// A text that cannot be read as a number.
+class ConversionError final : public Error {
+public:
+    explicit ConversionError(const std::string &reason) : Error(ErrorNumber::Conversion, reason) {}
+};
+
+// A number outside the range of its destination.
+class OverflowError final : public Error {
+public:
+    explicit OverflowError(const std::string &reason) : Error(ErrorNumber::Overflow, reason) {}
+};
+
+// A file that cannot be opened, read, written or closed. The number follows from the
+// system's errno; what() reads "Cannot <action> <path>: <system reason>".
+class FileError final : public Error {
+public:
+    FileError(const std::filesystem::path &path, const std::string &action, int errnoValue);
+    const std::filesystem::path &path() const noexcept { return m_path; }
+    int errnoValue() const noexcept { return m_errno; }
+
+private:
+    std::filesystem::path m_path;
+    int m_errno;
+};
+
+// A file that exists and reads but does not hold what its format demands (e.g. a short matrix).
+class FormatError final : public Error {
+public:
+    explicit FormatError(const std::string &reason) : Error(ErrorNumber::InvalidFormat, reason) {}
+};
+
+} // namespace core

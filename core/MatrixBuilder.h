@@ -1,0 +1,64 @@
+// The matrix builder: map colours and the four field texts into the height matrix.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/GradientTable.h"
+#include "core/HeightMatrix.h"
+
+namespace core {
+
+inline constexpr std::int32_t BorderColour = 0xFF00FF;  // magenta, where no picture covers the surface
+
+inline constexpr const char *DefaultMaximumText = "300";
+inline constexpr const char *DefaultMinimumText = "0";
+inline constexpr const char *DefaultWidthText = "2000";
+inline constexpr const char *DefaultLengthText = "2000";
+
+// The builder's access to the four texts; a write takes effect at once.
+class MatrixFields {
+public:
+    virtual ~MatrixFields() = default;
+    virtual std::string widthText() const = 0;
+    virtual std::string lengthText() const = 0;
+    virtual std::string minimumText() const = 0;
+    virtual std::string maximumText() const = 0;
+    virtual void setMinimumText(const std::string &text) = 0;
+    virtual void setMaximumText(const std::string &text) = 0;
+};
+
+// The four texts as plain data, holding the window's defaults until changed.
+struct TextFields final : MatrixFields {
+    std::string width = DefaultWidthText;
+    std::string length = DefaultLengthText;
+    std::string minimum = DefaultMinimumText;
+    std::string maximum = DefaultMaximumText;
+
+    std::string widthText() const override { return width; }
+    std::string lengthText() const override { return length; }
+    std::string minimumText() const override { return minimum; }
+    std::string maximumText() const override { return maximum; }
+    void setMinimumText(const std::string &text) override { minimum = text; }
+    void setMaximumText(const std::string &text) override { maximum = text; }
+};
+
+// Anything that answers colour-at(x, y) for 0 <= x, y <= 70 as 0x00BBGGRR.
+class ColourSurface {
+public:
+    virtual ~ColourSurface() = default;
+    virtual std::int32_t colourAt(int x, int y) const = 0;
+};
+
+// How a build finds a colour's gradient index; both give the same results.
+enum class LookupMethod { Table, Linear };
+
+// Runs one build: stores Width and Length, finds LastColumn/LastRow along row 0 and column 0,
+// finds the largest matched gradient index, rewrites negative maximum/minimum texts as their
+// negation, forms span and step, and writes the heights of the matched cells of the scanned
+// rectangle. Throws ConversionError or OverflowError (what() names the text or the cell), leaving
+// in place what it had changed before the failing step.
+void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
+                 HeightMatrix &matrix, LookupMethod method = LookupMethod::Table);
+
+} // namespace core
