@@ -45,7 +45,9 @@ public:
 };
 
 // A file that cannot be opened, read, written or closed. The number follows from the
-// system's errno; what() reads "Cannot <action> <path>: <system reason>".
+// system's errno; what() reads "Cannot <action> <path>: <system reason>". The first word of a
+// longer action goes before the path, the rest after it: "open for writing" gives
+// "Cannot open /x/y.mtx for writing: No such file or directory".
 class FileError final : public Error {
 public:
     FileError(const std::filesystem::path &path, const std::string &action, int errnoValue);

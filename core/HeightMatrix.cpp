@@ -1,0 +1,164 @@
+// The height matrix record and its .mtx file: 16 header bytes, then 71 x 71 little-endian heights.
+#include "core/HeightMatrix.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "core/Errors.h"
+#include "core/FileDescriptor.h"
+
+namespace core {
+
+using detail::FileDescriptor;
+using detail::readAtMost;
+
+namespace {
+
+std::size_t cellIndex(int x, int y)
+{
+    if (x < 0 || x >= MatrixSide || y < 0 || y >= MatrixSide)
+        throw std::out_of_range("cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") is outside the 71 x 71 matrix");
+    return static_cast<std::size_t>(MatrixSide * y + x);
+}
+
+void putInt32(unsigned char *out, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    out[0] = static_cast<unsigned char>(bits);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+    out[2] = static_cast<unsigned char>(bits >> 16);
+    out[3] = static_cast<unsigned char>(bits >> 24);
+}
+
+std::int32_t getInt32(const unsigned char *in)
+{
+    const std::uint32_t bits = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 |
+                               std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
+    return static_cast<std::int32_t>(bits);
+}
+
+} // namespace
+
+std::int32_t &HeightMatrix::cell(int x, int y) { return Cells[cellIndex(x, y)]; }
+
+std::int32_t HeightMatrix::cell(int x, int y) const { return Cells[cellIndex(x, y)]; }
+
+void ResetMatrix(HeightMatrix &matrix)
+{
+    matrix.Cells.fill(0);
+    matrix.Width = 0;
+    matrix.Length = 0;
+    matrix.LastColumn = 0;
+    matrix.LastRow = 0;
+}
+
+std::array<unsigned char, MatrixFileSize> EncodeMatrix(const HeightMatrix &matrix)
+{
+    std::array<unsigned char, MatrixFileSize> bytes;
+    putInt32(&bytes[0], matrix.Width);
+    putInt32(&bytes[4], matrix.Length);
+    putInt32(&bytes[8], matrix.LastColumn);
+    putInt32(&bytes[12], matrix.LastRow);
+    for (std::size_t i = 0; i < matrix.Cells.size(); ++i)
+        putInt32(&bytes[MatrixHeaderSize + 4 * i], matrix.Cells[i]);
+    return bytes;
+}
+
+HeightMatrix DecodeMatrix(std::span<const unsigned char> bytes)
+{
+    if (bytes.size() < MatrixFileSize)
+        throw FormatError("a matrix file holds " + std::to_string(MatrixFileSize) + " bytes, these are " +
+                          std::to_string(bytes.size()));
+    HeightMatrix matrix;
+    matrix.Width = getInt32(&bytes[0]);
+    matrix.Length = getInt32(&bytes[4]);
+    matrix.LastColumn = getInt32(&bytes[8]);
+    matrix.LastRow = getInt32(&bytes[12]);
+    for (std::size_t i = 0; i < matrix.Cells.size(); ++i)
+        matrix.Cells[i] = getInt32(&bytes[MatrixHeaderSize + 4 * i]);
+    return matrix;
+}
+
+namespace {
+
+// Removes a file that this write created, unless the write completes: a failed write of a new
+// file leaves nothing behind.
+class CreatedFileGuard final {
+public:
+    CreatedFileGuard(const std::filesystem::path &path, bool created) : m_path(path), m_armed(created) {}
+    CreatedFileGuard(const CreatedFileGuard &) = delete;
+    CreatedFileGuard &operator=(const CreatedFileGuard &) = delete;
+    ~CreatedFileGuard()
+    {
+        if (m_armed)
+            ::unlink(m_path.c_str());
+    }
+    void release() noexcept { m_armed = false; }
+
+private:
+    const std::filesystem::path &m_path;
+    bool m_armed;
+};
+
+} // namespace
+
+void WriteMatrixFile(const HeightMatrix &matrix, const std::filesystem::path &path)
+{
+    const auto bytes = EncodeMatrix(matrix);
+
+    // O_EXCL first, so that we know whether this call created the file.
+    bool created = true;
+    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file && errno == EEXIST) {
+        created = false;
+        file = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    }
+    if (!file)
+        throw FileError(path, "open for writing", errno);
+    CreatedFileGuard guard(path, created);
+
+    // Reserve the room first: on a full disk the old content then stays intact.
+    const int reserveError = ::posix_fallocate(file.get(), 0, static_cast<off_t>(MatrixFileSize));
+    if (reserveError != 0 && reserveError != EOPNOTSUPP && reserveError != EINVAL &&
+        reserveError != ENODEV && reserveError != ESPIPE)
+        throw FileError(path, "write", reserveError);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(file.get(), bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(path, "write", errno);
+        }
+        if (written == 0)
+            throw FileError(path, "write", ENOSPC);  // no progress: the device takes no more
+        done += static_cast<std::size_t>(written);
+    }
+
+    if (const int closeError = file.close(); closeError != 0)
+        throw FileError(path, "close", closeError);
+    guard.release();
+}
+
+HeightMatrix ReadMatrixFile(const std::filesystem::path &path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
+        throw FileError(path, "open for reading", errno);
+    std::array<unsigned char, MatrixFileSize> bytes;
+    const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());
+    if (got < MatrixFileSize)
+        throw FormatError(path.string() + " holds " + std::to_string(got) + " bytes, fewer than the " +
+                          std::to_string(MatrixFileSize) + " of a matrix file");
+    return DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
+}
+
+} // namespace core

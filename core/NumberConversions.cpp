@@ -1,0 +1,165 @@
+// Text to number and back: one strict number syntax, halves rounded to the even neighbour.
+#include "core/NumberConversions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "core/Errors.h"
+
+namespace core {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The parts of a text that has the number syntax; views into the caller's text.
+struct NumberParts {
+    bool negative = false;
+    std::string_view whole;     // digits before the separator, possibly empty
+    std::string_view fraction;  // digits after the separator, possibly empty
+    bool exponentNegative = false;
+    std::string_view exponent;  // exponent digits, empty when there is no exponent
+};
+
+// Splits text into its parts; false when it is not a number.
+bool splitNumber(std::string_view text, NumberParts &parts)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    std::size_t i = begin;
+    if (i < end && (text[i] == '+' || text[i] == '-'))
+        parts.negative = text[i++] == '-';
+    const std::size_t wholeBegin = i;
+    while (i < end && isDigit(text[i]))
+        ++i;
+    parts.whole = text.substr(wholeBegin, i - wholeBegin);
+    if (i < end && (text[i] == '.' || text[i] == ',')) {
+        const std::size_t fractionBegin = ++i;
+        while (i < end && isDigit(text[i]))
+            ++i;
+        parts.fraction = text.substr(fractionBegin, i - fractionBegin);
+    }
+    if (parts.whole.empty() && parts.fraction.empty())
+        return false;
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < end && (text[i] == '+' || text[i] == '-'))
+            parts.exponentNegative = text[i++] == '-';
+        const std::size_t exponentBegin = i;
+        while (i < end && isDigit(text[i]))
+            ++i;
+        parts.exponent = text.substr(exponentBegin, i - exponentBegin);
+        if (parts.exponent.empty())
+            return false;
+    }
+    return i == end;
+}
+
+// The power of ten of the leading significant digit, saturated far beyond the double range;
+// only its sign matters, to tell an overflow from an underflow.
+std::int64_t decimalMagnitude(const NumberParts &parts)
+{
+    constexpr std::int64_t saturation = 1'000'000'000;
+    std::int64_t exponent = 0;
+    for (char c : parts.exponent)
+        exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), saturation);
+    if (parts.exponentNegative)
+        exponent = -exponent;
+    std::size_t leadingZeros = 0;
+    while (leadingZeros < parts.whole.size() && parts.whole[leadingZeros] == '0')
+        ++leadingZeros;
+    if (leadingZeros < parts.whole.size())
+        return exponent + static_cast<std::int64_t>(parts.whole.size() - leadingZeros);
+    std::size_t fractionZeros = 0;
+    while (fractionZeros < parts.fraction.size() && parts.fraction[fractionZeros] == '0')
+        ++fractionZeros;
+    return exponent - static_cast<std::int64_t>(fractionZeros);
+}
+
+} // namespace
+
+double TextToReal(std::string_view text)
+{
+    NumberParts parts;
+    if (!splitNumber(text, parts))
+        throw ConversionError(quoted(text) + " is not a number");
+
+    // from_chars takes neither '+' nor ',' nor an empty whole part: give it a canonical copy.
+    std::string normal;
+    normal.reserve(text.size() + 4);
+    if (parts.negative)
+        normal += '-';
+    normal += parts.whole.empty() ? std::string_view("0") : parts.whole;
+    normal += '.';
+    normal += parts.fraction.empty() ? std::string_view("0") : parts.fraction;
+    if (!parts.exponent.empty()) {
+        normal += parts.exponentNegative ? "e-" : "e";
+        normal += parts.exponent;
+    }
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Reported both for values too large and too small; only the first is an error.
+        if (decimalMagnitude(parts) > 0)
+            throw OverflowError(quoted(text) + " is out of range");
+        return parts.negative ? -0.0 : 0.0;
+    }
+    if (error != std::errc() || end != normal.data() + normal.size())
+        throw ConversionError(quoted(text) + " is not a number");
+    return value;
+}
+
+std::int32_t RealToInteger(double value)
+{
+    // Rounded by hand so that the result does not depend on the FP rounding mode in force: the
+    // conversion to int64 always truncates, and below 2^52 the rest value - truncated is exact.
+    // NaN fails the first comparison; anything at or beyond 2^52 is far outside int32 anyway.
+    if (!(std::fabs(value) < 4503599627370496.0))
+        throw OverflowError("the value " + RealToText(value) + " is out of range");
+    auto rounded = static_cast<std::int64_t>(value);
+    const double rest = value - static_cast<double>(rounded);
+    const bool odd = (rounded & 1) != 0;
+    if (rest > 0.5 || (rest == 0.5 && odd))
+        ++rounded;
+    else if (rest < -0.5 || (rest == -0.5 && odd))
+        --rounded;
+    if (rounded < INT32_MIN || rounded > INT32_MAX)
+        throw OverflowError("the value " + RealToText(value) + " is out of range");
+    return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t TextToInteger(std::string_view text)
+{
+    const double value = TextToReal(text);
+    try {
+        return RealToInteger(value);
+    } catch (const OverflowError &) {
+        throw OverflowError(quoted(text) + " is out of range");
+    }
+}
+
+std::string RealToText(double value)
+{
+    // Shortest round trip. Whole values below 1e21 as plain digits (to_chars alone would give
+    // "1e+05" for 100000); larger ones and fractions in the shortest form, e.g. "1e+21" or
+    // "1e-07", which TextToReal reads back too. NaN and infinity give "nan"/"inf", which are no
+    // numbers; the builder never forms them.
+    char buffer[64];
+    const bool plainWhole = std::fabs(value) < 1e21 && std::trunc(value) == value;
+    const auto result = plainWhole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                                   : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace core

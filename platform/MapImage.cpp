@@ -1,0 +1,136 @@
+// Picture loading with Qt's image reader and the 71 x 71 map image that shows the picture.
+#include "platform/MapImage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImageReader>
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "core/HeightMatrix.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int Side = core::MatrixSide;
+constexpr QRgb OpaqueBorder = 0xFF000000u | 0x00FF00FFu; // magenta reads the same in both byte orders
+
+// Pictures whose decoded pixels would need more than this are refused before any allocation.
+constexpr int AllocationLimitMegabytes = 256;
+constexpr qint64 AllocationLimitBytes = qint64(AllocationLimitMegabytes) * 1024 * 1024;
+
+QImage BorderImage()
+{
+    QImage image(Side, Side, QImage::Format_RGB32);
+    image.fill(OpaqueBorder);
+    return image;
+}
+
+[[noreturn]] void ThrowPictureError(const QString &path, const QString &reason)
+{
+    const QString text = QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    throw PictureError(text.toStdString());
+}
+
+} // namespace
+
+QImage ReadPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAllocationLimit(AllocationLimitMegabytes);
+    // The pixels as the file stores them: no orientation tag turns a map picture around.
+    reader.setAutoTransform(false);
+
+    // Most readers know the claimed size from the header alone; refuse a huge one before
+    // read() gets a chance to allocate it.
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() * 4 > AllocationLimitBytes) {
+        ThrowPictureError(path, QStringLiteral("the picture claims %1 x %2 pixels, too many to load")
+                                    .arg(claimed.width())
+                                    .arg(claimed.height()));
+    }
+
+    // Qt's BMP reader decodes into the image it is given when size and format match, and leaves
+    // alone the pixels a file does not define (skipped or missing RLE runs, files cut short).
+    // Handing it a zeroed image makes those pixels palette entry 0 (black in true colour) instead
+    // of whatever the allocation held, so reading one file twice gives the same picture.
+    QImage picture;
+    const QImage::Format claimedFormat = reader.imageFormat();
+    if (claimed.isValid() && !claimed.isEmpty() && claimedFormat != QImage::Format_Invalid) {
+        picture = QImage(claimed, claimedFormat);
+        picture.fill(0);
+    }
+    if (!reader.read(&picture) || picture.isNull()) {
+        QString reason = reader.errorString();
+        if (reason.isEmpty())
+            reason = QStringLiteral("not a picture that can be read");
+        ThrowPictureError(path, reason);
+    }
+    return picture;
+}
+
+MapImage::MapImage() : m_image(BorderImage()) {}
+
+void MapImage::load(const QString &path)
+{
+    if (path.isEmpty()) {
+        show(QImage());
+        return;
+    }
+    show(ReadPicture(path)); // a throwing read never reaches show(): the image stays as it was
+}
+
+void MapImage::show(const QImage &picture)
+{
+    QImage next = BorderImage();
+    const int width = std::min(picture.width(), Side);
+    const int height = std::min(picture.height(), Side);
+    if (width > 0 && height > 0) {
+        // Straight (not premultiplied) 8-bit channels: a half-transparent pixel keeps the colour
+        // bits the file gives it. Alpha is then dropped, never blended with the border colour,
+        // so every encoding of one picture yields the same map image.
+        const QImage straight =
+            picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+        if (straight.isNull())
+            throw std::bad_alloc();
+        for (int y = 0; y < height; ++y) {
+            const auto *source = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+            auto *target = reinterpret_cast<QRgb *>(next.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                target[x] = source[x] | 0xFF000000u;
+        }
+    }
+    m_image.swap(next);
+}
+
+std::int32_t MapImage::colourAt(int x, int y) const
+{
+    if (x < 0 || x >= Side || y < 0 || y >= Side) {
+        throw std::out_of_range("colour-at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") lies outside the 71 x 71 map image");
+    }
+    const QRgb pixel = m_image.pixel(x, y);
+    return std::int32_t(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+}
+
+QString ProgramFolder()
+{
+    QString folder;
+    if (QCoreApplication::instance() != nullptr) {
+        folder = QCoreApplication::applicationDirPath();
+    } else {
+        // No application object yet: ask the kernel; the working folder is the last resort.
+        std::error_code error;
+        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        folder = error ? QDir::currentPath()
+                       : QString::fromStdString(executable.parent_path().string());
+    }
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+} // namespace platform

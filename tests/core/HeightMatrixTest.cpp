@@ -1,0 +1,259 @@
+// The height matrix record and the byte layout of its .mtx file, written in place.
+#include "core/HeightMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TempFolder.h"
+#include "core/Errors.h"
+
+namespace core {
+namespace {
+
+using coretest::readBytes;
+using coretest::TempFolder;
+using coretest::writeBytes;
+
+std::vector<unsigned char> bytesAt(const std::vector<unsigned char> &bytes, std::size_t offset)
+{
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 4)};
+}
+
+// A matrix whose every cell differs from the others, so any misplaced cell shows.
+HeightMatrix numberedMatrix()
+{
+    HeightMatrix matrix;
+    matrix.Width = 2000;
+    matrix.Length = -3;
+    matrix.LastColumn = 10;
+    matrix.LastRow = 5;
+    std::iota(matrix.Cells.begin(), matrix.Cells.end(), -2500);
+    return matrix;
+}
+
+TEST(HeightMatrixTest, CellsRunRowAfterRowWithIndexChecks)
+{
+    HeightMatrix matrix;
+    matrix.cell(1, 0) = 1;
+    matrix.cell(70, 0) = 2;
+    matrix.cell(0, 1) = 3;
+    matrix.cell(70, 70) = 4;
+    EXPECT_EQ(matrix.Cells[1], 1);
+    EXPECT_EQ(matrix.Cells[70], 2);
+    EXPECT_EQ(matrix.Cells[71], 3);
+    EXPECT_EQ(matrix.Cells[5040], 4);
+    const HeightMatrix &constMatrix = matrix;
+    EXPECT_EQ(constMatrix.cell(0, 1), 3);
+    for (auto [x, y] : {std::pair{-1, 0}, {71, 0}, {0, -1}, {0, 71}, {71, 70}, {-1, 1}}) {
+        EXPECT_THROW(matrix.cell(x, y), std::out_of_range) << x << ", " << y;
+        EXPECT_THROW(constMatrix.cell(x, y), std::out_of_range) << x << ", " << y;
+    }
+}
+
+TEST(HeightMatrixTest, ResetClearsEverything)
+{
+    HeightMatrix matrix = numberedMatrix();
+    ResetMatrix(matrix);
+    EXPECT_EQ(matrix, HeightMatrix{});
+}
+
+TEST(HeightMatrixTest, EncodingPutsEveryValueAtItsOffset)
+{
+    HeightMatrix matrix;
+    matrix.Width = 2000;
+    matrix.Length = 2000;
+    matrix.LastColumn = 70;
+    matrix.LastRow = 70;
+    matrix.cell(0, 0) = -1;
+    matrix.cell(1, 0) = 0x01020304;
+    matrix.cell(70, 0) = 5;
+    matrix.cell(0, 1) = 6;
+    matrix.cell(70, 70) = -2147483647 - 1;
+    const auto encoded = EncodeMatrix(matrix);
+    const std::vector<unsigned char> bytes(encoded.begin(), encoded.end());
+    ASSERT_EQ(bytes.size(), 20180u);
+    const std::vector<unsigned char> header{0xD0, 0x07, 0, 0, 0xD0, 0x07, 0, 0, 0x46, 0, 0, 0, 0x46, 0, 0, 0};
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 16), header);
+    EXPECT_EQ(bytesAt(bytes, 16), (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(bytesAt(bytes, 20), (std::vector<unsigned char>{4, 3, 2, 1}));
+    EXPECT_EQ(bytesAt(bytes, 296), (std::vector<unsigned char>{5, 0, 0, 0}));
+    EXPECT_EQ(bytesAt(bytes, 300), (std::vector<unsigned char>{6, 0, 0, 0}));
+    EXPECT_EQ(bytesAt(bytes, 20176), (std::vector<unsigned char>{0, 0, 0, 0x80}));
+}
+
+TEST(HeightMatrixTest, DecodingRestoresTheMatrix)
+{
+    const HeightMatrix matrix = numberedMatrix();
+    auto bytes = EncodeMatrix(matrix);
+    EXPECT_EQ(DecodeMatrix(bytes), matrix);
+    std::vector<unsigned char> longer(bytes.begin(), bytes.end());
+    longer.resize(30000, 0xAB);
+    EXPECT_EQ(DecodeMatrix(longer), matrix);
+    EXPECT_THROW(DecodeMatrix(std::span<const unsigned char>(bytes.data(), 20179)), FormatError);
+}
+
+TEST(HeightMatrixTest, FreshMatrixWritesTwentyThousandZeros)
+{
+    TempFolder folder;
+    WriteMatrixFile(HeightMatrix{}, folder / "temp.mtx");
+    EXPECT_EQ(readBytes(folder / "temp.mtx"), std::vector<unsigned char>(20180, 0));
+}
+
+TEST(HeightMatrixTest, WritesInPlaceOverExistingFiles)
+{
+    const HeightMatrix matrix = numberedMatrix();
+    const auto encoded = EncodeMatrix(matrix);
+    const std::vector<unsigned char> expected(encoded.begin(), encoded.end());
+
+    struct Case {
+        const char *name;
+        std::size_t oldSize;
+        std::size_t newSize;
+    };
+    const Case cases[] = {{"empty", 0, 20180}, {"100 bytes", 100, 20180}, {"same size", 20180, 20180},
+                          {"longer", 25000, 25000}};
+    for (const auto &c : cases) {
+        TempFolder folder;
+        const auto path = folder / "map.mtx";
+        writeBytes(path, std::vector<unsigned char>(c.oldSize, 0x5A));
+        WriteMatrixFile(matrix, path);
+        const auto bytes = readBytes(path);
+        ASSERT_EQ(bytes.size(), c.newSize) << c.name;
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20180), expected) << c.name;
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 20180, bytes.end()),
+                  std::vector<unsigned char>(c.newSize - 20180, 0x5A))
+            << c.name;
+        EXPECT_EQ(ReadMatrixFile(path), matrix) << c.name;
+    }
+}
+
+TEST(HeightMatrixTest, TwoWritesGiveTheSameFile)
+{
+    TempFolder folder;
+    const HeightMatrix matrix = numberedMatrix();
+    WriteMatrixFile(matrix, folder / "a.mtx");
+    const auto first = readBytes(folder / "a.mtx");
+    WriteMatrixFile(matrix, folder / "a.mtx");
+    EXPECT_EQ(readBytes(folder / "a.mtx"), first);
+}
+
+TEST(HeightMatrixTest, MissingFolderFailsAtTheOpenAndCreatesNothing)
+{
+    TempFolder folder;
+    const auto path = folder / "absent" / "y.mtx";
+    try {
+        WriteMatrixFile(HeightMatrix{}, path);
+        FAIL() << "no error";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.number(), ErrorNumber::PathNotFound);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open " + path.string() + " for writing: No such file or directory");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
+}
+
+TEST(HeightMatrixTest, FileErrorNumbersFollowTheSystemReason)
+{
+    TempFolder folder;
+    const struct {
+        int errnoValue;
+        std::filesystem::path path;
+        ErrorNumber number;
+    } cases[] = {
+        {ENOENT, folder / "missing.pix", ErrorNumber::FileNotFound},
+        {ENOENT, folder / "no" / "missing.pix", ErrorNumber::PathNotFound},
+        {ENOTDIR, folder / "x", ErrorNumber::PathNotFound},
+        {EACCES, folder / "x", ErrorNumber::PermissionDenied},
+        {EPERM, folder / "x", ErrorNumber::PermissionDenied},
+        {EROFS, folder / "x", ErrorNumber::PermissionDenied},
+        {ENOSPC, folder / "x", ErrorNumber::DiskFull},
+        {EDQUOT, folder / "x", ErrorNumber::DiskFull},
+        {EIO, folder / "x", ErrorNumber::FileAccess},
+        {EISDIR, folder / "x", ErrorNumber::FileAccess},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileError(c.path, "read", c.errnoValue).number(), c.number) << c.errnoValue << " " << c.path;
+    EXPECT_STREQ(FileError("/a/b", "read", EIO).what(), "Cannot read /a/b: Input/output error");
+}
+
+TEST(HeightMatrixTest, FullDiskIsADiskFullError)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    try {
+        WriteMatrixFile(HeightMatrix{}, "/dev/full");
+        FAIL() << "no error";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.number(), ErrorNumber::DiskFull);
+        EXPECT_EQ(static_cast<int>(error.number()), 61);
+        EXPECT_EQ(std::string(error.what()), "Cannot write /dev/full: No space left on device");
+    }
+}
+
+TEST(HeightMatrixTest, WriteIntoAFolderFailsAndLeavesIt)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "d.mtx");
+    EXPECT_THROW(WriteMatrixFile(HeightMatrix{}, folder / "d.mtx"), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "d.mtx"));
+}
+
+// A file-size limit makes the space reservation fail: a new file is removed again, and an
+// existing one keeps its old content.
+TEST(HeightMatrixTest, FailedReservationLeavesNoNewFileAndKeepsAnOldOne)
+{
+    TempFolder folder;
+    const std::vector<unsigned char> old(100, 0x11);
+    writeBytes(folder / "old.mtx", old);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool newFailed = false;
+    bool oldFailed = false;
+    try {
+        WriteMatrixFile(HeightMatrix{}, folder / "new.mtx");
+    } catch (const FileError &) {
+        newFailed = true;
+    }
+    try {
+        WriteMatrixFile(numberedMatrix(), folder / "old.mtx");
+    } catch (const FileError &) {
+        oldFailed = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_TRUE(newFailed);
+    EXPECT_TRUE(oldFailed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "new.mtx"));
+    EXPECT_EQ(readBytes(folder / "old.mtx"), old);
+}
+
+TEST(HeightMatrixTest, ReadingRejectsShortAndMissingFiles)
+{
+    TempFolder folder;
+    writeBytes(folder / "short.mtx", std::vector<unsigned char>(20179, 0));
+    EXPECT_THROW(ReadMatrixFile(folder / "short.mtx"), FormatError);
+    try {
+        ReadMatrixFile(folder / "none.mtx");
+        FAIL() << "no error";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.number(), ErrorNumber::FileNotFound);
+    }
+}
+
+} // namespace
+} // namespace core

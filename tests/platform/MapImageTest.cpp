@@ -1,0 +1,327 @@
+// Tests of the map image and the picture loader with small pictures made on the spot.
+#include "platform/MapImage.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PlatformTestSupport.h"
+
+namespace {
+
+using platform::MapImage;
+using platform::PictureError;
+using namespace platform_tests;
+
+constexpr std::int32_t Border = core::BorderColour;
+
+// Every pixel its own colour, never magenta (red stays below 0xFF); seed tells pictures apart.
+QImage Pattern(int width, int height, int seed = 0)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x, (y + seed) & 0xFF, (0x40 + 7 * x + 13 * y + 29 * seed) & 0xFF));
+    return image;
+}
+
+// The bits per pixel that a saved BMP file declares.
+int BmpBitCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(30);
+    return header.size() < 30 ? -1 : qFromLittleEndian<quint16>(header.constData() + 28);
+}
+
+class MapImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    QString save(const QImage &image, const QString &name)
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_TRUE(image.save(path)) << "could not write " << path.toStdString();
+        return path;
+    }
+
+    QString write(const QByteArray &bytes, const QString &name)
+    {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    }
+
+    QTemporaryDir m_folder;
+    MapImage m_map;
+};
+
+TEST_F(MapImageTest, StartsAndClearsAsBorderColourAllOver)
+{
+    EXPECT_EQ(m_map.image().size(), QSize(Side, Side));
+    EXPECT_EQ(m_map.image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(DifferenceFrom(m_map, QImage()), "");
+
+    m_map.load(save(Pattern(71, 71), QStringLiteral("full.bmp")));
+    ASSERT_NE(DifferenceFrom(m_map, QImage()), "");
+    EXPECT_NO_THROW(m_map.load(QString()));
+    EXPECT_EQ(DifferenceFrom(m_map, QImage()), "");
+}
+
+struct PictureCase {
+    const char *name;
+    int width;
+    int height;
+    const char *suffix;
+};
+
+class MapImagePictureTest : public MapImageTest, public ::testing::WithParamInterface<PictureCase> {};
+
+// The picture's top-left pixels land one to one; everything beyond it reads the border colour.
+TEST_P(MapImagePictureTest, ShowsTopLeftCornerUnscaledOverBorder)
+{
+    const PictureCase &c = GetParam();
+    const QImage picture = Pattern(c.width, c.height);
+    m_map.load(save(picture, QStringLiteral("map.") + QString::fromLatin1(c.suffix)));
+    EXPECT_EQ(DifferenceFrom(m_map, picture), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MapImagePictureTest,
+                         ::testing::Values(PictureCase{"FillsSurface", 71, 71, "bmp"},
+                                           PictureCase{"SmallerLeavesBorder", 40, 30, "bmp"},
+                                           PictureCase{"LargerIsClipped", 100, 80, "bmp"},
+                                           PictureCase{"NarrowAndTall", 30, 90, "bmp"},
+                                           PictureCase{"OnePixel", 1, 1, "bmp"},
+                                           PictureCase{"OtherFormatsToo", 40, 30, "png"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MapImageTest, SmallerPictureAfterLargerLeavesNothingOfTheOld)
+{
+    m_map.load(save(Pattern(71, 71, 1), QStringLiteral("large.bmp")));
+    const QImage small = Pattern(30, 30, 2);
+    m_map.load(save(small, QStringLiteral("small.bmp")));
+    EXPECT_EQ(DifferenceFrom(m_map, small), "");
+}
+
+TEST_F(MapImageTest, LoadingTheSamePathAgainReadsTheFileAgain)
+{
+    const QString path = save(Pattern(50, 50, 1), QStringLiteral("map.bmp"));
+    m_map.load(path);
+    const QImage changed = Pattern(20, 60, 2);
+    save(changed, QStringLiteral("map.bmp"));
+    m_map.load(path);
+    EXPECT_EQ(DifferenceFrom(m_map, changed), "");
+}
+
+TEST_F(MapImageTest, ColourAtPutsRedInTheLowByte)
+{
+    struct Sample {
+        QRgb rgb;
+        std::int32_t expected;
+    };
+    const std::vector<Sample> samples = {
+        {qRgb(0x12, 0x34, 0x56), 0x00563412}, {qRgb(0xFF, 0, 0), 0x000000FF},
+        {qRgb(0, 0xFF, 0), 0x0000FF00},       {qRgb(0, 0, 0xFF), 0x00FF0000},
+        {qRgb(0xFF, 0xFF, 0xFF), 0x00FFFFFF}, {qRgb(0, 0, 0), 0x00000000},
+        {qRgb(0xFF, 0, 0xFF), Border},
+    };
+    QImage picture(int(samples.size()), 1, QImage::Format_RGB32);
+    for (int x = 0; x < int(samples.size()); ++x)
+        picture.setPixel(x, 0, samples[x].rgb);
+    m_map.load(save(picture, QStringLiteral("colours.bmp")));
+    for (int x = 0; x < int(samples.size()); ++x)
+        EXPECT_EQ(m_map.colourAt(x, 0), samples[x].expected) << "pixel " << x;
+}
+
+TEST_F(MapImageTest, ColourAtOutsideTheSurfaceThrows)
+{
+    const std::vector<std::pair<int, int>> outside = {{-1, 0}, {71, 0}, {0, -1}, {0, 71}, {71, 71}, {-1, 70}};
+    for (const auto &[x, y] : outside)
+        EXPECT_THROW(m_map.colourAt(x, y), std::out_of_range) << "(" << x << ", " << y << ")";
+    EXPECT_NO_THROW(m_map.colourAt(70, 70));
+}
+
+struct UnreadableCase {
+    const char *name;
+    const char *fileName;
+    const char *content; // nullptr: the file does not exist
+    int size;
+};
+
+class MapImageUnreadableTest : public MapImageTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(MapImageUnreadableTest, ThrowsAndKeepsTheImage)
+{
+    const UnreadableCase &c = GetParam();
+    const QString name = QString::fromLatin1(c.fileName);
+    const QString path = c.content ? write(QByteArray(c.content, c.size), name) : m_folder.filePath(name);
+    const QImage shown = Pattern(40, 30);
+    m_map.load(save(shown, QStringLiteral("shown.bmp")));
+    const QImage before = m_map.image();
+
+    try {
+        m_map.load(path);
+        FAIL() << "no error for " << path.toStdString();
+    } catch (const PictureError &error) {
+        EXPECT_NE(std::string(error.what()).find(QDir::toNativeSeparators(path).toStdString()), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(m_map.image() == before);
+    EXPECT_EQ(DifferenceFrom(m_map, shown), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MapImageUnreadableTest,
+    ::testing::Values(UnreadableCase{"TextNamedBmp", "notes.bmp", "This is no picture.\r\n", 21},
+                      UnreadableCase{"Missing", "missing.bmp", nullptr, 0},
+                      UnreadableCase{"Empty", "empty.bmp", "", 0},
+                      UnreadableCase{"HeaderOnly", "cut.bmp", "BM\x36\x10\0\0\0\0\0\0\x36\0\0\0\x28\0", 16}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MapImageTest, PaletteAndTrueColourBmpOfOnePictureGiveTheSameSurface)
+{
+    QImage indexed(60, 50, QImage::Format_Indexed8);
+    indexed.setColorCount(64);
+    for (int i = 0; i < 64; ++i)
+        indexed.setColor(i, qRgb(i * 4, 255 - i * 4, (i * 37) & 0xFF));
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, (3 * x + 5 * y) % 64);
+
+    const QString palettePath = save(indexed, QStringLiteral("palette.bmp"));
+    const QString truePath = save(indexed.convertToFormat(QImage::Format_RGB32), QStringLiteral("true.bmp"));
+    ASSERT_EQ(BmpBitCount(palettePath), 8);
+    ASSERT_EQ(BmpBitCount(truePath), 24);
+
+    MapImage fromPalette;
+    fromPalette.load(palettePath);
+    m_map.load(truePath);
+    EXPECT_EQ(DifferenceFrom(fromPalette, indexed), "");
+    EXPECT_EQ(DifferenceBetween(fromPalette, m_map), "");
+}
+
+// Alpha is dropped: a pixel keeps its colour bits whatever its alpha, never mixed with magenta.
+TEST_F(MapImageTest, AlphaIsIgnoredNotBlended)
+{
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0x12, 0x34, 0x56, 0x00));
+    picture.setPixel(1, 0, qRgba(0x12, 0x34, 0x56, 0x80));
+    picture.setPixel(2, 0, qRgba(0x12, 0x34, 0x56, 0xFF));
+    m_map.show(picture);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(m_map.colourAt(x, 0), 0x00563412) << "pixel " << x;
+    EXPECT_EQ(m_map.colourAt(3, 0), Border);
+}
+
+// A premultiplied picture reads its straight colour, not the colour darkened by its alpha.
+TEST_F(MapImageTest, PremultipliedPictureReadsItsStraightColour)
+{
+    QImage straight(1, 1, QImage::Format_ARGB32);
+    straight.setPixel(0, 0, qRgba(0xC0, 0x80, 0x40, 0x80));
+    m_map.show(straight.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const std::int32_t colour = m_map.colourAt(0, 0);
+    EXPECT_NEAR(colour & 0xFF, 0xC0, 1);
+    EXPECT_NEAR((colour >> 8) & 0xFF, 0x80, 1);
+    EXPECT_NEAR((colour >> 16) & 0xFF, 0x40, 1);
+}
+
+// An 8 x 8 RLE8 BMP whose data ends after one run of two pixels of palette entry 1 at the
+// start of the bottom row; the file leaves every other pixel undefined.
+QByteArray ShortRleBmp()
+{
+    const QByteArray data("\x02\x01\x00\x01", 4); // run of 2 x entry 1, end of bitmap
+    QByteArray bytes(54 + 2 * 4, '\0');
+    auto put32 = [&bytes](int offset, std::uint32_t value) { qToLittleEndian(value, bytes.data() + offset); };
+    auto put16 = [&bytes](int offset, std::uint16_t value) { qToLittleEndian(value, bytes.data() + offset); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, std::uint32_t(bytes.size() + data.size()));
+    put32(10, std::uint32_t(bytes.size()));
+    put32(14, 40);
+    put32(18, 8);
+    put32(22, 8);
+    put16(26, 1);
+    put16(28, 8);
+    put32(30, 1); // RLE8
+    put32(34, std::uint32_t(data.size()));
+    put32(46, 2); // colours used
+    put32(54, 0x00030201); // entry 0, stored blue, green, red: blue 0x01, green 0x02, red 0x03
+    put32(58, 0x00C86432); // entry 1: blue 0x32, green 0x64, red 0xC8
+    return bytes + data;
+}
+
+TEST_F(MapImageTest, PixelsTheFileLeavesUndefinedReadPaletteEntryZero)
+{
+    const QString path = write(ShortRleBmp(), QStringLiteral("short.bmp"));
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 16; ++i) { // leave freed memory of the picture's size full of junk
+            QImage junk(8, 8, QImage::Format_Indexed8);
+            junk.fill(0xAB);
+        }
+        m_map.load(path);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const std::int32_t expected = (y == 7 && x < 2) ? 0x003264C8 : 0x00010203;
+                ASSERT_EQ(m_map.colourAt(x, y), expected) << "pixel (" << x << ", " << y << ") in round " << round;
+            }
+        }
+        EXPECT_EQ(m_map.colourAt(8, 0), Border);
+    }
+}
+
+// A BMP header claiming 16000 x 16000 pixels (1 GB decoded, within what Qt's BMP reader
+// accepts from a header) with almost no data behind it.
+QByteArray HugeBmp()
+{
+    QByteArray bytes(54 + 1024, '\0');
+    auto put32 = [&bytes](int offset, std::uint32_t value) { qToLittleEndian(value, bytes.data() + offset); };
+    auto put16 = [&bytes](int offset, std::uint16_t value) { qToLittleEndian(value, bytes.data() + offset); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, std::uint32_t(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 16000);
+    put32(22, 16000);
+    put16(26, 1);
+    put16(28, 24);
+    return bytes;
+}
+
+TEST_F(MapImageTest, HugeClaimedSizeIsRefusedWithoutAllocatingIt)
+{
+    const QString path = write(HugeBmp(), QStringLiteral("huge.bmp"));
+    const auto before = ReadVirtualMemory();
+    EXPECT_THROW(platform::ReadPicture(path), PictureError);
+    const auto after = ReadVirtualMemory();
+    if (before && after) {
+        EXPECT_LT(after->peak, before->size + (std::int64_t(512) << 20)) << "the claimed size was allocated";
+    }
+}
+
+TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutableWithoutTrailingSeparator)
+{
+    const QString folder = platform::ProgramFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) << folder.toStdString();
+    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+    if (executable.exists()) {
+        EXPECT_EQ(QDir(folder).canonicalPath(), QFileInfo(executable.canonicalFilePath()).absolutePath());
+    }
+}
+
+} // namespace
