@@ -1,0 +1,30 @@
+// Translation of the file dialog's "description|pattern" filters into Qt name filters.
+#include "platform/Dialogs.h"
+
+namespace platform {
+
+QStringList NameFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList globs = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &glob : globs)
+            glob = glob.trimmed();
+        globs.removeAll(QString());
+        const QString patterns = globs.isEmpty() ? QStringLiteral("*") : globs.join(QLatin1Char(' '));
+        const QString suffix = QLatin1Char('(') + patterns + QLatin1Char(')');
+        // Qt reads the globs from the last parentheses of the entry, so a description that
+        // already shows them needs nothing added.
+        if (description.endsWith(suffix))
+            result << description;
+        else if (description.isEmpty())
+            result << patterns + QLatin1Char(' ') + suffix;
+        else
+            result << description + QLatin1Char(' ') + suffix;
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,297 @@
+// The three commands driven through the real dialogs: open map, save matrix and preview.
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTest>
+
+#include <QProcess>
+
+#include "UiFixture.h"
+#include "core/GradientTable.h"
+#include "core/HeightMatrix.h"
+#include "core/MatrixBuilder.h"
+#include "platform/MapImage.h"
+
+namespace uitest {
+namespace {
+
+constexpr std::int32_t Border = 0xFF00FF;
+
+// The matrix the window should hold after building the given maps in turn with these texts,
+// worked out in-process over one matrix that is never cleared in between.
+QByteArray ExpectedFile(const QStringList &maps, core::TextFields fields)
+{
+    core::GradientTable gradient;
+    core::LoadGradient(gradient, platform::FileSystemPath(QStringLiteral(HILLWRIGHT_SOURCE_DIR "/data/gradient.pix")),
+                       core::MissingGradient::Fail);
+    core::HeightMatrix matrix;
+    core::ResetMatrix(matrix);
+    for (const QString &map : maps) {
+        platform::MapImage image;
+        image.load(map);
+        core::BuildMatrix(fields, image, gradient, matrix);
+    }
+    const auto bytes = core::EncodeMatrix(matrix);
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+}
+
+using OpenMapTest = WindowFixture;
+
+TEST_F(OpenMapTest, SmallerMapLeavesNothingOfTheEarlierOne)
+{
+    openMap(WriteMap(file("full.bmp"), 71, 71, GreyRamp));
+    EXPECT_EQ(surface().colourAt(70, 70), Encoded(GreyRamp(70, 70)));
+
+    openMap(WriteMap(file("small.bmp"), 40, 30, OtherGreys));
+    for (int y = 0; y < 71; ++y) {
+        for (int x = 0; x < 71; ++x) {
+            const std::int32_t expected = x < 40 && y < 30 ? Encoded(OtherGreys(x, y)) : Border;
+            ASSERT_EQ(surface().colourAt(x, y), expected) << x << ", " << y;
+        }
+    }
+    // The window shows the image it reads.
+    const QImage shown = surface().grab().toImage();
+    EXPECT_EQ(shown.pixel(39, 29), OtherGreys(39, 29));
+    EXPECT_EQ(shown.pixel(40, 0), 0xFFFF00FF);
+}
+
+TEST_F(OpenMapTest, CancelFirstAndUnreadableFilesChangeNothing)
+{
+    click("Command1", {Cancel()});
+    EXPECT_EQ(surface().colourAt(0, 0), Border);
+    EXPECT_EQ(surface().colourAt(70, 70), Border);
+
+    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    openMap(map);
+    const QImage before = surface().image().image();
+
+    QFile notPicture(file("notes.bmp"));
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("not a picture at all\n");
+    notPicture.close();
+    openMap(notPicture.fileName());
+    EXPECT_EQ(surface().image().image(), before);
+    openMap(file("typed-but-missing.bmp"));
+    EXPECT_EQ(surface().image().image(), before);
+    // No message was shown: the fixture fails on any dialog that nobody answered.
+}
+
+TEST_F(OpenMapTest, CancelReadsTheHeldFileAgainFromDisk)
+{
+    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    openMap(map);
+    WriteMap(map, 20, 20, OtherGreys);
+    click("Command1", {Cancel()});
+    EXPECT_EQ(surface().colourAt(19, 19), Encoded(OtherGreys(19, 19)));
+    EXPECT_EQ(surface().colourAt(20, 0), Border);
+
+    ASSERT_TRUE(QFile::remove(map));
+    click("Command1", {Cancel()});
+    EXPECT_EQ(surface().colourAt(19, 19), Encoded(OtherGreys(19, 19)));
+}
+
+TEST_F(OpenMapTest, DialogListsOnlyBitmapsAndStartsFromTheHeldName)
+{
+    const QString map = WriteMap(file("map.bmp"), 10, 10, GreyRamp);
+    QFile(file("notes.txt")).open(QIODevice::WriteOnly);
+    QFile(file("MAP2.BMP.txt")).open(QIODevice::WriteOnly);
+
+    struct Seen { QStringList filters; QStringList listed; QString directory; QString typed; };
+    const auto look = [](Seen &seen, QString folder) {
+        return [&seen, folder](QWidget &widget) {
+            auto &dialog = *qobject_cast<QFileDialog *>(&widget);
+            seen.filters = dialog.nameFilters();
+            seen.directory = dialog.directory().absolutePath();
+            seen.typed = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            dialog.setDirectory(folder);
+            auto *model = dialog.findChild<QFileSystemModel *>();
+            const QModelIndex root = model->index(folder);
+            // The model fills the folder from a worker thread; wait until it is listed.
+            QTRY_VERIFY(model->rowCount(root) > 0);
+            for (int row = 0; row < model->rowCount(root); ++row)
+                seen.listed << model->index(row, 0, root).data().toString();
+            dialog.reject();
+        };
+    };
+    Seen first;
+    click("Command1", {look(first, m_folder.path())});
+    EXPECT_EQ(first.filters, QStringList{QStringLiteral("Графическая ч-б карта (*.bmp)")});
+    EXPECT_EQ(first.listed, QStringList{QStringLiteral("map.bmp")});
+    EXPECT_EQ(first.typed, QString());
+
+    openMap(map);
+    Seen second;
+    click("Command1", {look(second, m_folder.path())});
+    EXPECT_EQ(second.directory, QDir(m_folder.path()).absolutePath());
+    EXPECT_EQ(second.typed, QStringLiteral("map.bmp"));
+    EXPECT_EQ(second.listed, QStringList{QStringLiteral("map.bmp")});
+}
+
+using SaveTest = WindowFixture;
+
+TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
+{
+    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    openMap(map);
+    text("Text4").setText(QStringLiteral("1000"));
+    text("Text1").setText(QStringLiteral("-20"));
+    text("Text2").setText(QStringLiteral("1234"));
+    core::TextFields fields;
+    fields.maximum = "1000";
+    fields.minimum = "-20";
+    fields.width = "1234";
+    const QByteArray expected = ExpectedFile({map}, fields);
+    ASSERT_EQ(expected.size(), qsizetype(core::MatrixFileSize));
+
+    struct Row { const char *typed; const char *written; };
+    const Row rows[] = {{"hill", "hill.mtx"}, {"a.mtx", "a.mtx.mtx"}, {"", ".mtx"}, {" two words ", " two words .mtx"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        click("Command2", {TypeName(QString::fromUtf8(row.typed))});
+        EXPECT_EQ(ReadAll(file(QString::fromUtf8(row.written))), expected);
+    }
+    EXPECT_EQ(writtenFiles().size(), qsizetype(std::size(rows)));
+    EXPECT_EQ(text("Text1").text(), QStringLiteral("20"));  // the build rewrote the negative minimum
+
+#ifdef HILLWRIGHT_CLI
+    // The converter, given the same map and texts, writes the same bytes.
+    const QString converted = file("cli.mtx");
+    const int exitCode = QProcess::execute(QStringLiteral(HILLWRIGHT_CLI),
+        {QStringLiteral("convert"), map, QStringLiteral("-o"), converted, QStringLiteral("--max=1000"),
+         QStringLiteral("--min=-20"), QStringLiteral("--width=1234"), QStringLiteral("--gradient"), file("gradient.pix")});
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(ReadAll(converted), expected);
+#endif
+}
+
+TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
+{
+    const QString full = WriteMap(file("full.bmp"), 71, 71, GreyRamp);
+    const QString small = WriteMap(file("small.bmp"), 40, 30, OtherGreys);
+    openMap(full);
+    ShownMessage ignored;
+    click("Command3", {CloseMessage(ignored)});
+    openMap(small);
+    click("Command2", {TypeName(QStringLiteral("second"))});
+
+    const QByteArray written = ReadAll(file("second.mtx"));
+    EXPECT_EQ(written, ExpectedFile({full, small}, {}));
+    EXPECT_NE(written, ExpectedFile({small}, {}));
+}
+
+TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
+{
+    openMap(WriteMap(file("map.bmp"), 71, 71, GreyRamp));
+    text("Text4").setText(QStringLiteral("-300"));
+    text("Text1").setText(QStringLiteral("-2.5"));
+    QString maximumDuringPrompt;
+    QString minimumDuringPrompt;
+    QString promptTitle;
+    QString promptField;
+    click("Command2", {[&](QWidget &dialog) {
+              maximumDuringPrompt = text("Text4").text();
+              minimumDuringPrompt = text("Text1").text();
+              promptTitle = dialog.windowTitle();
+              promptField = dialog.findChild<QLineEdit *>()->text();
+              qobject_cast<QDialog *>(&dialog)->reject();
+          }});
+    EXPECT_EQ(maximumDuringPrompt, QStringLiteral("300"));
+    EXPECT_EQ(minimumDuringPrompt, QStringLiteral("2.5"));
+    EXPECT_EQ(promptTitle, QStringLiteral("Сохраняем матрицу в каталог с программой"));
+    EXPECT_EQ(promptField, QString());
+    EXPECT_EQ(writtenFiles(), QStringList());
+    EXPECT_EQ(text("Text4").text(), QStringLiteral("300"));
+    EXPECT_EQ(text("Text1").text(), QStringLiteral("2.5"));
+    EXPECT_EQ(m_form->module().matrix.Width, 2000);  // the build stands
+}
+
+using PreviewTest = WindowFixture;
+
+TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
+{
+    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    openMap(map);
+    const QByteArray expected = ExpectedFile({map}, {});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(file("temp.mtx"));
+        ShownMessage shown;
+        QByteArray writtenWhenShown;
+        click("Command3", {[&](QWidget &dialog) {
+                  writtenWhenShown = ReadAll(file("temp.mtx"));
+                  CloseMessage(shown)(dialog);
+              }});
+        EXPECT_EQ(writtenWhenShown, expected);  // closed and complete before the message shows
+        EXPECT_EQ(shown.text, QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную"));
+        EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));
+        EXPECT_EQ(shown.buttons, 1);
+        EXPECT_FALSE(shown.hasIcon);
+    }
+    click("Command2", {TypeName(QStringLiteral("named"))});
+    EXPECT_EQ(ReadAll(file("named.mtx")), ReadAll(file("temp.mtx")));
+    EXPECT_TRUE(m_form->isVisible());
+}
+
+// A failing command reports its error and the window goes on: the texts stay as the failure left
+// them, nothing is written, and the next command works.
+using CommandErrorTest = WindowFixture;
+
+TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
+{
+    struct Row {
+        const char *what;
+        const char *box;          // the text box to spoil, or nullptr
+        const char *spoiled;
+        const char *command;
+        const char *name;         // the answer at the prompt, or nullptr when none is asked for
+        const char *folderInWay;  // a folder of this name in the program folder, or nullptr
+        const char *report;
+        const char *reason;       // a part of the reason the report should carry
+    };
+    const Row rows[] = {
+        {"width no number", "Text2", "abc", "Command2", nullptr, nullptr, "Error 13: Type mismatch\n\n", "\"abc\""},
+        {"length too large", "Text3", "1e20", "Command2", nullptr, nullptr, "Error 6: Overflow\n\n", "1e20"},
+        {"maximum no number", "Text4", "", "Command3", nullptr, nullptr, "Error 13: Type mismatch\n\n", "maximum"},
+        {"missing folder", nullptr, nullptr, "Command2", "maps/hill", nullptr, "Error 76: Path not found\n\n", "maps/hill.mtx"},
+        {"temp.mtx is a folder", nullptr, nullptr, "Command3", nullptr, "temp.mtx", "Error 75: Path/File access error\n\n", "temp.mtx"},
+    };
+    openMap(WriteMap(file("map.bmp"), 71, 71, GreyRamp));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.box != nullptr)
+            text(row.box).setText(QString::fromUtf8(row.spoiled));
+        if (row.folderInWay != nullptr) {
+            ASSERT_TRUE(QDir(m_folder.path()).mkdir(QString::fromUtf8(row.folderInWay)));
+        }
+
+        ShownMessage shown;
+        std::vector<DialogAnswers::Answer> answers;
+        if (row.name != nullptr)
+            answers.push_back(TypeName(QString::fromUtf8(row.name)));
+        answers.push_back(CloseMessage(shown));
+        click(row.command, std::move(answers));
+
+        EXPECT_TRUE(shown.text.startsWith(QString::fromUtf8(row.report))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(row.reason))) << shown.text.toStdString();
+        EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));
+        EXPECT_EQ(shown.buttons, 1);
+        EXPECT_EQ(writtenFiles(), QStringList());
+        EXPECT_TRUE(m_form->isVisible());
+        if (row.box != nullptr) {
+            EXPECT_EQ(text(row.box).text(), QString::fromUtf8(row.spoiled));
+        }
+
+        // Mend the fault; the window takes the next command as if nothing had happened.
+        text("Text2").setText(QStringLiteral("2000"));
+        text("Text3").setText(QStringLiteral("2000"));
+        text("Text4").setText(QStringLiteral("300"));
+        click("Command2", {TypeName(QStringLiteral("after"))});
+        EXPECT_EQ(ReadAll(file("after.mtx")).size(), qsizetype(core::MatrixFileSize));
+        ASSERT_TRUE(QFile::remove(file("after.mtx")));
+        if (row.folderInWay != nullptr) {
+            ASSERT_TRUE(QDir(m_folder.path()).rmdir(QString::fromUtf8(row.folderInWay)));
+        }
+    }
+}
+
+} // namespace
+} // namespace uitest

@@ -1,0 +1,51 @@
+// Draws the window with a map opened into a PNG: ui_screenshot MAP GRADIENT OUT.
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "DialogAnswers.h"
+#include "platform/Toolkit.h"
+#include "ui/Form1.h"
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: ui_screenshot MAP GRADIENT OUT.png\n");
+        return 2;
+    }
+    const QString &map = arguments[1];
+    const QString &gradient = arguments[2];
+    const QString &out = arguments[3];
+
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QFile::copy(gradient, folder.filePath(QStringLiteral("gradient.pix")))) {
+        std::fprintf(stderr, "ui_screenshot: cannot set up a program folder with %s\n", qPrintable(gradient));
+        return 1;
+    }
+    platform::Toolkit toolkit(folder.path());
+    ui::Form1 form(toolkit);
+    if (!form.start())
+        return 1;
+
+    // Open the map as a user would, through the window's own file dialog.
+    uitest::DialogAnswers answers;
+    answers.push(uitest::OpenFile(map));
+    form.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+
+    int result = 1;
+    QTimer::singleShot(300, &form, [&] {
+        if (form.grab().save(out, "PNG"))
+            result = 0;
+        else
+            std::fprintf(stderr, "ui_screenshot: cannot write %s\n", qPrintable(out));
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return result;
+}

@@ -1,0 +1,47 @@
+// Start-up: the gradient is read before the window shows, and a gradient that cannot be read
+// stops the program before it does.
+#include <QDir>
+
+#include "UiFixture.h"
+
+namespace uitest {
+namespace {
+
+class StartUpTest : public WindowFixture {
+protected:
+    void prepareFolder() override {}
+    bool startsWindow() const override { return false; }
+};
+
+TEST_F(StartUpTest, UnreadableGradientIsReportedAndTheWindowNeverShows)
+{
+    // A folder in its place cannot be read as a file, even by root.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("gradient.pix")));
+    ShownMessage shown;
+    m_answers.push(CloseMessage(shown));
+    EXPECT_FALSE(m_form->start());
+    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Error "))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("gradient.pix"))) << shown.text.toStdString();
+}
+
+TEST_F(StartUpTest, MissingGradientIsCreatedEmptyAndTheWindowShows)
+{
+    ASSERT_TRUE(m_form->start());
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_EQ(QFileInfo(file("gradient.pix")).size(), 0);
+    EXPECT_EQ(m_form->module().gradient, core::GradientTable{});
+    EXPECT_EQ(writtenFiles(), QStringList());
+}
+
+TEST_F(StartUpTest, ShippedGradientIsLoaded)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HILLWRIGHT_SOURCE_DIR "/data/gradient.pix"), file("gradient.pix")));
+    ASSERT_TRUE(m_form->start());
+    EXPECT_EQ(m_form->module().gradient.entry(255), 0xFFFFFF);
+    EXPECT_EQ(m_form->module().matrix, core::HeightMatrix{});
+}
+
+} // namespace
+} // namespace uitest

@@ -1,0 +1,73 @@
+// Form1, the program's one window: the map surface, the four number boxes and three commands.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Dialogs.h"
+#include "ui/Module1.h"
+#include "ui/TextBoxFields.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class MapSurface;
+class Toolkit;
+} // namespace platform
+
+namespace ui {
+
+// A fixed 255 x 102 window. Command1 opens a map picture onto the surface P1, Command2 builds the
+// height matrix and saves it under a name asked for, Command3 builds it and writes temp.mtx for
+// the viewer. A command that fails reports the error and leaves the window running. The controls
+// carry their names (P1, Text1..Text4, Label1..Label4, Command1..Command3) as object names.
+class Form1 final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(platform::Toolkit &toolkit, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Start-up: reads gradient.pix from the program folder, clears the matrix, then shows the
+    // window centred on its screen. When the gradient cannot be read, reports the error and
+    // returns false with the window never shown.
+    bool start();
+
+    // The run's matrix and gradient.
+    const Module1 &module() const noexcept { return m_module; }
+
+    // The font of every control: DejaVu Sans, small enough for each caption to fit its label.
+    static QFont defaultFont();
+
+private:
+    void openMap();
+    void saveMatrix();
+    void preview();
+    std::filesystem::path programFile(const QString &fileName) const;
+
+    platform::Toolkit &m_toolkit;
+    Module1 m_module;
+    platform::OpenFileDialog m_cd1;
+
+    platform::MapSurface *m_p1 = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_label2 = nullptr;
+    QLabel *m_label3 = nullptr;
+    QLabel *m_label4 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QLineEdit *m_text3 = nullptr;
+    QLineEdit *m_text4 = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QPushButton *m_command2 = nullptr;
+    QPushButton *m_command3 = nullptr;
+    std::unique_ptr<TextBoxFields> m_fields;
+};
+
+} // namespace ui

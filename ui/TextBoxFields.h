@@ -1,0 +1,32 @@
+// The builder's access to the window's four text boxes.
+#pragma once
+
+#include <string>
+
+#include "core/MatrixBuilder.h"
+
+class QLineEdit;
+
+namespace ui {
+
+// Reads the width, length, minimum and maximum texts from their boxes and writes the minimum and
+// maximum back; a write shows in its box at once. The boxes belong to the window.
+class TextBoxFields final : public core::MatrixFields {
+public:
+    TextBoxFields(QLineEdit &width, QLineEdit &length, QLineEdit &minimum, QLineEdit &maximum);
+
+    std::string widthText() const override;
+    std::string lengthText() const override;
+    std::string minimumText() const override;
+    std::string maximumText() const override;
+    void setMinimumText(const std::string &text) override;
+    void setMaximumText(const std::string &text) override;
+
+private:
+    QLineEdit &m_width;
+    QLineEdit &m_length;
+    QLineEdit &m_minimum;
+    QLineEdit &m_maximum;
+};
+
+} // namespace ui
