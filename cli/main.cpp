@@ -1,12 +1,34 @@
 // hillwright-cli: the headless converter and the tools around the height matrix.
 #include <QGuiApplication>
+#include <QString>
+
+#include <exception>
+#include <iostream>
 
 #include "cli/Commands.h"
 
+namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Qt's notes about the session it starts in (no runtime folder on a headless machine) are no
+// concern of someone converting maps; everything else Qt says goes out as usual.
+void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg && message.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    if (qtDefaultHandler != nullptr)
+        qtDefaultHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     // Pictures are read through Qt's image reader, which wants a Gui application but no display.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
 
     CLI::App app{"Hillwright converter: map pictures into height matrix files", "hillwright-cli"};
@@ -23,6 +45,10 @@ int main(int argc, char **argv)
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error);
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
+    } catch (const std::exception &error) {
+        // A subcommand reports its own failures; this is the last word on anything it missed.
+        std::cerr << "hillwright-cli: " << error.what() << '\n';
+        return cli::ExitFailure;
     }
     return exitCode;
 }

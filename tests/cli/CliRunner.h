@@ -1,4 +1,4 @@
-// Runs the hillwright-cli executable as a user would and captures what it says.
+// Runs the hillwright-cli executable as a user would and captures what it says; small file helpers.
 #pragma once
 
 #include <QProcess>
@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,10 @@ struct CliResult {
     std::string err;
 };
 
-// Runs hillwright-cli with args in workDir (the current folder when empty) and waits for it.
+// Runs program with args in workDir (the current folder when empty) and waits for it.
 // Returns its exit code and output; exitCode is -1 when it crashed or did not finish in 60 s.
-inline CliResult runCli(const std::vector<std::string> &args, const std::filesystem::path &workDir = {})
+inline CliResult runProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
+                            const std::filesystem::path &workDir = {})
 {
     QStringList arguments;
     for (const std::string &arg : args)
@@ -27,7 +30,7 @@ inline CliResult runCli(const std::vector<std::string> &args, const std::filesys
     QProcess process;
     if (!workDir.empty())
         process.setWorkingDirectory(QString::fromStdString(workDir.string()));
-    process.start(QStringLiteral(HILLWRIGHT_CLI), arguments);
+    process.start(QString::fromStdString(program.string()), arguments);
     CliResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -38,6 +41,38 @@ inline CliResult runCli(const std::vector<std::string> &args, const std::filesys
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
     return result;
+}
+
+// Runs the hillwright-cli under test with args in workDir (the current folder when empty).
+inline CliResult runCli(const std::vector<std::string> &args, const std::filesystem::path &workDir = {})
+{
+    return runProgram(HILLWRIGHT_CLI, args, workDir);
+}
+
+// Returns the bytes of the file at path; empty when it cannot be read.
+inline std::vector<unsigned char> readBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes bytes as the whole content of the file at path.
+inline void writeBytes(const std::filesystem::path &path, const std::vector<unsigned char> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The grey-ramp gradient committed with the sources (entry k = k, k, k, 0).
+inline std::filesystem::path greyRampGradient()
+{
+    return std::filesystem::path(HILLWRIGHT_SOURCE_DIR) / "data" / "gradient.pix";
+}
+
+// An example map committed with the sources, e.g. "hill.bmp".
+inline std::filesystem::path exampleMap(const std::string &name)
+{
+    return std::filesystem::path(HILLWRIGHT_SOURCE_DIR) / "examples" / name;
 }
 
 } // namespace clitest

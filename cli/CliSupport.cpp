@@ -1,0 +1,111 @@
+// Shared helpers of hillwright-cli: error messages, gradient loading, path and colour formatting.
+#include "cli/CliSupport.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "core/Errors.h"
+#include "platform/MapImage.h"
+
+namespace cli {
+
+void printError(const std::string &subject, const std::string &reason)
+{
+    std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
+}
+
+std::string reasonOf(const std::exception &error)
+{
+    std::string reason = error.what();
+    if (dynamic_cast<const platform::PictureError *>(&error) != nullptr) {
+        // The loader says "Cannot load <path>: <reason>"; the message names the file already.
+        const std::string prefix = "Cannot load ";
+        const auto colon = reason.rfind(": ");
+        if (reason.starts_with(prefix) && colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        reason = "cannot read the picture: " + reason;
+    } else if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr) {
+        reason = "out of memory";
+    }
+    if (!reason.empty() && std::isupper(static_cast<unsigned char>(reason[0])) &&
+        !(reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[1]))))
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
+}
+
+std::filesystem::path gradientPath(const std::string &explicitPath)
+{
+    if (!explicitPath.empty())
+        return std::filesystem::path(explicitPath);
+    return std::filesystem::path(QFile::encodeName(platform::ProgramFolder()).toStdString()) /
+           "gradient.pix";
+}
+
+core::GradientTable loadGradient(const std::string &explicitPath)
+{
+    core::GradientTable table;
+    core::LoadGradient(table, gradientPath(explicitPath),
+                       explicitPath.empty() ? core::MissingGradient::Create
+                                            : core::MissingGradient::Fail);
+    return table;
+}
+
+CLI::Option *addGradientOption(CLI::App &command, std::string &path)
+{
+    return command.add_option("--gradient", path,
+                              "Gradient file (1024 bytes, entry k at offset 4k as 0x00BBGGRR); "
+                              "default: gradient.pix in the program folder, created empty when "
+                              "missing")
+        ->type_name("FILE");
+}
+
+ColourGrid::ColourGrid(const platform::MapImage &image)
+{
+    // The map image is RGB32 (0xffRRGGBB in memory order of a QRgb); colour-at reports the same
+    // pixel with red in the low byte.
+    const QImage &pixels = image.image();
+    for (int y = 0; y < core::MatrixSide; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < core::MatrixSide; ++x) {
+            const QRgb pixel = line[x];
+            m_colours[static_cast<std::size_t>(core::MatrixSide * y + x)] =
+                std::int32_t(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+        }
+    }
+}
+
+std::int32_t ColourGrid::colourAt(int x, int y) const
+{
+    if (x < 0 || x >= core::MatrixSide || y < 0 || y >= core::MatrixSide)
+        throw std::out_of_range("colour-at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") lies outside the 71 x 71 map");
+    return m_colours[static_cast<std::size_t>(core::MatrixSide * y + x)];
+}
+
+QString toQtPath(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string colourHex(std::int32_t colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(colour) & 0xFFFFFFu);
+    return text;
+}
+
+std::string colourHtml(std::int32_t colour)
+{
+    const unsigned value = static_cast<unsigned>(colour);
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", value & 0xFFu, (value >> 8) & 0xFFu,
+                  (value >> 16) & 0xFFu);
+    return text;
+}
+
+} // namespace cli

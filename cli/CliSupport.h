@@ -1,0 +1,69 @@
+// Small helpers shared by the subcommands of hillwright-cli: messages, the gradient, paths, colours.
+#pragma once
+
+#include <QString>
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "core/GradientTable.h"
+#include "core/HeightMatrix.h"
+#include "core/MatrixBuilder.h"
+
+namespace platform {
+class MapImage;
+}
+
+namespace cli {
+
+inline constexpr const char *ProgramName = "hillwright-cli";
+
+// Prints "hillwright-cli: <subject>: <reason>" on stderr; subject is usually a file name.
+void printError(const std::string &subject, const std::string &reason);
+
+// Returns the plain-words reason of a failure for a message that already names the file:
+// the reader's reason for a picture that cannot be loaded, the core's reason otherwise, with a
+// lower-case first letter so it reads on after "file: ".
+std::string reasonOf(const std::exception &error);
+
+// Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
+// the program folder.
+std::filesystem::path gradientPath(const std::string &explicitPath);
+
+// Loads the gradient as the window does: the program folder's gradient.pix is created empty when
+// missing, while a file the user named explicitly must exist (nothing is created at that path).
+// Throws core::FileError when the file cannot be opened or read.
+core::GradientTable loadGradient(const std::string &explicitPath);
+
+// Adds "--gradient FILE" to command, storing the path as typed (empty: the program folder's).
+CLI::Option *addGradientOption(CLI::App &command, std::string &path);
+
+// The colours of a map image copied into plain memory once, so that a build's thousands of
+// colour-at calls cost an array read each instead of a trip through QImage::pixel.
+class ColourGrid final : public core::ColourSurface {
+public:
+    // Copies the 71 x 71 pixels of image, each as colour-at of the image reports it (0x00BBGGRR).
+    explicit ColourGrid(const platform::MapImage &image);
+
+    // Returns pixel (x, y); throws std::out_of_range outside 0..70, as the map image does.
+    std::int32_t colourAt(int x, int y) const override;
+
+private:
+    std::array<std::int32_t, core::CellCount> m_colours{};
+};
+
+// Converts a path given on the command line into the QString that Qt's file access expects.
+QString toQtPath(const std::string &path);
+
+// "bbggrr": the colour value 0x00BBGGRR as six lower-case hex digits.
+std::string colourHex(std::int32_t colour);
+
+// "#rrggbb": the same colour as people write it.
+std::string colourHtml(std::int32_t colour);
+
+} // namespace cli

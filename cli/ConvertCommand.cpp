@@ -1,0 +1,207 @@
+// "hillwright-cli convert": map pictures into height matrix files, as the window's save does.
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "core/HeightMatrix.h"
+#include "core/MatrixBuilder.h"
+#include "platform/MapImage.h"
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+namespace {
+
+// The command line of one convert call; the four texts are kept exactly as typed.
+struct ConvertOptions {
+    std::vector<std::string> maps;
+    std::string output;
+    std::string maximum = core::DefaultMaximumText;
+    std::string minimum = core::DefaultMinimumText;
+    std::string width = core::DefaultWidthText;
+    std::string length = core::DefaultLengthText;
+    std::string gradient;
+    bool verbose = false;
+};
+
+// Where the matrix of one map goes: into the -o folder under the map's name, to the -o file,
+// or beside the map with its extension replaced by .mtx.
+fs::path outputFor(const fs::path &map, const fs::path &output, bool outputIsFolder)
+{
+    fs::path name = map;
+    name.replace_extension(".mtx");
+    if (output.empty())
+        return name;
+    return outputIsFolder ? output / name.filename() : output;
+}
+
+// One map of a call and what became of it; the report is printed once all maps are done, in the
+// order the maps were given.
+struct MapJob {
+    std::string map;
+    fs::path output;
+    bool converted = false;
+    std::string failure;  // the reason, when not converted
+    std::string summary;  // the -v line, when converted
+};
+
+// Converts one map from a freshly reset matrix and fresh texts, so nothing of another map of the
+// call (its heights, its rewritten negative texts) reaches this one. The picture is read and the
+// matrix built before the output is opened: a failure leaves the output as it was.
+// Touches nothing but job, so maps can be converted side by side.
+void convertOne(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
+{
+    try {
+        platform::MapImage image;
+        image.load(toQtPath(job.map));
+        const ColourGrid surface(image);
+
+        core::TextFields fields;
+        fields.width = options.width;
+        fields.length = options.length;
+        fields.minimum = options.minimum;
+        fields.maximum = options.maximum;
+        auto matrix = std::make_unique<core::HeightMatrix>();
+        core::ResetMatrix(*matrix);
+        core::BuildMatrix(fields, surface, gradient, *matrix, core::LookupMethod::Table);
+        core::WriteMatrixFile(*matrix, job.output);
+        job.converted = true;
+
+        if (options.verbose) {
+            const auto [lowest, highest] = std::minmax_element(matrix->Cells.begin(), matrix->Cells.end());
+            job.summary = job.map + " -> " + job.output.string() + ": last column " +
+                          std::to_string(matrix->LastColumn) + ", last row " + std::to_string(matrix->LastRow) +
+                          ", heights " + std::to_string(*lowest) + " to " + std::to_string(*highest);
+        }
+    } catch (const std::exception &error) {
+        job.failure = reasonOf(error);
+    }
+}
+
+// Plans every map's output before anything is written, refusing a map without a name, one whose
+// output another map of the call already claims (it would overwrite that map's matrix), and one
+// whose output is the map file itself. Returns the jobs in the order of the maps.
+std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &output, bool outputIsFolder)
+{
+    std::vector<MapJob> jobs;
+    jobs.reserve(options.maps.size());
+    std::set<fs::path> claimed;
+    for (const std::string &map : options.maps) {
+        MapJob &job = jobs.emplace_back();
+        job.map = map;
+        if (map.empty()) {
+            job.failure = "no map file named";
+            continue;
+        }
+        job.output = outputFor(map, output, outputIsFolder);
+        if (!claimed.insert(fs::absolute(job.output).lexically_normal()).second) {
+            job.failure = "the output " + job.output.string() + " was already written by an earlier map of this call";
+            continue;
+        }
+        std::error_code ignored;
+        if (fs::equivalent(map, job.output, ignored))
+            job.failure = "the output " + job.output.string() + " is the map itself";
+    }
+    return jobs;
+}
+
+// Converts the planned jobs, on several threads when there are many: maps are independent, and
+// a batch of thousands is bound by file access more than by arithmetic.
+void convertAll(const ConvertOptions &options, const core::GradientTable &gradient, std::vector<MapJob> &jobs)
+{
+    constexpr std::size_t MapsPerThread = 32;
+    constexpr unsigned MaxThreads = 8;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threadCount =
+        std::min<std::size_t>({std::min(cores, MaxThreads), (jobs.size() + MapsPerThread - 1) / MapsPerThread});
+
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            if (jobs[i].failure.empty())
+                convertOne(options, gradient, jobs[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threadCount; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+int runConvert(const ConvertOptions &options)
+{
+    const fs::path output = options.output;
+    std::error_code ignored;
+    const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
+    if (options.maps.size() > 1 && !output.empty() && !outputIsFolder) {
+        throw CLI::ValidationError("--output",
+                                   "with several maps it must name an existing folder: " + options.output);
+    }
+
+    // One gradient for the whole call: a gradient that cannot be read fails every map alike.
+    core::GradientTable gradient;
+    try {
+        gradient = loadGradient(options.gradient);
+    } catch (const std::exception &error) {
+        printError("gradient", reasonOf(error));
+        return ExitFailure;
+    }
+
+    std::vector<MapJob> jobs = planJobs(options, output, outputIsFolder);
+    convertAll(options, gradient, jobs);
+
+    bool allConverted = true;
+    for (const MapJob &job : jobs) {
+        if (job.converted) {
+            if (options.verbose)
+                std::cout << job.summary << '\n';
+        } else {
+            printError(job.map.empty() ? "\"\"" : job.map, job.failure);
+            allConverted = false;
+        }
+    }
+    std::cout.flush();
+    return allConverted ? ExitOk : ExitFailure;
+}
+
+} // namespace
+
+void addConvertCommand(CLI::App &app, int &exitCode)
+{
+    auto options = std::make_shared<ConvertOptions>();
+    CLI::App *command = app.add_subcommand(
+        "convert", "Convert map pictures into height matrix files (.mtx, 20180 bytes each)");
+    command->add_option("MAP", options->maps, "Map pictures (BMP); the top-left 71 x 71 pixels are read")
+        ->required()
+        ->type_name("MAP");
+    command->add_option("-o,--output", options->output,
+                        "Output file for one map, or an existing folder; default: the map's path "
+                        "with .mtx in place of its extension")
+        ->type_name("PATH");
+    // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
+    command->add_option("--max", options->maximum, "Maximum height text")->capture_default_str()->type_name("T");
+    command->add_option("--min", options->minimum, "Minimum height text")->capture_default_str()->type_name("T");
+    command->add_option("--width", options->width, "Width text, stored in the header")
+        ->capture_default_str()
+        ->type_name("T");
+    command->add_option("--length", options->length, "Length text, stored in the header")
+        ->capture_default_str()
+        ->type_name("T");
+    addGradientOption(*command, options->gradient);
+    command->add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
+    command->callback([options, &exitCode] { exitCode = runConvert(*options); });
+}
+
+} // namespace cli

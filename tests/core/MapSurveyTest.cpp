@@ -1,0 +1,159 @@
+// The map survey: the extent, counts and unmatched colours it reports agree with a real build.
+#include "core/MapSurvey.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+#include "core/HeightMatrix.h"
+#include "core/MatrixBuilder.h"
+
+namespace core {
+namespace {
+
+// A 71 x 71 surface of plain colours, all border colour until painted.
+struct GridSurface final : ColourSurface {
+    std::array<std::int32_t, CellCount> colours;
+    GridSurface() { colours.fill(BorderColour); }
+    std::int32_t colourAt(int x, int y) const override { return colours.at(static_cast<std::size_t>(MatrixSide * y + x)); }
+    void paint(int x, int y, std::int32_t colour) { colours.at(static_cast<std::size_t>(MatrixSide * y + x)) = colour; }
+};
+
+constexpr std::int32_t Black = 0x000000;
+constexpr std::int32_t Grey = 0x404040;
+constexpr std::int32_t White = 0xFFFFFF;
+constexpr std::int32_t Red = 0x0000FF;
+constexpr std::int32_t Green = 0x00FF00;
+
+// Entry 0 black, 1 grey, 2 white, 3 grey again; every other entry is 0 (black) as in a short file.
+GradientTable smallGradient()
+{
+    GradientTable table;
+    table.Entries[1] = Grey;
+    table.Entries[2] = White;
+    table.Entries[3] = Grey;
+    return table;
+}
+
+TEST(MapSurveyTest, ReportsExtentCountsAndUnmatchedColoursInWalkOrder)
+{
+    // A 6 x 4 map; row 0 has a border-coloured gap at x = 3 that does not end the scan.
+    GridSurface surface;
+    const std::int32_t rows[4][6] = {
+        {Black, Grey, Red, BorderColour, Red, Green},
+        {White, Red, Black, Black, Black, Black},
+        {Grey, BorderColour, Black, Black, Black, Red},
+        {Black, Black, Black, Black, Black, Black},
+    };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            surface.paint(x, y, rows[y][x]);
+
+    const MapSurvey survey = SurveyMap(surface, smallGradient());
+    EXPECT_EQ(survey.lastColumn, 5);
+    EXPECT_EQ(survey.lastRow, 3);
+    EXPECT_TRUE(survey.columnFound);
+    EXPECT_TRUE(survey.rowFound);
+    EXPECT_EQ(survey.scannedPixels, 24);
+    EXPECT_EQ(survey.matchedPixels, 17);
+    EXPECT_EQ(survey.largestIndex, 2);  // grey finds 1, not 3: the smallest index wins
+    const std::vector<UnmatchedColour> expected = {
+        {Red, 4, 2, 0},
+        {BorderColour, 2, 3, 0},  // inside the rectangle the border colour is looked up like any other
+        {Green, 1, 5, 0},
+    };
+    EXPECT_EQ(survey.unmatched, expected);
+    EXPECT_EQ(survey.unmatchedPixels(), 7);
+}
+
+TEST(MapSurveyTest, AllBorderLinesKeepThePreviousExtent)
+{
+    GridSurface surface;  // no picture at all
+    const MapSurvey afterReset = SurveyMap(surface, smallGradient());
+    EXPECT_FALSE(afterReset.columnFound);
+    EXPECT_FALSE(afterReset.rowFound);
+    EXPECT_EQ(afterReset.lastColumn, 0);
+    EXPECT_EQ(afterReset.lastRow, 0);
+    EXPECT_EQ(afterReset.scannedPixels, 1);  // pixel (0, 0) alone
+    EXPECT_EQ(afterReset.unmatched, (std::vector<UnmatchedColour>{{BorderColour, 1, 0, 0}}));
+
+    const MapSurvey afterEarlierBuild = SurveyMap(surface, smallGradient(), 5, 7);
+    EXPECT_EQ(afterEarlierBuild.lastColumn, 5);
+    EXPECT_EQ(afterEarlierBuild.lastRow, 7);
+    EXPECT_EQ(afterEarlierBuild.scannedPixels, 48);
+}
+
+TEST(MapSurveyTest, NothingMatchedGivesLargestIndexZero)
+{
+    GridSurface surface;
+    surface.paint(0, 0, Red);
+    surface.paint(1, 0, Green);
+    const MapSurvey survey = SurveyMap(surface, smallGradient());
+    EXPECT_EQ(survey.matchedPixels, 0);
+    EXPECT_EQ(survey.largestIndex, 0);
+    EXPECT_EQ(survey.unmatched.size(), 2u);
+}
+
+// Random maps of a few colours, with border-coloured stretches along row 0 and column 0 and
+// earlier extents: the survey must describe exactly what BuildMatrix then does.
+TEST(MapSurveyTest, AgreesWithBuildMatrixOnRandomMaps)
+{
+    const std::array<std::int32_t, 6> palette = {Black, Grey, White, Red, Green, BorderColour};
+    std::mt19937 random(20240611);
+    const GradientTable gradient = smallGradient();
+    for (int round = 0; round < 300; ++round) {
+        GridSurface surface;
+        std::uniform_int_distribution<int> side(0, MatrixSide);
+        const int width = side(random);
+        const int height = side(random);
+        std::uniform_int_distribution<std::size_t> pick(0, palette.size() - 1);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                surface.paint(x, y, palette[pick(random)]);
+        std::uniform_int_distribution<int> index(0, MatrixSide - 1);
+        const int previousColumn = round % 3 == 0 ? index(random) : 0;
+        const int previousRow = round % 3 == 0 ? index(random) : 0;
+
+        const MapSurvey survey = SurveyMap(surface, gradient, previousColumn, previousRow);
+
+        // Written cells become at least 1000000; untouched ones stay 0.
+        HeightMatrix matrix;
+        ResetMatrix(matrix);
+        matrix.LastColumn = previousColumn;
+        matrix.LastRow = previousRow;
+        TextFields fields;
+        fields.minimum = "1000000";
+        fields.maximum = "1065025";  // span 255 * 255, so step = 65025 / largest index exactly
+        BuildMatrix(fields, surface, gradient, matrix);
+
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(survey.lastColumn, matrix.LastColumn);
+        ASSERT_EQ(survey.lastRow, matrix.LastRow);
+        int written = 0;
+        int unmatchedSeen = 0;
+        std::int32_t highest = 0;
+        for (int y = 0; y <= survey.lastRow; ++y) {
+            for (int x = 0; x <= survey.lastColumn; ++x) {
+                const std::int32_t height = matrix.cell(x, y);
+                written += height != 0;
+                highest = std::max(highest, height);
+                bool listed = false;
+                for (const UnmatchedColour &entry : survey.unmatched)
+                    listed = listed || entry.colour == surface.colourAt(x, y);
+                EXPECT_EQ(listed, height == 0) << "cell (" << x << ", " << y << ")";
+                unmatchedSeen += listed;
+            }
+        }
+        ASSERT_EQ(survey.matchedPixels, written);
+        ASSERT_EQ(survey.unmatchedPixels(), unmatchedSeen);
+        if (survey.matchedPixels > 0) {
+            const int step = survey.largestIndex == 0 ? 1 : 65025 / survey.largestIndex;
+            ASSERT_EQ(highest, 1000000 + survey.largestIndex * step);
+        }
+    }
+}
+
+} // namespace
+} // namespace core
