@@ -11,6 +11,9 @@ const char *ErrorDescription(ErrorNumber number) noexcept
 {
     switch (number) {
     case ErrorNumber::Overflow: return "Overflow";
+    case ErrorNumber::OutOfMemory: return "Out of memory";
+    case ErrorNumber::SubscriptOutOfRange: return "Subscript out of range";
+    case ErrorNumber::Internal: return "Internal error";
     case ErrorNumber::Conversion: return "Type mismatch";
     case ErrorNumber::FileNotFound: return "File not found";
     case ErrorNumber::DiskFull: return "Disk full";

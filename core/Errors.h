@@ -9,14 +9,17 @@ namespace core {
 
 // The fixed table of error numbers that the program reports to its users.
 enum class ErrorNumber : int {
-    Overflow = 6,          // a number too large for its destination
-    Conversion = 13,       // a text that is no number
-    FileNotFound = 53,     // a file to read does not exist
-    DiskFull = 61,         // the file system has no room left
-    PermissionDenied = 70, // access to the file is refused
-    FileAccess = 75,       // any other failure to open, read, write or close a file
-    PathNotFound = 76,     // a folder on the path does not exist
-    InvalidFormat = 321,   // a file that is too short or otherwise not of its format
+    Overflow = 6,            // a number too large for its destination
+    OutOfMemory = 7,         // memory ran out
+    SubscriptOutOfRange = 9, // an index outside its table (a check that should never fire)
+    Conversion = 13,         // a text that is no number
+    Internal = 51,           // any other unexpected failure
+    FileNotFound = 53,       // a file to read does not exist
+    DiskFull = 61,           // the file system has no room left
+    PermissionDenied = 70,   // access to the file is refused
+    FileAccess = 75,         // any other failure to open, read, write or close a file
+    PathNotFound = 76,       // a folder on the path does not exist
+    InvalidFormat = 321,     // a file that is too short or otherwise not of its format
 };
 
 // Returns the short description shown beside an error number, e.g. "Type mismatch" for 13.

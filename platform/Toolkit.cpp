@@ -18,30 +18,26 @@ namespace platform {
 
 namespace {
 
-struct NumberedError {
-    int number;
-    const char *description;
-};
-
-// Errors that do not come from the core still get a number and a short description.
-NumberedError Classify(const std::exception &error)
+// Errors that do not come from the core still get a number from the same table.
+core::ErrorNumber Classify(const std::exception &error)
 {
-    if (const auto *coreError = dynamic_cast<const core::Error *>(&error)) {
-        return {static_cast<int>(coreError->number()), core::ErrorDescription(coreError->number())};
-    }
+    if (const auto *coreError = dynamic_cast<const core::Error *>(&error))
+        return coreError->number();
     if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
-        return {7, "Out of memory"};
+        return core::ErrorNumber::OutOfMemory;
     if (dynamic_cast<const std::out_of_range *>(&error) != nullptr)
-        return {9, "Subscript out of range"};
-    return {51, "Internal error"};
+        return core::ErrorNumber::SubscriptOutOfRange;
+    return core::ErrorNumber::Internal;
 }
 
 } // namespace
 
 QString ErrorReportText(const std::exception &error)
 {
-    const NumberedError numbered = Classify(error);
-    QString text = QStringLiteral("Error %1: %2").arg(numbered.number).arg(QString::fromUtf8(numbered.description));
+    const core::ErrorNumber number = Classify(error);
+    QString text = QStringLiteral("Error %1: %2")
+                       .arg(static_cast<int>(number))
+                       .arg(QString::fromUtf8(core::ErrorDescription(number)));
     const QString reason = QString::fromUtf8(error.what());
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
