@@ -1,4 +1,201 @@
-// Placeholder until the gradient subcommand lands.
+// "hillwright-cli gradient": makes gradient.pix files (grey ramp, colour stops, from a strip) and draws them.
 #include "cli/Commands.h"
 
-void cli::addGradientCommand(CLI::App &, int &) {}
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "core/Errors.h"
+#include "core/GradientTable.h"
+#include "platform/ExportFiles.h"
+#include "platform/MapImage.h"
+
+namespace cli {
+
+namespace {
+
+struct GradientOptions {
+    std::string output;
+    bool grey = false;
+    std::string ramp;
+    std::string from;
+    std::string show;
+    bool force = false;
+};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+// "#rrggbb" or "rrggbb" (the '#' starts a comment in a shell unless quoted).
+Rgb parseColour(const std::string &text)
+{
+    std::string digits = text.starts_with('#') ? text.substr(1) : text;
+    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        throw CLI::ValidationError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
+    const unsigned long value = std::stoul(digits, nullptr, 16);
+    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
+}
+
+std::int32_t colourValue(const Rgb &c) { return c.r | (c.g << 8) | (c.b << 16); }
+
+// Entry k sits at position k * (n - 1) / 255 along n stops, so the first stop is entry 0 and
+// the last entry 255. Each channel is the nearest integer to the linear blend of its two stops;
+// with 255 steps per segment the exact blend is never a half, so no tie rule is needed. All in
+// integers: segment s = floor(k (n - 1) / 255), weight w = k (n - 1) - 255 s, channel
+// (a (255 - w) + b w + 127) / 255.
+core::GradientTable rampGradient(const std::string &stopsText)
+{
+    std::vector<Rgb> stops;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = stopsText.find(':', begin);
+        stops.push_back(parseColour(stopsText.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
+        if (end == std::string::npos)
+            break;
+        begin = end + 1;
+    }
+    if (stops.size() < 2 || stops.size() > static_cast<std::size_t>(core::GradientEntries))
+        throw CLI::ValidationError("--ramp", "give 2 to 256 colours separated by ':'");
+    const int segments = static_cast<int>(stops.size()) - 1;
+    core::GradientTable gradient;
+    for (int k = 0; k < core::GradientEntries; ++k) {
+        const int position = k * segments;
+        const int segment = std::min(position / 255, segments - 1);
+        const int weight = position - 255 * segment;
+        const Rgb &a = stops[static_cast<std::size_t>(segment)];
+        const Rgb &b = stops[static_cast<std::size_t>(segment) + 1];
+        auto blend = [weight](int p, int q) { return (p * (255 - weight) + q * weight + 127) / 255; };
+        gradient.Entries[static_cast<std::size_t>(k)] = colourValue({blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b)});
+    }
+    return gradient;
+}
+
+core::GradientTable greyGradient()
+{
+    core::GradientTable gradient;
+    for (int k = 0; k < core::GradientEntries; ++k)
+        gradient.Entries[static_cast<std::size_t>(k)] = colourValue({k, k, k});
+    return gradient;
+}
+
+// Reads a gradient file as the program loads one: the first 1024 bytes, a short file filling
+// as far as it reaches. Nothing is written to it.
+core::GradientTable readGradient(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw core::FileError(path, "open", errno);
+    std::vector<unsigned char> bytes(core::GradientFileSize);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad())
+        throw core::FileError(path, "read", errno);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return core::DecodeGradient(bytes);
+}
+
+// The swatch's picture format from the output's extension: png when there is none.
+QByteArray swatchFormat(const std::string &output)
+{
+    const QByteArray suffix = QFileInfo(toQtPath(output)).suffix().toLower().toLatin1();
+    if (suffix.isEmpty())
+        return "png";
+    if (!QImageWriter::supportedImageFormats().contains(suffix))
+        throw CLI::ValidationError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
+    return suffix;
+}
+
+QByteArray encodeImage(const QImage &image, const QByteArray &format)
+{
+    if (format == "png")
+        return platform::EncodePng(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        throw platform::ExportError("Cannot encode the picture: " + writer.errorString().toStdString());
+    return bytes;
+}
+
+int runGradient(const GradientOptions &options)
+{
+    const int modes = int{options.grey} + int{!options.ramp.empty()} + int{!options.from.empty()} + int{!options.show.empty()};
+    if (modes != 1)
+        throw CLI::ValidationError("gradient", "give exactly one of --grey, --ramp, --from or --show");
+    const platform::ExistingFile existing = options.force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep;
+
+    QByteArray bytes;
+    std::string source;  // the file a failure is reported against
+    try {
+        if (options.grey || !options.ramp.empty()) {
+            const core::GradientTable gradient = options.grey ? greyGradient() : rampGradient(options.ramp);
+            const auto encoded = core::EncodeGradient(gradient);
+            bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
+        } else if (!options.from.empty()) {
+            source = options.from;
+            const auto encoded = core::EncodeGradient(platform::GradientFromStrip(platform::ReadPicture(toQtPath(options.from))));
+            bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
+        } else {
+            const QByteArray format = swatchFormat(options.output);
+            source = options.show;
+            bytes = encodeImage(platform::GradientSwatch(readGradient(options.show)), format);
+        }
+    } catch (const CLI::Error &) {
+        throw;
+    } catch (const std::exception &error) {
+        printError(source.empty() ? options.output : source, reasonOf(error));
+        return ExitFailure;
+    }
+
+    try {
+        platform::WriteFileWhole(toQtPath(options.output), bytes, existing);
+    } catch (const std::exception &error) {
+        std::string reason = error.what();
+        if (const auto colon = reason.find(": "); reason.starts_with("Cannot write ") && colon != std::string::npos)
+            reason = "cannot write: " + reason.substr(colon + 2);
+        printError(options.output, reason);
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+void addGradientCommand(CLI::App &app, int &exitCode)
+{
+    auto options = std::make_shared<GradientOptions>();
+    CLI::App *command = app.add_subcommand(
+        "gradient", "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch");
+    command->add_option("-o,--output", options->output, "The gradient file to write, or the swatch picture with --show")
+        ->required()
+        ->type_name("OUT");
+    command->add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
+    command->add_option("--ramp", options->ramp,
+                        "Colour stops #rrggbb separated by ':' (quote them in a shell, or drop the '#'), spread "
+                        "evenly: the first is entry 0, the last entry 255, channels rounded to the nearest")
+        ->type_name("C:C[:C...]");
+    command->add_option("--from", options->from,
+                        "A picture whose first row gives the entries: pixel k is entry k; a strip shorter than "
+                        "256 pixels leaves the rest black (0)")
+        ->type_name("STRIP");
+    command->add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
+        ->type_name("FILE.pix");
+    command->add_flag("-f,--force", options->force, "Replace OUT when it exists");
+    command->callback([options, &exitCode] { exitCode = runGradient(*options); });
+}
+
+} // namespace cli

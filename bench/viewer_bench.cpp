@@ -1,0 +1,91 @@
+// The cost of the exports and of the viewer's pictures for one 71 x 71 matrix of a rounded hill.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "core/HeightMatrix.h"
+#include "core/MatrixExport.h"
+#include "platform/ExportFiles.h"
+#include "platform/HeightImages.h"
+
+namespace {
+
+// A hill of 0..300 over the whole grid, so every cell and slope is non-trivial.
+const core::HeightMatrix &hill()
+{
+    static const auto matrix = [] {
+        auto m = std::make_unique<core::HeightMatrix>();
+        m->Width = m->Length = 2000;
+        m->LastColumn = m->LastRow = 70;
+        for (int y = 0; y < core::MatrixSide; ++y)
+            for (int x = 0; x < core::MatrixSide; ++x) {
+                const double r = std::hypot(x - 35.0, y - 30.0) / 30.0;
+                m->cell(x, y) = static_cast<int>(std::lround(300.0 * std::exp(-r * r)));
+            }
+        return m;
+    }();
+    return *matrix;
+}
+
+void StatisticsOfTheGrid(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::StatisticsOf(hill(), core::ExportArea::FullGrid));
+}
+BENCHMARK(StatisticsOfTheGrid);
+
+void AsciiGrid(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::ToAsciiGrid(hill(), core::ExportArea::FullGrid));
+}
+BENCHMARK(AsciiGrid);
+
+void Csv(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::ToCsv(hill(), core::ExportArea::FullGrid));
+}
+BENCHMARK(Csv);
+
+void Raw16(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::ToRaw16(hill(), core::ExportArea::FullGrid));
+}
+BENCHMARK(Raw16);
+
+void Png16Encoded(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::EncodePng(platform::HeightImage16(hill(), core::ExportArea::FullGrid)));
+}
+BENCHMARK(Png16Encoded);
+
+// One pixel per cell, as the viewer keeps it, and 10 pixels per cell.
+void Relief(benchmark::State &state)
+{
+    const int cellPixels = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::ReliefImage(hill(), cellPixels));
+}
+BENCHMARK(Relief)->Arg(1)->Arg(10);
+
+// The 3D view at a window's size.
+void Isometric(benchmark::State &state)
+{
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::IsometricImage(hill(), QSize(side, side), 1.0));
+}
+BENCHMARK(Isometric)->Arg(400)->Arg(720)->Unit(benchmark::kMillisecond);
+
+void IsometricPick(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::IsometricCellAt(hill(), QSize(720, 720), 1.0, QPointF(360, 400)));
+}
+BENCHMARK(IsometricPick);
+
+} // namespace

@@ -1,0 +1,272 @@
+// The viewer: what the relief and the 3D view draw, and how the window follows its file on disk.
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/HeightMatrix.h"
+#include "platform/HeightImages.h"
+#include "viewer/HeightView.h"
+#include "viewer/MatrixDocument.h"
+#include "viewer/ViewerWindow.h"
+
+namespace {
+
+constexpr int PeakX = 20;
+constexpr int PeakY = 30;
+
+// Flat ground at 0 with one cell at height, the extent covering the whole grid.
+std::unique_ptr<core::HeightMatrix> peakMatrix(int height)
+{
+    auto matrix = std::make_unique<core::HeightMatrix>();
+    matrix->Width = 2000;
+    matrix->Length = 2000;
+    matrix->LastColumn = 70;
+    matrix->LastRow = 70;
+    matrix->cell(PeakX, PeakY) = height;
+    return matrix;
+}
+
+QByteArray bytesOf(const core::HeightMatrix &matrix)
+{
+    const auto encoded = core::EncodeMatrix(matrix);
+    return QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
+}
+
+// Truncating write: the file's length becomes that of bytes.
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The way the converter writes: over the old bytes, without truncating.
+void writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The way editors save: a new file renamed over the old one.
+void replaceByRename(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    writeFile(temporary, bytes);
+    QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
+}
+
+QPoint brightestPixel(const QImage &image)
+{
+    QPoint best(-1, -1);
+    int bestGrey = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > bestGrey) {
+                bestGrey = qGray(image.pixel(x, y));
+                best = QPoint(x, y);
+            }
+    return best;
+}
+
+// How tall the drawing is for its width: the box of all pixels other than the background.
+double heightForWidth(const QImage &image, QRgb background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box.isEmpty() ? 0.0 : double(box.height()) / box.width();
+}
+
+} // namespace
+
+class ViewerTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        m_path = m_folder.filePath(QStringLiteral("temp.mtx"));
+        QFile::remove(m_path);
+    }
+
+    void rampBrightensWithHeight()
+    {
+        int previous = -1;
+        for (int i = 0; i <= 63; ++i) {
+            const int grey = qGray(platform::ReliefRampColour(i / 63.0));
+            QVERIFY2(grey > previous, qPrintable(QStringLiteral("at %1").arg(i)));
+            previous = grey;
+        }
+    }
+
+    void reliefShowsThePeakAsTheBrightestCell()
+    {
+        const auto matrix = peakMatrix(300);
+        QCOMPARE(brightestPixel(platform::ReliefImage(*matrix)), QPoint(PeakX, PeakY));
+        // Scaled up, each cell is a square of cellPixels.
+        const QImage big = platform::ReliefImage(*matrix, 4);
+        QCOMPARE(big.size(), QSize(284, 284));
+        QCOMPARE(big.pixel(PeakX * 4, PeakY * 4), big.pixel(PeakX * 4 + 3, PeakY * 4 + 3));
+        QVERIFY(qGray(big.pixel(PeakX * 4, PeakY * 4)) > qGray(big.pixel(PeakX * 4 + 4, PeakY * 4)));
+    }
+
+    void reliefDimsCellsOutsideTheExtent()
+    {
+        // One height everywhere but the lowest corner, so inside and outside cells share a colour
+        // before dimming.
+        core::HeightMatrix matrix;
+        matrix.Cells.fill(100);
+        matrix.cell(0, 0) = 0;
+        matrix.LastColumn = 39;
+        matrix.LastRow = 29;
+        const QImage relief = platform::ReliefImage(matrix);
+        const int inside = qGray(relief.pixel(20, 15));
+        QCOMPARE(relief.pixel(39, 29), relief.pixel(20, 15));
+        for (const QPoint outside : {QPoint(40, 15), QPoint(20, 30), QPoint(70, 70)})
+            QVERIFY2(qGray(relief.pixel(outside)) < inside * 6 / 10,
+                     qPrintable(QStringLiteral("cell %1, %2").arg(outside.x()).arg(outside.y())));
+    }
+
+    void isometricRisesWithTheVerticalScaleAndPicksWhatItDraws()
+    {
+        const QSize size(400, 400);
+        const QColor background(10, 20, 30);
+        // A peak near the back corner rises above the grid's diamond at any scale above 0.
+        auto backPeak = std::make_unique<core::HeightMatrix>();
+        backPeak->LastColumn = backPeak->LastRow = 70;
+        backPeak->cell(3, 3) = 300;
+        const double flat = heightForWidth(platform::IsometricImage(*backPeak, size, 0.0, background), background.rgb());
+        const double normal = heightForWidth(platform::IsometricImage(*backPeak, size, 1.0, background), background.rgb());
+        const double tall = heightForWidth(platform::IsometricImage(*backPeak, size, 3.0, background), background.rgb());
+        QVERIFY(flat > 0.4);  // the diamond of the grid with its slab, about half as tall as wide
+        QVERIFY2(normal > flat + 0.1 && tall > normal + 0.2,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(flat).arg(normal).arg(tall)));
+
+        // The peak's tip is where it is drawn, and the cell under it is the peak.
+        const auto matrix = peakMatrix(300);
+        const platform::IsometricProjection projection(size, 3.0, platform::RelativeHeights(*matrix));
+        const QPointF tip = projection.project(PeakX, PeakY, projection.heightOf(1.0));
+        QCOMPARE(platform::IsometricCellAt(*matrix, size, 3.0, tip + QPointF(0, 2)), QPoint(PeakX, PeakY));
+        QCOMPARE(platform::IsometricCellAt(*matrix, size, 3.0, QPointF(1, 1)), QPoint(-1, -1));
+    }
+
+    void viewKeepsTheMatrixSquareAndReadsTheCellUnderTheMouse()
+    {
+        viewer::ViewerWindow window;
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        window.openFile(m_path);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        viewer::HeightView &view = window.view();
+        view.setMinimumSize(0, 0);
+        view.resize(426, 284);
+        const QRect square = view.reliefRect();
+        QCOMPARE(square.size(), QSize(284, 284));
+        QCOMPARE(square.left(), 71);
+        const QPoint peakCentre = square.topLeft() + QPoint(PeakX * 4 + 2, PeakY * 4 + 2);
+        QCOMPARE(brightestPixel(view.grab().toImage().copy(square)), QPoint(PeakX * 4, PeakY * 4));
+
+        QTest::mouseMove(&view, peakCentre);
+        QTRY_COMPARE(window.cursorStatus(), QStringLiteral("20, 30: 300"));
+        QTest::mouseMove(&view, square.topLeft() + QPoint(1, 1));
+        QTRY_COMPARE(window.cursorStatus(), QStringLiteral("0, 0: 0"));
+        QVERIFY(window.matrixStatus().contains(QStringLiteral("LastColumn 70")));
+        QVERIFY(window.matrixStatus().contains(QStringLiteral("highest 300")));
+    }
+
+    void followsRewritesInPlaceAndReplacedFiles()
+    {
+        viewer::ViewerWindow window;
+        window.document().setPollInterval(3600 * 1000);  // the watcher alone must notice
+        writeFile(m_path, bytesOf(*peakMatrix(100)));
+        window.openFile(m_path);
+        QCOMPARE(window.document().matrix().cell(PeakX, PeakY), 100);
+
+        writeInPlace(m_path, bytesOf(*peakMatrix(200)));
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 200, 2000);
+        replaceByRename(m_path, bytesOf(*peakMatrix(300)));
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 2000);
+        // After the rename the watcher must follow the new file, not the one it replaced.
+        writeInPlace(m_path, bytesOf(*peakMatrix(400)));
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
+        QVERIFY(window.matrixStatus().contains(QStringLiteral("highest 400")));
+        QVERIFY(window.message().isEmpty());
+    }
+
+    void shortOrUnreadableFileKeepsTheLastGoodView()
+    {
+        viewer::ViewerWindow window;
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        window.openFile(m_path);
+        const QString goodStatus = window.matrixStatus();
+
+        writeFile(m_path, bytesOf(*peakMatrix(999)).left(100));
+        QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(QStringLiteral("100 bytes")), 2000);
+        QVERIFY(window.message().contains(QStringLiteral("temp.mtx")));
+        QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
+        QCOMPARE(window.matrixStatus(), goodStatus);
+
+        QFile::setPermissions(m_path, QFileDevice::Permissions());
+        if (QFile(m_path).open(QIODevice::ReadOnly)) {
+            qInfo("running as a user who reads any file: the unreadable case is not shown");
+        } else {
+            window.document().reload();
+            QTRY_VERIFY(window.message().contains(QStringLiteral("ermission")));
+            QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
+        }
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        // A good file again clears the message; bytes after the matrix are not part of it.
+        writeFile(m_path, bytesOf(*peakMatrix(500)) + QByteArray(300, '\x7f'));
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 500, 2000);
+        QVERIFY(window.message().isEmpty());
+        QCOMPARE(window.view().matrix().cell(70, 70), 0);
+    }
+
+    void missingFileShowsAMessageUntilItAppears()
+    {
+        viewer::ViewerWindow window;
+        window.openFile(m_path);
+        QVERIFY(window.message().contains(QStringLiteral("does not exist")));
+        QVERIFY(!window.view().hasMatrix());
+        QCOMPARE(window.matrixStatus(), QStringLiteral("No matrix loaded"));
+
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 2000);
+        QVERIFY(window.message().isEmpty());
+    }
+
+    void droppedFileIsOpened()
+    {
+        viewer::ViewerWindow window;
+        window.openFile(m_folder.filePath(QStringLiteral("missing.mtx")));
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(m_path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QCOMPARE(window.document().path(), m_path);
+        QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
+        QVERIFY(window.message().isEmpty());
+        QVERIFY(window.windowTitle().contains(QStringLiteral("temp.mtx")));
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+QTEST_MAIN(ViewerTest)
+#include "ViewerTest.moc"
