@@ -38,6 +38,14 @@ std::string reasonOf(const std::exception &error)
     return reason;
 }
 
+std::string writeReasonOf(const std::exception &error)
+{
+    std::string reason = error.what();
+    if (const auto colon = reason.find(": "); reason.starts_with("Cannot write ") && colon != std::string::npos)
+        reason = "cannot write: " + reason.substr(colon + 2);
+    return reason;
+}
+
 std::filesystem::path gradientPath(const std::string &explicitPath)
 {
     if (!explicitPath.empty())

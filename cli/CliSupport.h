@@ -31,6 +31,10 @@ void printError(const std::string &subject, const std::string &reason);
 // lower-case first letter so it reads on after "file: ".
 std::string reasonOf(const std::exception &error);
 
+// Returns the reason of a failed whole-file write in plain words for a message that names the
+// output already: "Cannot write <path>: <why>" becomes "cannot write: <why>".
+std::string writeReasonOf(const std::exception &error);
+
 // Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
 // the program folder.
 std::filesystem::path gradientPath(const std::string &explicitPath);

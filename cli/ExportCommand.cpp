@@ -77,11 +77,7 @@ int runExport(const ExportOptions &options)
     try {
         platform::WriteFileWhole(toQtPath(options.output), encode(matrix, format, options));
     } catch (const std::exception &error) {
-        // WriteFileWhole's reason reads "Cannot write <path>: <why>"; the message names the file.
-        std::string reason = error.what();
-        if (const auto colon = reason.find(": "); reason.starts_with("Cannot write ") && colon != std::string::npos)
-            reason = "cannot write: " + reason.substr(colon + 2);
-        printError(options.output, reason);
+        printError(options.output, writeReasonOf(error));
         return ExitFailure;
     }
     return ExitOk;

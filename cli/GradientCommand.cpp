@@ -164,10 +164,7 @@ int runGradient(const GradientOptions &options)
     try {
         platform::WriteFileWhole(toQtPath(options.output), bytes, existing);
     } catch (const std::exception &error) {
-        std::string reason = error.what();
-        if (const auto colon = reason.find(": "); reason.starts_with("Cannot write ") && colon != std::string::npos)
-            reason = "cannot write: " + reason.substr(colon + 2);
-        printError(options.output, reason);
+        printError(options.output, writeReasonOf(error));
         return ExitFailure;
     }
     return ExitOk;
