@@ -1,5 +1,8 @@
 // hillwright: the window that turns a map picture into a height matrix file.
 #include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,18 @@ bool DisplayAvailable()
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// --quit-when-shown: leaves the event loop right after the window's first paint, so that
+// start-up can be timed from outside (bench/compare).
+class QuitWhenShown final : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -30,8 +45,11 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(platform::ApplicationTitle));
 
+    QuitWhenShown quitter;
     platform::Toolkit toolkit;
     ui::Form1 form(toolkit);
+    if (application.arguments().contains(QStringLiteral("--quit-when-shown")))
+        form.installEventFilter(&quitter);
     if (!form.start())
         return 1;
     return QApplication::exec();

@@ -1,9 +1,12 @@
 // hillwright-cli: the headless converter and the tools around the height matrix.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
 
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <string_view>
 
 #include "cli/Commands.h"
 
@@ -26,10 +29,14 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
 int main(int argc, char **argv)
 {
     qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
-    // Pictures are read through Qt's image reader, which wants a Gui application but no display.
+    // The drawing subcommands (pictures with text) want a Gui application but no display.
+    // Converting only reads pictures and writes files, which Qt's image reader does without one:
+    // a plain application there spares each call the platform plugin and the font set-up.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const bool converting = argc > 1 && std::string_view(argv[1]) == "convert";
+    const std::unique_ptr<QCoreApplication> application =
+        converting ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
 
     CLI::App app{"Hillwright converter: map pictures into height matrix files", "hillwright-cli"};
     app.set_version_flag("--version", "hillwright-cli 1.0");
