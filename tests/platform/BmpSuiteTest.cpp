@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,12 @@ struct SamePicture {
     const char *name;
     std::vector<const char *> files; // relative to the suite folder
 };
+
+// Names the group in test listings instead of printing its bytes.
+void PrintTo(const SamePicture &group, std::ostream *out)
+{
+    *out << group.name;
+}
 
 class BmpSuiteSamePictureTest : public ::testing::TestWithParam<SamePicture> {
 protected:
