@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <string>
 #include <system_error>
@@ -47,8 +48,11 @@ QImage ReadPicture(const QString &path)
     reader.setAutoTransform(false);
 
     // Most readers know the claimed size from the header alone; refuse a huge one before
-    // read() gets a chance to allocate it.
-    const QSize claimed = reader.size();
+    // read() gets a chance to allocate it. A top-down BMP reports its height negative, as its
+    // header stores it.
+    QSize claimed = reader.size();
+    if (claimed.height() < 0 && claimed.height() != std::numeric_limits<int>::min())
+        claimed.setHeight(-claimed.height());
     if (claimed.isValid() && qint64(claimed.width()) * claimed.height() * 4 > AllocationLimitBytes) {
         ThrowPictureError(path, QStringLiteral("the picture claims %1 x %2 pixels, too many to load")
                                     .arg(claimed.width())
