@@ -124,10 +124,16 @@ void WriteMatrixFile(const HeightMatrix &matrix, const std::filesystem::path &pa
     CreatedFileGuard guard(path, created);
 
     // Reserve the room first: on a full disk the old content then stays intact.
+    struct stat before {};
+    const bool sized = !created && ::fstat(file.get(), &before) == 0 && S_ISREG(before.st_mode);
     const int reserveError = ::posix_fallocate(file.get(), 0, static_cast<off_t>(MatrixFileSize));
     if (reserveError != 0 && reserveError != EOPNOTSUPP && reserveError != EINVAL &&
-        reserveError != ENODEV && reserveError != ESPIPE)
+        reserveError != ENODEV && reserveError != ESPIPE) {
+        // Some file systems (ext4) keep the part they could reserve and lengthen the file.
+        if (sized && before.st_size < static_cast<off_t>(MatrixFileSize))
+            (void)::ftruncate(file.get(), before.st_size);
         throw FileError(path, "write", reserveError);
+    }
 
     std::size_t done = 0;
     while (done < bytes.size()) {
