@@ -64,9 +64,6 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
     // /dev/null); such targets are refused and left alone.
     if (targetExists && !S_ISREG(targetInfo.st_mode))
         fail(path, QStringLiteral("it is not a regular file"));
-    // A device, pipe or socket would be replaced by the renamed file, not written to.
-    if (targetExists && !S_ISREG(targetInfo.st_mode))
-        fail(path, QStringLiteral("it is not a regular file"));
     if (!target.absoluteDir().exists())
         fail(path, QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(target.absolutePath())));
 
