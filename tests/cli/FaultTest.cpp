@@ -1,0 +1,190 @@
+// hillwright-cli against failing targets: a full disk, /dev/full, read-only places, a vanished folder, a pipe.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/cli/CliRunner.h"
+
+namespace fs = std::filesystem;
+using clitest::readBytes;
+using clitest::runCli;
+
+namespace {
+
+const std::string Gradient = clitest::greyRampGradient().string();
+const std::string Hill = clitest::exampleMap("hill.bmp").string();
+const std::string Ridge = clitest::exampleMap("ridge.bmp").string();
+
+// A small tmpfs over a fresh folder, for root only; unmounted afterwards.
+class ScratchMount final {
+public:
+    explicit ScratchMount(const std::string &size) : m_options("size=" + size + ",mode=0755")
+    {
+        if (::geteuid() != 0)
+            m_why = "mounting a tmpfs needs root";
+        else if (::mount("tmpfs", path().c_str(), "tmpfs", 0, m_options.c_str()) != 0)
+            m_why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+        else
+            m_mounted = true;
+    }
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            ::umount2(path().c_str(), MNT_DETACH);
+    }
+
+    bool available() const { return m_mounted; }
+    const std::string &why() const { return m_why; }
+    fs::path path() const { return m_dir.path().toStdString(); }
+    bool makeReadOnly() { return ::mount("tmpfs", path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, m_options.c_str()) == 0; }
+
+    // Takes all the room that is left with one file.
+    void fill()
+    {
+        const int fd = ::open((path() / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::vector<char> block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_options;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+std::set<std::string> namesIn(const fs::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool mentions(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class FaultTest : public ::testing::Test {
+protected:
+    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+
+    // The matrix a healthy convert writes for map with the extra arguments.
+    std::vector<unsigned char> reference(const std::string &map, std::vector<std::string> extra = {})
+    {
+        const fs::path out = path("reference.mtx");
+        std::vector<std::string> args{"convert", map, "-o", out.string(), "--gradient", Gradient};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(runCli(args).exitCode, 0);
+        return readBytes(out);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(FaultTest, FullDiskFailsTheNewMatrixAndRewritesTheWholeOneInPlace)
+{
+    ScratchMount disk("128k");
+    if (!disk.available())
+        GTEST_SKIP() << disk.why();
+    const auto hillDefault = reference(Hill);
+    ASSERT_EQ(runCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
+    disk.fill();
+
+    const auto result = runCli({"convert", Hill, Ridge, "-o", disk.path().string(), "--gradient", Gradient});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(mentions(result.err, "ridge.bmp") && mentions(result.err, "No space left on device")) << result.err;
+    EXPECT_FALSE(mentions(result.err, "hill.bmp")) << result.err;
+    EXPECT_EQ(readBytes(disk.path() / "hill.mtx"), hillDefault);
+    EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"filler", "hill.mtx"}));
+}
+
+TEST_F(FaultTest, DeviceWithoutRoomAndPipeAreReportedAndLeftAsTheyAre)
+{
+    if (fs::exists("/dev/full")) {
+        const auto result = runCli({"convert", Hill, "-o", "/dev/full", "--gradient", Gradient});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(mentions(result.err, "No space left on device")) << result.err;
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
+
+    // An export would rename a new file over the pipe instead of writing into it.
+    ASSERT_EQ(runCli({"convert", Hill, "-o", path("hill.mtx").string(), "--gradient", Gradient}).exitCode, 0);
+    const fs::path pipe = path("heights.csv");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const auto result = runCli({"export", path("hill.mtx").string(), "-o", pipe.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(mentions(result.err, "not a regular file")) << result.err;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(namesIn(path("")), (std::set<std::string>{"heights.csv", "hill.mtx"}));
+}
+
+TEST_F(FaultTest, ReadOnlyFolderFailsItsMapWhileTheOthersConvert)
+{
+    // Permissions do not stop root, so as root the folder is a tmpfs remounted read-only.
+    const bool root = ::geteuid() == 0;
+    ScratchMount disk("256k");
+    if (root && !disk.available())
+        GTEST_SKIP() << disk.why();
+    const fs::path locked = root ? disk.path() : path("locked");
+    fs::create_directories(locked);
+    fs::copy_file(Hill, locked / "hill.bmp");
+    ASSERT_EQ(runCli({"convert", (locked / "hill.bmp").string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
+    const auto before = readBytes(locked / "hill.mtx");
+    fs::create_directories(path("open"));
+    fs::copy_file(Ridge, path("open/ridge.bmp"));
+    if (root)
+        ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
+    else {
+        fs::permissions(locked / "hill.mtx", fs::perms::owner_read);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    const auto result = runCli({"convert", (locked / "hill.bmp").string(), path("open/ridge.bmp").string(),
+                                "--gradient", Gradient});
+    if (!root)
+        fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(mentions(result.err, "hill.bmp") &&
+                mentions(result.err, root ? "Read-only file system" : "Permission denied"))
+        << result.err;
+    EXPECT_EQ(readBytes(locked / "hill.mtx"), before);
+    EXPECT_EQ(readBytes(path("open/ridge.mtx")), reference(Ridge));
+}
+
+TEST_F(FaultTest, VanishedOutputFolderIsReportedAndNotRecreated)
+{
+    const fs::path out = path("out");
+    fs::create_directory(out);
+    ASSERT_EQ(runCli({"convert", Hill, "-o", (out / "hill.mtx").string(), "--gradient", Gradient}).exitCode, 0);
+    fs::remove_all(out);
+
+    const auto single = runCli({"convert", Hill, "-o", (out / "hill.mtx").string(), "--gradient", Gradient});
+    EXPECT_EQ(single.exitCode, 1);
+    EXPECT_TRUE(mentions(single.err, "No such file or directory")) << single.err;
+    // With several maps the output must be a folder that exists: the call is refused before any work.
+    const auto several = runCli({"convert", Hill, Ridge, "-o", out.string(), "--gradient", Gradient});
+    EXPECT_EQ(several.exitCode, 2);
+    EXPECT_TRUE(mentions(several.err, out.string())) << several.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    // The next map to a folder that exists converts as ever.
+    EXPECT_EQ(runCli({"convert", Ridge, "-o", path("ridge.mtx").string(), "--gradient", Gradient}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("ridge.mtx")), reference(Ridge));
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// WriteMatrixFile on real failing targets: full file systems, /dev/full, read-only places, vanished folders, size limits.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/HeightMatrix.h"
+#include "tests/core/TempFolder.h"
+
+namespace fs = std::filesystem;
+using coretest::readBytes;
+using coretest::TempFolder;
+using coretest::writeBytes;
+
+namespace {
+
+// A small tmpfs mounted over a fresh folder for one test, unmounted afterwards. Mounting needs
+// root; available() is false (with the reason in why()) where the system refuses it.
+class ScratchMount final {
+public:
+    explicit ScratchMount(const std::string &size) : m_options("size=" + size + ",mode=0755")
+    {
+        if (::geteuid() != 0) {
+            m_why = "mounting a tmpfs needs root";
+            return;
+        }
+        if (::mount("tmpfs", m_folder.path().c_str(), "tmpfs", 0, m_options.c_str()) != 0) {
+            m_why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+    }
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.path().c_str(), MNT_DETACH);
+    }
+
+    bool available() const { return m_mounted; }
+    const std::string &why() const { return m_why; }
+    fs::path operator/(const std::string &name) const { return m_folder / name; }
+    const fs::path &path() const { return m_folder.path(); }
+
+    // Makes the file system read-only; false when the remount is refused.
+    bool makeReadOnly()
+    {
+        return ::mount("tmpfs", m_folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, m_options.c_str()) == 0;
+    }
+
+    // Writes a file that takes all the room that is left.
+    void fill(const std::string &name)
+    {
+        const int fd = ::open((m_folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::vector<char> block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+
+private:
+    TempFolder m_folder;
+    std::string m_options;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+core::HeightMatrix sampleMatrix(std::int32_t seed)
+{
+    core::HeightMatrix matrix;
+    matrix.Width = 2000;
+    matrix.Length = 2000;
+    matrix.LastColumn = 70;
+    matrix.LastRow = 70;
+    for (std::size_t i = 0; i < matrix.Cells.size(); ++i)
+        matrix.Cells[i] = seed + static_cast<std::int32_t>(i);
+    return matrix;
+}
+
+std::vector<unsigned char> bytesOf(const core::HeightMatrix &matrix)
+{
+    const auto bytes = core::EncodeMatrix(matrix);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::set<std::string> namesIn(const fs::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Runs the write and returns the FileError it must raise, checked for the system's reason.
+core::FileError failingWrite(const core::HeightMatrix &matrix, const fs::path &path, int expectedErrno)
+{
+    try {
+        core::WriteMatrixFile(matrix, path);
+    } catch (const core::FileError &error) {
+        EXPECT_EQ(error.errnoValue(), expectedErrno) << error.what();
+        EXPECT_EQ(error.path(), path);
+        const std::string what = error.what();
+        EXPECT_NE(what.find(path.string()), std::string::npos) << what;
+        EXPECT_NE(what.find(std::strerror(expectedErrno)), std::string::npos) << what;
+        return error;
+    }
+    ADD_FAILURE() << "writing " << path << " did not fail";
+    return core::FileError(path, "write", 0);
+}
+
+TEST(WriteFailureTest, FullFileSystemKeepsEveryFileAsItWas)
+{
+    ScratchMount disk("64k");
+    if (!disk.available())
+        GTEST_SKIP() << disk.why();
+    const core::HeightMatrix earlier = sampleMatrix(1);
+    const core::HeightMatrix later = sampleMatrix(-7000);
+    core::WriteMatrixFile(earlier, disk / "good.mtx");
+    const std::vector<unsigned char> shortFile(100, 0xAB);
+    writeBytes(disk / "short.mtx", shortFile);
+    writeBytes(disk / "notes.txt", {'k', 'e', 'e', 'p'});
+    disk.fill("filler");
+    const auto fillerBytes = readBytes(disk / "filler");
+    const auto namesBefore = namesIn(disk.path());
+
+    // A new file and a short one need room that is not there; a whole matrix is rewritten in place.
+    const core::FileError fresh = failingWrite(later, disk / "new.mtx", ENOSPC);
+    EXPECT_EQ(fresh.number(), core::ErrorNumber::DiskFull);
+    failingWrite(later, disk / "short.mtx", ENOSPC);
+    EXPECT_EQ(readBytes(disk / "short.mtx"), shortFile);
+    EXPECT_EQ(readBytes(disk / "good.mtx"), bytesOf(earlier));
+
+    core::WriteMatrixFile(later, disk / "good.mtx");
+    EXPECT_EQ(readBytes(disk / "good.mtx"), bytesOf(later));
+
+    EXPECT_EQ(namesIn(disk.path()), namesBefore);
+    EXPECT_EQ(readBytes(disk / "notes.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(readBytes(disk / "filler"), fillerBytes);
+}
+
+TEST(WriteFailureTest, DeviceWithoutRoomReportsDiskFullAndStays)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "/dev/full is not available";
+    const core::FileError error = failingWrite(sampleMatrix(0), "/dev/full", ENOSPC);
+    EXPECT_EQ(error.number(), core::ErrorNumber::DiskFull);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
+{
+    // As root, permissions do not stop a write: the file system itself is made read-only then.
+    const bool root = ::geteuid() == 0;
+    ScratchMount disk("256k");
+    TempFolder plain;
+    if (root && !disk.available())
+        GTEST_SKIP() << disk.why();
+    const fs::path folder = root ? disk.path() : plain.path();
+    const core::HeightMatrix earlier = sampleMatrix(5);
+    core::WriteMatrixFile(earlier, folder / "good.mtx");
+    int expectedErrno = EACCES;
+    if (root) {
+        if (!disk.makeReadOnly())
+            GTEST_SKIP() << "cannot remount the tmpfs read-only: " << std::strerror(errno);
+        expectedErrno = EROFS;
+    } else {
+        fs::permissions(folder / "good.mtx", fs::perms::owner_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+
+    const struct {
+        const char *name;
+        bool exists;
+    } cases[] = {{"good.mtx", true}, {"new.mtx", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::FileError error = failingWrite(sampleMatrix(-5), folder / c.name, expectedErrno);
+        EXPECT_EQ(error.number(), core::ErrorNumber::PermissionDenied);
+        EXPECT_EQ(fs::exists(folder / c.name), c.exists);
+    }
+    EXPECT_EQ(readBytes(folder / "good.mtx"), bytesOf(earlier));
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"good.mtx"}));
+}
+
+TEST(WriteFailureTest, VanishedFolderIsReportedAndNotRecreated)
+{
+    TempFolder top;
+    const fs::path folder = top / "maps";
+    fs::create_directory(folder);
+    core::WriteMatrixFile(sampleMatrix(3), folder / "hill.mtx");
+    fs::remove_all(folder);
+
+    const core::FileError error = failingWrite(sampleMatrix(3), folder / "hill.mtx", ENOENT);
+    EXPECT_EQ(error.number(), core::ErrorNumber::PathNotFound);
+    EXPECT_FALSE(fs::exists(folder));
+
+    // The next write to a folder that is there works as ever.
+    core::WriteMatrixFile(sampleMatrix(4), top / "hill.mtx");
+    EXPECT_EQ(readBytes(top / "hill.mtx"), bytesOf(sampleMatrix(4)));
+}
+
+TEST(WriteFailureTest, FailedReservationRemovesOnlyTheFileItCreated)
+{
+    // A file size limit below 20180 bytes makes the reservation fail after the open succeeded.
+    TempFolder folder;
+    const std::vector<unsigned char> shortFile(100, 0x5A);
+    writeBytes(folder / "short.mtx", shortFile);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const struct {
+        const char *name;
+        bool exists;
+    } cases[] = {{"new.mtx", false}, {"short.mtx", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::FileError error = failingWrite(sampleMatrix(9), folder / c.name, EFBIG);
+        EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
+        EXPECT_EQ(fs::exists(folder / c.name), c.exists);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(readBytes(folder / "short.mtx"), shortFile);
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"short.mtx"}));
+}
+
+} // namespace
