@@ -1,0 +1,139 @@
+// Fuzzes map pictures: any file bytes through the picture loader, the map image, a build and the matrix file.
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <string>
+
+#include "core/Errors.h"
+#include "core/GradientTable.h"
+#include "core/HeightMatrix.h"
+#include "core/MapSurvey.h"
+#include "core/MatrixBuilder.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/MapImage.h"
+
+namespace {
+
+using fuzz::fail;
+
+// Created once and never destroyed: Qt cannot be torn down from an exit handler.
+QGuiApplication *application = nullptr;
+
+// The default gradient: a grey ramp, entry k = bytes k, k, k, 0.
+core::GradientTable greyRamp()
+{
+    core::GradientTable table;
+    for (int k = 0; k < core::GradientEntries; ++k)
+        table.Entries[static_cast<std::size_t>(k)] = k | k << 8 | k << 16;
+    return table;
+}
+
+// The map image holds the picture's top-left corner over the border colour, nothing else.
+void checkMapImage(const platform::MapImage &map, const QImage &picture)
+{
+    if (map.image().size() != QSize(core::MatrixSide, core::MatrixSide))
+        fail("the map image is not 71 x 71", "");
+    for (int y = 0; y < core::MatrixSide; ++y) {
+        for (int x = 0; x < core::MatrixSide; ++x) {
+            const std::int32_t colour = map.colourAt(x, y);
+            if ((colour & 0xFF000000) != 0)
+                fail("colour-at has a top byte", std::to_string(colour));
+            const bool covered = x < picture.width() && y < picture.height();
+            if (!covered && colour != core::BorderColour)
+                fail("a pixel no picture covers is not the border colour", std::to_string(x) + ", " + std::to_string(y));
+        }
+    }
+}
+
+// A build from the map, then the matrix file: the file holds exactly the encoded matrix.
+void buildAndWrite(const platform::MapImage &map)
+{
+    static const core::GradientTable gradient = greyRamp();
+    core::TextFields fields;
+    core::HeightMatrix matrix;
+    core::BuildMatrix(fields, map, gradient, matrix);
+
+    const core::MapSurvey survey = core::SurveyMap(map, gradient);
+    if (survey.lastColumn != matrix.LastColumn || survey.lastRow != matrix.LastRow)
+        fail("the survey and the build disagree on the extent", "");
+    for (int y = 0; y <= matrix.LastRow; ++y)
+        for (int x = 0; x <= matrix.LastColumn; ++x)
+            if (const int k = core::FindLinear(gradient, map.colourAt(x, y)); k >= 0) {
+                // Default texts: span 300 spread over the largest index found.
+                const int step = survey.largestIndex == 0 ? 1 : 300 / survey.largestIndex;
+                if (matrix.cell(x, y) != k * step)
+                    fail("a matched cell holds the wrong height", std::to_string(x) + ", " + std::to_string(y));
+            }
+
+    const auto bytes = core::EncodeMatrix(matrix);
+    if (!(core::DecodeMatrix(bytes) == matrix))
+        fail("DecodeMatrix does not give back the encoded matrix", "");
+    const std::filesystem::path path = fuzz::workFolder() / "map.mtx";
+    core::WriteMatrixFile(matrix, path);
+    const auto written = fuzz::readFile(path);
+    if (written.size() != core::MatrixFileSize || !std::equal(written.begin(), written.end(), bytes.begin()))
+        fail("the matrix file does not hold the encoded matrix", std::to_string(written.size()) + " bytes");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+    application = new QGuiApplication(*argc, *argv);
+    fuzz::makeWorkFolder("picture");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    // As the open command reads it: a .bmp file through the loader, which refuses huge claims.
+    const std::filesystem::path path = fuzz::workFolder() / "map.bmp";
+    fuzz::writeFile(path, std::span<const std::uint8_t>(data, size));
+    platform::MapImage map;
+    const std::int32_t before = map.colourAt(0, 0);
+    QImage picture;
+    try {
+        picture = platform::ReadPicture(QString::fromStdString(path.string()));
+    } catch (const platform::PictureError &) {
+    }
+    try {
+        map.load(QString::fromStdString(path.string()));
+        if (picture.isNull())
+            fail("load accepted what ReadPicture refused", "");
+    } catch (const platform::PictureError &) {
+        if (!picture.isNull())
+            fail("load refused what ReadPicture read", "");
+        if (map.colourAt(0, 0) != before)
+            fail("a failed load changed the map image", "");
+    }
+    checkMapImage(map, picture);
+    // Pixels a file leaves undefined (cut-short files, skipped runs) read the same every time.
+    platform::MapImage again;
+    try {
+        again.load(QString::fromStdString(path.string()));
+    } catch (const platform::PictureError &) {
+    }
+    if (again.image() != map.image())
+        fail("loading one file twice gives different map images", std::to_string(size) + " bytes");
+    buildAndWrite(map);
+
+    // Any format Qt reads, found from the content alone and shown on a map image directly.
+    const QImage other = QImage::fromData(bytes);
+    if (!other.isNull()) {
+        platform::MapImage shown;
+        shown.show(other);
+        checkMapImage(shown, other);
+        buildAndWrite(shown);
+    }
+    return 0;
+}
