@@ -10,6 +10,7 @@
 #include "core/HeightMatrix.h"
 #include "core/MapSurvey.h"
 #include "platform/ColourAudit.h"
+#include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
 
 namespace cli {
@@ -115,9 +116,12 @@ int runInspect(const InspectOptions &options)
     std::cout << report.str() << std::flush;
 
     if (!options.audit.empty()) {
-        const QImage audit = platform::DrawColourAudit(surface, survey);
-        if (!audit.save(toQtPath(options.audit), "PNG")) {
-            printError(options.audit, "cannot write the audit picture");
+        // Written whole or not at all, like every other picture the tools write.
+        try {
+            platform::WriteFileWhole(toQtPath(options.audit),
+                                     platform::EncodePng(platform::DrawColourAudit(surface, survey)));
+        } catch (const std::exception &error) {
+            printError(options.audit, writeReasonOf(error));
             return ExitFailure;
         }
     }

@@ -50,6 +50,12 @@ int main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
+        // A first word that names no subcommand reads better as just that than as "required".
+        if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
+            std::cerr << "hillwright-cli: unknown command \"" << argv[1]
+                      << "\"; the commands are convert, inspect, info, export and gradient\n";
+            return cli::ExitUsage;
+        }
         const int code = app.exit(error);
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
     } catch (const std::exception &error) {

@@ -315,9 +315,10 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwoAndWriteNothing)
         {"convert", "a.bmp", "b.bmp", "-o", "nofolder"},
         {"convert", "a.bmp", "--max"},
         {},
+        {"frobnicate", "a.bmp"},
     };
     for (std::vector<std::string> args : cases) {
-        if (!args.empty())
+        if (!args.empty() && args.front() == "convert")
             args.insert(args.begin() + 1, {"--gradient", Gradient});
         const auto result = runCli(args, path(""));
         EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args) << result.err;
