@@ -139,10 +139,55 @@ std::int32_t RealToInteger(double value)
     return static_cast<std::int32_t>(rounded);
 }
 
+namespace {
+
+// Where the exact decimal value of a text lies against the half that its double landed on.
+enum class AgainstHalf { Below, At, Above };
+
+// Compares the text's exact decimal fraction with one half. Used only when the double reading is
+// exactly n + 1/2, which also holds for texts a hair off it ("2.50000000000000000001"); their
+// integer part is then n, so the fraction digits alone decide.
+AgainstHalf compareFractionWithHalf(const NumberParts &parts)
+{
+    // All significant digits with the decimal point moved by the exponent.
+    std::string digits(parts.whole);
+    digits += parts.fraction;
+    std::int64_t point = static_cast<std::int64_t>(parts.whole.size());
+    std::int64_t exponent = 0;
+    for (char c : parts.exponent)
+        exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+    point += parts.exponentNegative ? -exponent : exponent;
+    // The fraction digits: those after the point, with the zeros a negative point implies.
+    std::string fraction;
+    if (point < 0)
+        fraction.assign(static_cast<std::size_t>(std::min<std::int64_t>(-point, 64)), '0');
+    if (point < static_cast<std::int64_t>(digits.size()))
+        fraction += digits.substr(static_cast<std::size_t>(std::max<std::int64_t>(point, 0)));
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (fraction == "5")
+        return AgainstHalf::At;
+    return fraction > "5" ? AgainstHalf::Above : AgainstHalf::Below;
+}
+
+} // namespace
+
 std::int32_t TextToInteger(std::string_view text)
 {
     const double value = TextToReal(text);
     try {
+        // A double that is exactly a half may stand for a text slightly off it: round that text
+        // as the decimal number it is, and only a true half to the even neighbour.
+        if (std::fabs(value) < 4503599627370496.0 && std::fabs(value - std::trunc(value)) == 0.5) {
+            NumberParts parts;
+            splitNumber(text, parts);
+            const double towardZero = std::trunc(value);
+            switch (compareFractionWithHalf(parts)) {
+            case AgainstHalf::Below: return RealToInteger(towardZero);
+            case AgainstHalf::Above: return RealToInteger(towardZero + (value < 0 ? -1.0 : 1.0));
+            case AgainstHalf::At: break;
+            }
+        }
         return RealToInteger(value);
     } catch (const OverflowError &) {
         throw OverflowError(quoted(text) + " is out of range");

@@ -120,12 +120,19 @@ void checkText(std::string_view text)
         if (!std::isfinite(real))
             fail("TextToReal returned a value that is not finite", std::string(text));
         checkRoundTrip(real);
-        // TextToInteger is TextToReal followed by the rounding.
-        const Outcome rounded = outcomeOf([&] { (void)core::RealToInteger(real); });
-        if (integerOutcome != rounded)
-            fail("TextToInteger disagrees with RealToInteger(TextToReal)", std::string(text));
-        if (integerOutcome == Outcome::Value && integer != core::RealToInteger(real))
-            fail("TextToInteger rounds differently", std::string(text));
+        // TextToInteger is TextToReal followed by the rounding, except where the double is
+        // exactly a half: the text may lie a hair off it and rounds as the decimal it is.
+        const bool half = std::fabs(real) < 4503599627370496.0 && std::fabs(real - std::trunc(real)) == 0.5;
+        if (half) {
+            if (integerOutcome == Outcome::Value && std::fabs(static_cast<double>(integer) - real) != 0.5)
+                fail("TextToInteger leaves the neighbours of a half", std::string(text));
+        } else {
+            const Outcome rounded = outcomeOf([&] { (void)core::RealToInteger(real); });
+            if (integerOutcome != rounded)
+                fail("TextToInteger disagrees with RealToInteger(TextToReal)", std::string(text));
+            if (integerOutcome == Outcome::Value && integer != core::RealToInteger(real))
+                fail("TextToInteger rounds differently", std::string(text));
+        }
     } else if (integerOutcome != realOutcome) {
         fail("TextToInteger fails differently from TextToReal", std::string(text));
     }

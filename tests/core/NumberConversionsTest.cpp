@@ -65,6 +65,9 @@ TEST(NumberConversionsTest, TextToIntegerRoundsHalvesToEven)
         {"2000.5", 2000},     {"2001.5", 2002},    {"-0.5", 0},        {"1e-400", 0},
         {"2147483647", 2147483647}, {"2147483647.25", 2147483647}, {"2147483647,4", 2147483647},
         {"-2147483648", -2147483647 - 1}, {"-2147483648.5", -2147483647 - 1},
+        // Texts a hair off a half read as that half in a double; they round as the decimals they are.
+        {"2.50000000000000000001", 3}, {"2.49999999999999999999", 2}, {"-3.49999999999999999999", -3},
+        {"2147483647.49999999999", 2147483647}, {"25000000000000000001e-19", 3}, {"0.25e1", 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextToInteger(c.text), c.value) << c.text;
