@@ -66,11 +66,11 @@ private:
 void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
                  HeightMatrix &matrix, LookupMethod method)
 {
-    // Steps 1-2: each is stored at once, so a bad length leaves the new width in place.
+    // Width and length: each is stored at once, so a bad length leaves the new width in place.
     matrix.Width = fieldInteger(fields.widthText(), "width");
     matrix.Length = fieldInteger(fields.lengthText(), "length");
 
-    // Steps 3-4: the extent is the last non-border pixel along row 0 and column 0; border gaps
+    // The extent is the last non-border pixel along row 0 and column 0; border gaps
     // do not stop the scan, and an all-border line keeps the previous value.
     for (int x = 0; x < MatrixSide; ++x)
         if (surface.colourAt(x, 0) != BorderColour)
@@ -79,8 +79,8 @@ void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const Gradi
         if (surface.colourAt(0, y) != BorderColour)
             matrix.LastRow = y;
 
-    // Step 5: look every pixel of the rectangle up once; the height pass reuses the indices,
-    // as the surface cannot change in between. Border pixels inside are looked up like others.
+    // The index pass: look every pixel of the rectangle up once; the height pass reuses the
+    // indices, as the surface cannot change in between. Border pixels inside are looked up too.
     const IndexFinder finder(gradient, method);
     const int lastColumn = matrix.LastColumn;
     const int lastRow = matrix.LastRow;
@@ -95,11 +95,11 @@ void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const Gradi
         }
     }
 
-    // Steps 6-7: maximum first, then minimum.
+    // Negative height texts are rewritten, maximum first, then minimum.
     makeNonNegative(fieldReal(fields.maximumText(), "maximum height"), &MatrixFields::setMaximumText, fields);
     makeNonNegative(fieldReal(fields.minimumText(), "minimum height"), &MatrixFields::setMinimumText, fields);
 
-    // Step 8: the span from the texts as they now stand.
+    // The span from the texts as they now stand.
     const double maximum = fieldReal(fields.maximumText(), "maximum height");
     const double minimum = fieldReal(fields.minimumText(), "minimum height");
     std::int32_t span = 0;
@@ -109,14 +109,14 @@ void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const Gradi
         throw OverflowError("the height span " + RealToText(maximum - minimum) + " is out of range");
     }
 
-    // Steps 9-10: both divisor and dividend are positive, so the step is at least 1.
+    // The span is at least 255; both divisor and dividend are positive, so the step is at least 1.
     if (span < 255)
         span = 255;
     const std::int32_t step = largestIndex == 0 ? 1 : span / largestIndex;
 
-    // Step 11: k * step can exceed 32 bits; only the final conversion may fail. A height depends
-    // on the index alone, so each index present is converted once; the failure is raised at the
-    // first pixel of that index in walk order, and the cells before it keep their new heights.
+    // The height pass: k * step can exceed 32 bits; only the final conversion may fail. A height
+    // depends on the index alone, so each index present is converted once; the failure is raised
+    // at the first pixel of that index in walk order, and the cells before it keep their heights.
     std::array<std::int32_t, GradientEntries> heightOf{};
     std::array<bool, GradientEntries> fits{};
     for (int k = 0; k <= largestIndex; ++k) {
