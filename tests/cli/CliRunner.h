@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
+
 namespace clitest {
 
 struct CliResult {
@@ -49,19 +51,8 @@ inline CliResult runCli(const std::vector<std::string> &args, const std::filesys
     return runProgram(HILLWRIGHT_CLI, args, workDir);
 }
 
-// Returns the bytes of the file at path; empty when it cannot be read.
-inline std::vector<unsigned char> readBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Writes bytes as the whole content of the file at path.
-inline void writeBytes(const std::filesystem::path &path, const std::vector<unsigned char> &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // The grey-ramp gradient committed with the sources (entry k = k, k, k, 0).
 inline std::filesystem::path greyRampGradient()

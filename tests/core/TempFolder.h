@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
+
 namespace coretest {
 
 class TempFolder final {
@@ -38,16 +40,7 @@ private:
     std::filesystem::path m_path;
 };
 
-inline std::vector<unsigned char> readBytes(const std::filesystem::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeBytes(const std::filesystem::path &path, const std::vector<unsigned char> &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 } // namespace coretest

@@ -1,0 +1,25 @@
+// Whole-file byte reads and writes shared by the tests of every layer.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace testsupport {
+
+// Returns the bytes of the file at path; empty when it cannot be read.
+inline std::vector<unsigned char> readBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes bytes as the whole content of the file at path.
+inline void writeBytes(const std::filesystem::path &path, const std::vector<unsigned char> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace testsupport
