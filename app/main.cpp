@@ -39,7 +39,8 @@ public:
 int main(int argc, char **argv)
 {
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        std::fprintf(stderr, "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                             "convert without it: hillwright-cli convert MAP.bmp\n");
         return 1;
     }
     QApplication application(argc, argv);
