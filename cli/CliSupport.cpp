@@ -16,7 +16,10 @@ namespace cli {
 
 void printError(const std::string &subject, const std::string &reason)
 {
-    std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
+    // A reason that opens with the file's own name ("x.mtx holds 100 bytes") need not repeat it.
+    const std::string lead = subject + " ";
+    const std::string shown = reason.starts_with(lead) ? reason.substr(lead.size()) : reason;
+    std::cerr << ProgramName << ": " << subject << ": " << shown << '\n';
 }
 
 std::string reasonOf(const std::exception &error)
