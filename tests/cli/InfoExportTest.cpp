@@ -76,7 +76,7 @@ TEST_F(InfoExportTest, InfoShowsHeaderStatisticsAndFileLength)
 TEST_F(InfoExportTest, InfoAndExportReportFilesThatAreNoMatrix)
 {
     writeBytes(path("short.mtx"), std::vector<unsigned char>(20179, 0));
-    for (const std::string &command : {"info", "export"}) {
+    for (const std::string command : {"info", "export"}) {
         for (const fs::path &bad : {path("short.mtx"), path("missing.mtx")}) {
             std::vector<std::string> args{command, bad.string()};
             if (command == "export")
