@@ -13,6 +13,7 @@
 
 #include "core/HeightMatrix.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/SmallExtentMatrix.h"
 
 namespace fs = std::filesystem;
 using clitest::readBytes;
@@ -28,19 +29,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        // A 3 x 2 extent holding -5..12 amid leftovers of an earlier build (1000, one -2000),
-        // followed by bytes that are no part of the matrix.
-        auto matrix = std::make_unique<core::HeightMatrix>();
-        matrix->Width = 2000;
-        matrix->Length = 1500;
-        matrix->LastColumn = 2;
-        matrix->LastRow = 1;
-        matrix->Cells.fill(1000);
-        matrix->cell(70, 70) = -2000;
-        const int extent[2][3] = {{-5, 0, 7}, {12, 3, 4}};
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x)
-                matrix->cell(x, y) = extent[y][x];
+        // The small extent amid leftovers, followed by bytes that are no part of the matrix.
+        const auto matrix = testsupport::SmallExtentMatrix();
         const auto encoded = core::EncodeMatrix(*matrix);
         std::vector<unsigned char> bytes(encoded.begin(), encoded.end());
         bytes.insert(bytes.end(), 20, 0xEE);

@@ -10,33 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SmallExtentMatrix.h"
+
 namespace core {
 namespace {
 
 constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 
-// A 3 x 2 extent holding -5..12, surrounded by leftovers of an earlier build (1000 and -2000),
-// so any export or statistic that reaches past the extent, or drops a row or column, shows.
-std::unique_ptr<HeightMatrix> smallMap()
-{
-    auto matrix = std::make_unique<HeightMatrix>();
-    matrix->Width = 2000;
-    matrix->Length = 1500;
-    matrix->LastColumn = 2;
-    matrix->LastRow = 1;
-    matrix->Cells.fill(1000);
-    matrix->cell(70, 70) = -2000;
-    const std::int32_t extent[2][3] = {{-5, 0, 7}, {12, 3, 4}};
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            matrix->cell(x, y) = extent[y][x];
-    return matrix;
-}
+using testsupport::SmallExtentMatrix;
 
 TEST(MatrixExport, StatisticsCoverTheExtentOrTheWholeGrid)
 {
-    const auto matrix = smallMap();
+    const auto matrix = SmallExtentMatrix();
     const HeightStatistics extent = StatisticsOf(*matrix, ExportArea::Extent);
     EXPECT_EQ(extent.lowest, -5);
     EXPECT_EQ(extent.highest, 12);
@@ -105,7 +91,7 @@ TEST(MatrixExport, Scale16MapsLowestToZeroAndHighestToFullRoundingHalvesUp)
 
 TEST(MatrixExport, AsciiGridHoldsTheExtentTopRowFirst)
 {
-    const auto matrix = smallMap();
+    const auto matrix = SmallExtentMatrix();
     EXPECT_EQ(ToAsciiGrid(*matrix, ExportArea::Extent),
               "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
               "-5 0 7\n12 3 4\n");
@@ -116,7 +102,7 @@ TEST(MatrixExport, AsciiGridHoldsTheExtentTopRowFirst)
 
 TEST(MatrixExport, FullGridExportsEveryCellInRowOrder)
 {
-    const auto matrix = smallMap();
+    const auto matrix = SmallExtentMatrix();
     const std::string grid = ToAsciiGrid(*matrix, ExportArea::FullGrid);
     EXPECT_TRUE(grid.starts_with("ncols 71\nnrows 71\n"));
     EXPECT_TRUE(grid.ends_with(" 1000 -2000\n")) << grid.substr(grid.size() - 40);
@@ -129,12 +115,12 @@ TEST(MatrixExport, FullGridExportsEveryCellInRowOrder)
 
 TEST(MatrixExport, CsvHoldsOneLinePerRow)
 {
-    EXPECT_EQ(ToCsv(*smallMap(), ExportArea::Extent), "-5,0,7\n12,3,4\n");
+    EXPECT_EQ(ToCsv(*SmallExtentMatrix(), ExportArea::Extent), "-5,0,7\n12,3,4\n");
 }
 
 TEST(MatrixExport, RawIsLittleEndian16BitScaledOverTheExportedArea)
 {
-    const auto matrix = smallMap();
+    const auto matrix = SmallExtentMatrix();
     // Extent -5..12 (range 17): -5 -> 0, 0 -> 19275, 7 -> 46260, 12 -> 65535, 3 -> 30840, 4 -> 34695.
     const std::vector<unsigned char> expected = {0x00, 0x00, 0x4B, 0x4B, 0xB4, 0xB4,
                                                  0xFF, 0xFF, 0x78, 0x78, 0x87, 0x87};
