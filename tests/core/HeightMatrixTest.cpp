@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +17,7 @@ namespace core {
 namespace {
 
 using coretest::readBytes;
+using coretest::FileSizeLimit;
 using coretest::TempFolder;
 using coretest::writeBytes;
 
@@ -215,26 +214,22 @@ TEST(HeightMatrixTest, FailedReservationLeavesNoNewFileAndKeepsAnOldOne)
     const std::vector<unsigned char> old(100, 0x11);
     writeBytes(folder / "old.mtx", old);
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool newFailed = false;
     bool oldFailed = false;
-    try {
-        WriteMatrixFile(HeightMatrix{}, folder / "new.mtx");
-    } catch (const FileError &) {
-        newFailed = true;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        try {
+            WriteMatrixFile(HeightMatrix{}, folder / "new.mtx");
+        } catch (const FileError &) {
+            newFailed = true;
+        }
+        try {
+            WriteMatrixFile(numberedMatrix(), folder / "old.mtx");
+        } catch (const FileError &) {
+            oldFailed = true;
+        }
     }
-    try {
-        WriteMatrixFile(numberedMatrix(), folder / "old.mtx");
-    } catch (const FileError &) {
-        oldFailed = true;
-    }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_TRUE(newFailed);
     EXPECT_TRUE(oldFailed);

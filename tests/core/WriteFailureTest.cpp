@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using coretest::readBytes;
+using coretest::FileSizeLimit;
 using coretest::TempFolder;
 using coretest::writeBytes;
 
@@ -220,24 +219,20 @@ TEST(WriteFailureTest, FailedReservationRemovesOnlyTheFileItCreated)
     const std::vector<unsigned char> shortFile(100, 0x5A);
     writeBytes(folder / "short.mtx", shortFile);
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const struct {
         const char *name;
         bool exists;
     } cases[] = {{"new.mtx", false}, {"short.mtx", true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const core::FileError error = failingWrite(sampleMatrix(9), folder / c.name, EFBIG);
-        EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
-        EXPECT_EQ(fs::exists(folder / c.name), c.exists);
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const core::FileError error = failingWrite(sampleMatrix(9), folder / c.name, EFBIG);
+            EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
+            EXPECT_EQ(fs::exists(folder / c.name), c.exists);
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(readBytes(folder / "short.mtx"), shortFile);
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"short.mtx"}));
