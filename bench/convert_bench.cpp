@@ -53,24 +53,6 @@ core::GradientTable greyRamp()
     return table;
 }
 
-// The map image's colours in plain memory, as the converter reads them during a build.
-struct Grid final : core::ColourSurface {
-    std::array<std::int32_t, core::CellCount> colours;
-    explicit Grid(const platform::MapImage &image)
-    {
-        for (int y = 0; y < core::MatrixSide; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.image().constScanLine(y));
-            for (int x = 0; x < core::MatrixSide; ++x)
-                colours[static_cast<std::size_t>(core::MatrixSide * y + x)] =
-                    std::int32_t(qRed(line[x]) | (qGreen(line[x]) << 8) | (qBlue(line[x]) << 16));
-        }
-    }
-    std::int32_t colourAt(int x, int y) const override
-    {
-        return colours[static_cast<std::size_t>(core::MatrixSide * y + x)];
-    }
-};
-
 // One map as the converter handles it: load the picture, build from a fresh matrix and fresh
 // texts (the gradient is loaded once per call, so not here), write the matrix file.
 void BM_ConvertOneMap(benchmark::State &state)
@@ -82,17 +64,15 @@ void BM_ConvertOneMap(benchmark::State &state)
     for (auto _ : state) {
         platform::MapImage image;
         image.load(map);
-        const Grid surface(image);
         core::TextFields fields;
         core::ResetMatrix(*matrix);
-        core::BuildMatrix(fields, surface, gradient, *matrix);
+        core::BuildMatrix(fields, image, gradient, *matrix);
         core::WriteMatrixFile(*matrix, files.output);
     }
 }
 BENCHMARK(BM_ConvertOneMap)->Unit(benchmark::kMicrosecond);
 
-// The same build read straight from the map image (QImage::pixel per colour-at), to show what
-// copying the colours out first saves.
+// The build alone, reading the loaded map image.
 void BM_BuildFromMapImage(benchmark::State &state)
 {
     platform::MapImage image;
@@ -115,27 +95,10 @@ void BM_LoadMap(benchmark::State &state)
     for (auto _ : state) {
         platform::MapImage image;
         image.load(map);
-        const Grid surface(image);
-        benchmark::DoNotOptimize(surface.colours.data());
+        benchmark::DoNotOptimize(image.colourAt(0, 0));
     }
 }
 BENCHMARK(BM_LoadMap)->Unit(benchmark::kMicrosecond);
-
-void BM_BuildFromGrid(benchmark::State &state)
-{
-    platform::MapImage image;
-    image.load(QString::fromStdString(workspace().map.string()));
-    const Grid surface(image);
-    const core::GradientTable gradient = greyRamp();
-    auto matrix = std::make_unique<core::HeightMatrix>();
-    for (auto _ : state) {
-        core::TextFields fields;
-        core::ResetMatrix(*matrix);
-        core::BuildMatrix(fields, surface, gradient, *matrix);
-        benchmark::DoNotOptimize(matrix->Cells.data());
-    }
-}
-BENCHMARK(BM_BuildFromGrid)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteMatrix(benchmark::State &state)
 {

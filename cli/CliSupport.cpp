@@ -2,7 +2,6 @@
 #include "cli/CliSupport.h"
 
 #include <QFile>
-#include <QImage>
 
 #include <cctype>
 #include <cstdio>
@@ -73,29 +72,6 @@ CLI::Option *addGradientOption(CLI::App &command, std::string &path)
                               "default: gradient.pix in the program folder, created empty when "
                               "missing")
         ->type_name("FILE");
-}
-
-ColourGrid::ColourGrid(const platform::MapImage &image)
-{
-    // The map image is RGB32 (0xffRRGGBB in memory order of a QRgb); colour-at reports the same
-    // pixel with red in the low byte.
-    const QImage &pixels = image.image();
-    for (int y = 0; y < core::MatrixSide; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < core::MatrixSide; ++x) {
-            const QRgb pixel = line[x];
-            m_colours[static_cast<std::size_t>(core::MatrixSide * y + x)] =
-                std::int32_t(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
-        }
-    }
-}
-
-std::int32_t ColourGrid::colourAt(int x, int y) const
-{
-    if (x < 0 || x >= core::MatrixSide || y < 0 || y >= core::MatrixSide)
-        throw std::out_of_range("colour-at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") lies outside the 71 x 71 map");
-    return m_colours[static_cast<std::size_t>(core::MatrixSide * y + x)];
 }
 
 QString toQtPath(const std::string &path)

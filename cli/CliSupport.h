@@ -5,19 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include "core/GradientTable.h"
-#include "core/HeightMatrix.h"
-#include "core/MatrixBuilder.h"
-
-namespace platform {
-class MapImage;
-}
 
 namespace cli {
 
@@ -46,20 +39,6 @@ core::GradientTable loadGradient(const std::string &explicitPath);
 
 // Adds "--gradient FILE" to command, storing the path as typed (empty: the program folder's).
 CLI::Option *addGradientOption(CLI::App &command, std::string &path);
-
-// The colours of a map image copied into plain memory once, so that a build's thousands of
-// colour-at calls cost an array read each instead of a trip through QImage::pixel.
-class ColourGrid final : public core::ColourSurface {
-public:
-    // Copies the 71 x 71 pixels of image, each as colour-at of the image reports it (0x00BBGGRR).
-    explicit ColourGrid(const platform::MapImage &image);
-
-    // Returns pixel (x, y); throws std::out_of_range outside 0..70, as the map image does.
-    std::int32_t colourAt(int x, int y) const override;
-
-private:
-    std::array<std::int32_t, core::CellCount> m_colours{};
-};
 
 // Converts a path given on the command line into the QString that Qt's file access expects.
 QString toQtPath(const std::string &path);

@@ -65,7 +65,6 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
     try {
         platform::MapImage image;
         image.load(toQtPath(job.map));
-        const ColourGrid surface(image);
 
         core::TextFields fields;
         fields.width = options.width;
@@ -74,7 +73,7 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
         fields.maximum = options.maximum;
         auto matrix = std::make_unique<core::HeightMatrix>();
         core::ResetMatrix(*matrix);
-        core::BuildMatrix(fields, surface, gradient, *matrix, core::LookupMethod::Table);
+        core::BuildMatrix(fields, image, gradient, *matrix, core::LookupMethod::Table);
         core::WriteMatrixFile(*matrix, job.output);
         job.converted = true;
 

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/HeightMatrix.h"
+#include "platform/MapImage.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ namespace {
 
 QColor toQColor(std::int32_t colour)
 {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return QColor(RgbOfColourValue(colour));
 }
 
 // Black on light colours, white on dark ones, so a mark shows on any pixel.

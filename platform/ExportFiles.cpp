@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/MatrixBuilder.h"
+#include "platform/MapImage.h"
 
 namespace platform {
 
@@ -116,10 +117,8 @@ QImage GradientSwatch(const core::GradientTable &gradient, int height)
     QImage image(core::GradientEntries, std::max(height, 1), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int k = 0; k < core::GradientEntries; ++k) {
-            const std::int32_t colour = gradient.Entries[static_cast<std::size_t>(k)];
-            line[k] = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-        }
+        for (int k = 0; k < core::GradientEntries; ++k)
+            line[k] = RgbOfColourValue(gradient.Entries[static_cast<std::size_t>(k)]);
     }
     return image;
 }
@@ -138,7 +137,7 @@ core::GradientTable GradientFromStrip(const QImage &strip)
     }
     const auto *line = reinterpret_cast<const QRgb *>(row.constScanLine(0));
     for (int k = 0; k < count; ++k)
-        gradient.Entries[static_cast<std::size_t>(k)] = qRed(line[k]) | (qGreen(line[k]) << 8) | (qBlue(line[k]) << 16);
+        gradient.Entries[static_cast<std::size_t>(k)] = ColourValue(line[k]);
     return gradient;
 }
 

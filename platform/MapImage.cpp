@@ -78,7 +78,20 @@ QImage ReadPicture(const QString &path)
     return picture;
 }
 
-MapImage::MapImage() : m_image(BorderImage()) {}
+std::int32_t ColourValue(QRgb pixel) noexcept
+{
+    return std::int32_t(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+}
+
+QRgb RgbOfColourValue(std::int32_t colour) noexcept
+{
+    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+MapImage::MapImage() : m_image(BorderImage())
+{
+    m_colours.fill(core::BorderColour);
+}
 
 void MapImage::load(const QString &path)
 {
@@ -109,7 +122,14 @@ void MapImage::show(const QImage &picture)
                 target[x] = source[x] | 0xFF000000u;
         }
     }
+    std::array<std::int32_t, core::CellCount> colours;
+    for (int y = 0; y < Side; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(next.constScanLine(y));
+        for (int x = 0; x < Side; ++x)
+            colours[static_cast<std::size_t>(Side * y + x)] = ColourValue(line[x]);
+    }
     m_image.swap(next);
+    m_colours = colours;
 }
 
 std::int32_t MapImage::colourAt(int x, int y) const
@@ -118,8 +138,7 @@ std::int32_t MapImage::colourAt(int x, int y) const
         throw std::out_of_range("colour-at (" + std::to_string(x) + ", " + std::to_string(y) +
                                 ") lies outside the 71 x 71 map image");
     }
-    const QRgb pixel = m_image.pixel(x, y);
-    return std::int32_t(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+    return m_colours[static_cast<std::size_t>(Side * y + x)];
 }
 
 QString ProgramFolder()

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRgb>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -17,12 +19,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Returns the colour value 0x00BBGGRR (red in the low byte) of a pixel's colour bits; alpha is
+// ignored. This is how every picture pixel becomes a value the gradient is compared with.
+std::int32_t ColourValue(QRgb pixel) noexcept;
+
+// Returns the opaque pixel of a colour value 0x00BBGGRR; the top byte is ignored.
+QRgb RgbOfColourValue(std::int32_t colour) noexcept;
+
 // Reads a picture file with Qt's image reader, refusing claimed sizes too large to allocate.
 // Returns the image as read; throws PictureError when the file cannot be read as a picture.
 QImage ReadPicture(const QString &path);
 
 // The map surface's own image: 71 x 71 pixels of the border colour 0xFF00FF with at most one
-// picture drawn unscaled at its top-left corner. Colour-at reads this image, never a screen.
+// picture drawn unscaled at its top-left corner. Colour-at reads this image, never a screen:
+// its colours are kept beside it as plain values, so a build's thousands of reads stay cheap.
 class MapImage final : public core::ColourSurface {
 public:
     MapImage();
@@ -42,6 +52,7 @@ public:
 
 private:
     QImage m_image;
+    std::array<std::int32_t, core::CellCount> m_colours{};  // m_image as colour-at reports it
 };
 
 // Returns the folder of the running executable, without a trailing separator.
