@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,12 +129,11 @@ core::GradientTable GradientFromStrip(const QImage &strip)
     const int count = std::min(strip.width(), core::GradientEntries);
     if (count <= 0 || strip.height() <= 0)
         return gradient;
-    QImage row(count, 1, QImage::Format_RGB32);
-    row.fill(QColor(0xFF, 0x00, 0xFF));  // the border colour the map surface shows under a picture
-    {
-        QPainter painter(&row);
-        painter.drawImage(QPoint(0, 0), strip, QRect(0, 0, count, 1));
-    }
+    // Straight colour bits with alpha ignored, exactly as the map image takes a picture's pixels,
+    // so a map painted in the strip's colours matches its entries whatever their alpha.
+    const QImage row = strip.copy(0, 0, count, 1).convertToFormat(QImage::Format_ARGB32);
+    if (row.isNull())
+        throw std::bad_alloc();
     const auto *line = reinterpret_cast<const QRgb *>(row.constScanLine(0));
     for (int k = 0; k < count; ++k)
         gradient.Entries[static_cast<std::size_t>(k)] = ColourValue(line[k]);

@@ -35,8 +35,7 @@ QImage GradientSwatch(const core::GradientTable &gradient, int height = 24);
 
 // Returns the gradient read from the first row of a picture: pixel k becomes entry k as
 // 0x00BBGGRR; pixels past 256 are not used, entries past the picture's width stay 0. Pixels are
-// taken as the map surface shows them: drawn over the border colour, so a transparent pixel
-// reads as magenta and a half-transparent one as its blend with it.
+// taken as the map image takes them: their colour bits, alpha ignored.
 core::GradientTable GradientFromStrip(const QImage &strip);
 
 } // namespace platform
