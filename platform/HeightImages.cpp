@@ -29,8 +29,9 @@ constexpr RampStop RampStops[] = {
     {1.00, 252, 252, 250}, // snow
 };
 
-int lastColumnOf(const core::HeightMatrix &matrix) { return std::clamp(matrix.LastColumn, 0, MatrixSide - 1); }
-int lastRowOf(const core::HeightMatrix &matrix) { return std::clamp(matrix.LastRow, 0, MatrixSide - 1); }
+// The last column and row of the extent, as the exports take it (header fields clamped to the grid).
+int lastColumnOf(const core::HeightMatrix &matrix) { return core::AreaOf(matrix, core::ExportArea::Extent).columns - 1; }
+int lastRowOf(const core::HeightMatrix &matrix) { return core::AreaOf(matrix, core::ExportArea::Extent).rows - 1; }
 
 QRgb scaled(QRgb colour, double factor)
 {
