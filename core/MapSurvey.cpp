@@ -11,21 +11,11 @@ MapSurvey SurveyMap(const ColourSurface &surface, const GradientTable &gradient,
                     int previousLastColumn, int previousLastRow)
 {
     MapSurvey survey;
-    survey.lastColumn = previousLastColumn;
-    survey.lastRow = previousLastRow;
-    // Every pixel of row 0 and of column 0 is read: a border-coloured gap does not end a scan.
-    for (int x = 0; x < MatrixSide; ++x) {
-        if (surface.colourAt(x, 0) != BorderColour) {
-            survey.lastColumn = x;
-            survey.columnFound = true;
-        }
-    }
-    for (int y = 0; y < MatrixSide; ++y) {
-        if (surface.colourAt(0, y) != BorderColour) {
-            survey.lastRow = y;
-            survey.rowFound = true;
-        }
-    }
+    const MapExtent extent = FindMapExtent(surface, previousLastColumn, previousLastRow);
+    survey.lastColumn = extent.lastColumn;
+    survey.lastRow = extent.lastRow;
+    survey.columnFound = extent.columnFound;
+    survey.rowFound = extent.rowFound;
 
     const GradientLookup lookup(gradient);
     std::unordered_map<std::int32_t, std::size_t> unmatchedSlot;

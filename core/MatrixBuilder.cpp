@@ -63,6 +63,24 @@ private:
 
 } // namespace
 
+MapExtent FindMapExtent(const ColourSurface &surface, int previousLastColumn, int previousLastRow)
+{
+    MapExtent extent{previousLastColumn, previousLastRow};
+    for (int x = 0; x < MatrixSide; ++x) {
+        if (surface.colourAt(x, 0) != BorderColour) {
+            extent.lastColumn = x;
+            extent.columnFound = true;
+        }
+    }
+    for (int y = 0; y < MatrixSide; ++y) {
+        if (surface.colourAt(0, y) != BorderColour) {
+            extent.lastRow = y;
+            extent.rowFound = true;
+        }
+    }
+    return extent;
+}
+
 void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
                  HeightMatrix &matrix, LookupMethod method)
 {
@@ -72,12 +90,9 @@ void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const Gradi
 
     // The extent is the last non-border pixel along row 0 and column 0; border gaps
     // do not stop the scan, and an all-border line keeps the previous value.
-    for (int x = 0; x < MatrixSide; ++x)
-        if (surface.colourAt(x, 0) != BorderColour)
-            matrix.LastColumn = x;
-    for (int y = 0; y < MatrixSide; ++y)
-        if (surface.colourAt(0, y) != BorderColour)
-            matrix.LastRow = y;
+    const MapExtent extent = FindMapExtent(surface, matrix.LastColumn, matrix.LastRow);
+    matrix.LastColumn = extent.lastColumn;
+    matrix.LastRow = extent.lastRow;
 
     // The index pass: look every pixel of the rectangle up once; the height pass reuses the
     // indices, as the surface cannot change in between. Border pixels inside are looked up too.

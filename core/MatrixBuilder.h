@@ -50,6 +50,19 @@ public:
     virtual std::int32_t colourAt(int x, int y) const = 0;
 };
 
+// How far a map reaches: the last column of row 0 and the last row of column 0 whose pixel is not
+// the border colour. A line that is all border colour keeps the previous value.
+struct MapExtent {
+    int lastColumn = 0;
+    int lastRow = 0;
+    bool columnFound = false;  // row 0 holds a pixel other than the border colour
+    bool rowFound = false;     // column 0 holds a pixel other than the border colour
+};
+
+// Reads all 71 pixels of row 0 and of column 0 (a border-coloured gap does not end a scan) and
+// returns the extent, starting from the previous LastColumn and LastRow.
+MapExtent FindMapExtent(const ColourSurface &surface, int previousLastColumn, int previousLastRow);
+
 // How a build finds a colour's gradient index; both give the same results.
 enum class LookupMethod { Table, Linear };
 
