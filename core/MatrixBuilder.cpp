@@ -81,79 +81,116 @@ MapExtent FindMapExtent(const ColourSurface &surface, int previousLastColumn, in
     return extent;
 }
 
-void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
-                 HeightMatrix &matrix, LookupMethod method)
+HeightScale ReadHeightScale(MatrixFields &fields)
 {
-    // Width and length: each is stored at once, so a bad length leaves the new width in place.
-    matrix.Width = fieldInteger(fields.widthText(), "width");
-    matrix.Length = fieldInteger(fields.lengthText(), "length");
-
-    // The extent is the last non-border pixel along row 0 and column 0; border gaps
-    // do not stop the scan, and an all-border line keeps the previous value.
-    const MapExtent extent = FindMapExtent(surface, matrix.LastColumn, matrix.LastRow);
-    matrix.LastColumn = extent.lastColumn;
-    matrix.LastRow = extent.lastRow;
-
-    // The index pass: look every pixel of the rectangle up once; the height pass reuses the
-    // indices, as the surface cannot change in between. Border pixels inside are looked up too.
-    const IndexFinder finder(gradient, method);
-    const int lastColumn = matrix.LastColumn;
-    const int lastRow = matrix.LastRow;
-    std::array<std::int16_t, CellCount> indices;
-    int largestIndex = 0;
-    for (int y = 0; y <= lastRow; ++y) {
-        for (int x = 0; x <= lastColumn; ++x) {
-            const int k = finder.find(surface.colourAt(x, y));
-            indices[static_cast<std::size_t>(MatrixSide * y + x)] = static_cast<std::int16_t>(k);
-            if (k > largestIndex)
-                largestIndex = k;
-        }
-    }
-
     // Negative height texts are rewritten, maximum first, then minimum.
     makeNonNegative(fieldReal(fields.maximumText(), "maximum height"), &MatrixFields::setMaximumText, fields);
     makeNonNegative(fieldReal(fields.minimumText(), "minimum height"), &MatrixFields::setMinimumText, fields);
 
     // The span from the texts as they now stand.
     const double maximum = fieldReal(fields.maximumText(), "maximum height");
-    const double minimum = fieldReal(fields.minimumText(), "minimum height");
-    std::int32_t span = 0;
+    HeightScale scale;
+    scale.minimum = fieldReal(fields.minimumText(), "minimum height");
     try {
-        span = RealToInteger(maximum - minimum);
+        scale.span = RealToInteger(maximum - scale.minimum);
     } catch (const OverflowError &) {
-        throw OverflowError("the height span " + RealToText(maximum - minimum) + " is out of range");
+        throw OverflowError("the height span " + RealToText(maximum - scale.minimum) + " is out of range");
     }
+    if (scale.span < 255)
+        scale.span = 255;
+    return scale;
+}
 
-    // The span is at least 255; both divisor and dividend are positive, so the step is at least 1.
-    if (span < 255)
-        span = 255;
-    const std::int32_t step = largestIndex == 0 ? 1 : span / largestIndex;
+std::int32_t HeightStep(std::int32_t span, int largestIndex) noexcept
+{
+    return largestIndex == 0 ? 1 : span / largestIndex;
+}
 
-    // The height pass: k * step can exceed 32 bits; only the final conversion may fail. A height
-    // depends on the index alone, so each index present is converted once; the failure is raised
-    // at the first pixel of that index in walk order, and the cells before it keep their heights.
-    std::array<std::int32_t, GradientEntries> heightOf{};
-    std::array<bool, GradientEntries> fits{};
-    for (int k = 0; k <= largestIndex; ++k) {
-        try {
-            heightOf[static_cast<std::size_t>(k)] = RealToInteger(minimum + static_cast<double>(std::int64_t{k} * step));
-            fits[static_cast<std::size_t>(k)] = true;
-        } catch (const OverflowError &) {
-            fits[static_cast<std::size_t>(k)] = false;
+std::optional<std::int32_t> HeightOfIndex(const HeightScale &scale, int k, std::int32_t step) noexcept
+{
+    // k * step can exceed 32 bits; only the final conversion may fail.
+    try {
+        return RealToInteger(scale.minimum + static_cast<double>(std::int64_t{k} * step));
+    } catch (const OverflowError &) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Width and length: each is stored at once, so a bad length leaves the new width in place.
+void storeDimensions(const MatrixFields &fields, HeightMatrix &matrix)
+{
+    matrix.Width = fieldInteger(fields.widthText(), "width");
+    matrix.Length = fieldInteger(fields.lengthText(), "length");
+}
+
+// The extent is the last non-border pixel along row 0 and column 0; border gaps do not stop the
+// scan, and an all-border line keeps the previous value.
+void storeExtent(const ColourSurface &surface, HeightMatrix &matrix)
+{
+    const MapExtent extent = FindMapExtent(surface, matrix.LastColumn, matrix.LastRow);
+    matrix.LastColumn = extent.lastColumn;
+    matrix.LastRow = extent.lastRow;
+}
+
+// The gradient index of every pixel of the scanned rectangle (-1: no match) and the largest.
+struct IndexPass {
+    std::array<std::int16_t, CellCount> indices;
+    int largestIndex = 0;
+};
+
+// The index pass: every pixel of the rectangle is looked up once; the height pass reuses the
+// indices, as the surface cannot change in between. Border pixels inside are looked up too.
+void findIndices(const ColourSurface &surface, const GradientTable &gradient, LookupMethod method,
+                 const HeightMatrix &matrix, IndexPass &pass)
+{
+    const IndexFinder finder(gradient, method);
+    pass.largestIndex = 0;
+    for (int y = 0; y <= matrix.LastRow; ++y) {
+        for (int x = 0; x <= matrix.LastColumn; ++x) {
+            const int k = finder.find(surface.colourAt(x, y));
+            pass.indices[static_cast<std::size_t>(MatrixSide * y + x)] = static_cast<std::int16_t>(k);
+            if (k > pass.largestIndex)
+                pass.largestIndex = k;
         }
     }
-    for (int y = 0; y <= lastRow; ++y) {
-        for (int x = 0; x <= lastColumn; ++x) {
+}
+
+// The height pass. A height depends on the index alone, so each index present is converted once;
+// the failure is raised at the first pixel of that index in walk order, and the cells before it
+// keep their heights.
+void writeHeights(const IndexPass &pass, const HeightScale &scale, std::int32_t step, HeightMatrix &matrix)
+{
+    std::array<std::optional<std::int32_t>, GradientEntries> heightOf{};
+    for (int k = 0; k <= pass.largestIndex; ++k)
+        heightOf[static_cast<std::size_t>(k)] = HeightOfIndex(scale, k, step);
+    for (int y = 0; y <= matrix.LastRow; ++y) {
+        for (int x = 0; x <= matrix.LastColumn; ++x) {
             const std::size_t i = static_cast<std::size_t>(MatrixSide * y + x);
-            const int k = indices[i];
+            const int k = pass.indices[i];
             if (k < 0)
                 continue;
-            if (!fits[static_cast<std::size_t>(k)])
+            const std::optional<std::int32_t> height = heightOf[static_cast<std::size_t>(k)];
+            if (!height)
                 throw OverflowError("the height at cell (" + std::to_string(x) + ", " + std::to_string(y) +
                                     ") is out of range");
-            matrix.Cells[i] = heightOf[static_cast<std::size_t>(k)];
+            matrix.Cells[i] = *height;
         }
     }
+}
+
+} // namespace
+
+void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
+                 HeightMatrix &matrix, LookupMethod method)
+{
+    storeDimensions(fields, matrix);
+    storeExtent(surface, matrix);
+    IndexPass pass;
+    findIndices(surface, gradient, method, matrix, pass);
+    const HeightScale scale = ReadHeightScale(fields);
+    writeHeights(pass, scale, HeightStep(scale.span, pass.largestIndex), matrix);
 }
 
 } // namespace core

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/GradientTable.h"
@@ -62,6 +63,28 @@ struct MapExtent {
 // Reads all 71 pixels of row 0 and of column 0 (a border-coloured gap does not end a scan) and
 // returns the extent, starting from the previous LastColumn and LastRow.
 MapExtent FindMapExtent(const ColourSurface &surface, int previousLastColumn, int previousLastRow);
+
+// The height scale a build forms from the minimum and maximum texts once negative ones are
+// rewritten: heights are minimum + index x step, the step following from span and the largest
+// matched index.
+struct HeightScale {
+    double minimum = 0.0;    // the minimum text as a number
+    std::int32_t span = 255; // maximum - minimum rounded to int32, raised to at least 255
+};
+
+// Rewrites a negative maximum text, then a negative minimum text, as its negation (-0 stays as
+// typed) and forms the scale from the texts as they then stand. Throws ConversionError when a
+// text is no number, OverflowError when the span is out of range; a text rewritten before the
+// failure stays rewritten.
+HeightScale ReadHeightScale(MatrixFields &fields);
+
+// Returns the height added per gradient index: 1 when largestIndex is 0, otherwise span divided
+// by largestIndex, truncated (at least 1 for a span of at least 255 and an index up to 255).
+std::int32_t HeightStep(std::int32_t span, int largestIndex) noexcept;
+
+// Returns the height a pixel of index k gets at this step, minimum + k x step rounded with halves
+// to the even neighbour (k x step formed exactly); nullopt when it lies outside the int32 range.
+std::optional<std::int32_t> HeightOfIndex(const HeightScale &scale, int k, std::int32_t step) noexcept;
 
 // How a build finds a colour's gradient index; both give the same results.
 enum class LookupMethod { Table, Linear };
