@@ -16,11 +16,14 @@
 #include "core/MatrixBuilder.h"
 #include "platform/MapImage.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/InProcessBuild.h"
+#include "tests/support/Pictures.h"
 
 namespace fs = std::filesystem;
 using clitest::readBytes;
 using clitest::runCli;
 using clitest::writeBytes;
+using testsupport::buildInProcess;
 
 namespace {
 
@@ -34,13 +37,7 @@ protected:
     std::string saveMap(const std::string &name, int width, int height,
                         const std::function<QRgb(int, int)> &colour) const
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, colour(x, y));
-        const std::string file = path(name).string();
-        EXPECT_TRUE(image.save(QString::fromStdString(file), "BMP"));
-        return file;
+        return testsupport::WriteMap(QString::fromStdString(path(name).string()), width, height, colour).toStdString();
     }
 
     // A 71 x 71 map whose grey rises with x + y, from black to white.
@@ -54,21 +51,6 @@ protected:
 
     QTemporaryDir m_dir;
 };
-
-// What the window's save writes for this picture with the default texts and the grey ramp.
-std::vector<unsigned char> buildInProcess(const fs::path &map, core::TextFields fields = {},
-                                          const fs::path &gradientFile = Gradient)
-{
-    core::GradientTable gradient;
-    core::LoadGradient(gradient, gradientFile, core::MissingGradient::Fail);
-    platform::MapImage surface;
-    surface.load(QString::fromStdString(map.string()));
-    core::HeightMatrix matrix;
-    core::ResetMatrix(matrix);
-    core::BuildMatrix(fields, surface, gradient, matrix);
-    const auto bytes = core::EncodeMatrix(matrix);
-    return {bytes.begin(), bytes.end()};
-}
 
 std::int32_t cellOf(const std::vector<unsigned char> &file, int x, int y)
 {

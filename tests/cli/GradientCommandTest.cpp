@@ -15,6 +15,7 @@
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/Pictures.h"
 
 namespace fs = std::filesystem;
 using clitest::readBytes;
@@ -25,7 +26,7 @@ namespace {
 
 using Entries = std::array<std::int32_t, core::GradientEntries>;
 
-std::int32_t rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+std::int32_t rgb(int r, int g, int b) { return testsupport::ColourOf(qRgb(r, g, b)); }
 
 Entries entriesOf(const std::function<std::int32_t(int)> &entry)
 {
@@ -56,12 +57,7 @@ protected:
 
     std::string saveImage(const std::string &name, int width, int height, const std::function<QRgb(int, int)> &colour)
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, colour(x, y));
-        EXPECT_TRUE(image.save(QString::fromStdString(path(name).string()), "BMP"));
-        return path(name).string();
+        return testsupport::WriteMap(QString::fromStdString(path(name).string()), width, height, colour).toStdString();
     }
 
     QTemporaryDir m_dir;

@@ -9,15 +9,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/Surfaces.h"
+#include "tests/support/TempFolder.h"
 #include "core/Errors.h"
 
 namespace core {
 namespace {
 
-using coretest::readBytes;
-using coretest::TempFolder;
-using coretest::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 // Bytes b, b+1, b+2, ... so that each entry shows where its bytes came from.
 std::vector<unsigned char> countingBytes(std::size_t size)
@@ -131,7 +133,7 @@ TEST(GradientTableTest, ShippedGradientIsTheGreyRamp)
     GradientTable table;
     LoadGradient(table, std::filesystem::path(HILLWRIGHT_SOURCE_DIR) / "data" / "gradient.pix", MissingGradient::Fail);
     for (int k = 0; k < GradientEntries; ++k)
-        ASSERT_EQ(table.entry(k), k * 0x010101) << k;
+        ASSERT_EQ(table.entry(k), testsupport::Grey(k)) << k;
     const GradientLookup lookup(table);
     EXPECT_EQ(lookup.find(0x000000), 0);
     EXPECT_EQ(lookup.find(0xFFFFFF), 255);

@@ -10,16 +10,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "core/Errors.h"
 
 namespace core {
 namespace {
 
-using coretest::readBytes;
-using coretest::FileSizeLimit;
-using coretest::TempFolder;
-using coretest::writeBytes;
+using testsupport::readBytes;
+using testsupport::FileSizeLimit;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 std::vector<unsigned char> bytesAt(const std::vector<unsigned char> &bytes, std::size_t offset)
 {

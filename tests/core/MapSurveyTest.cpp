@@ -9,17 +9,12 @@
 
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
+#include "tests/support/Surfaces.h"
 
 namespace core {
 namespace {
 
-// A 71 x 71 surface of plain colours, all border colour until painted.
-struct GridSurface final : ColourSurface {
-    std::array<std::int32_t, CellCount> colours;
-    GridSurface() { colours.fill(BorderColour); }
-    std::int32_t colourAt(int x, int y) const override { return colours.at(static_cast<std::size_t>(MatrixSide * y + x)); }
-    void paint(int x, int y, std::int32_t colour) { colours.at(static_cast<std::size_t>(MatrixSide * y + x)) = colour; }
-};
+using testsupport::PaintedSurface;
 
 constexpr std::int32_t Black = 0x000000;
 constexpr std::int32_t Grey = 0x404040;
@@ -40,7 +35,7 @@ GradientTable smallGradient()
 TEST(MapSurveyTest, ReportsExtentCountsAndUnmatchedColoursInWalkOrder)
 {
     // A 6 x 4 map; row 0 has a border-coloured gap at x = 3 that does not end the scan.
-    GridSurface surface;
+    PaintedSurface surface;
     const std::int32_t rows[4][6] = {
         {Black, Grey, Red, BorderColour, Red, Green},
         {White, Red, Black, Black, Black, Black},
@@ -70,7 +65,7 @@ TEST(MapSurveyTest, ReportsExtentCountsAndUnmatchedColoursInWalkOrder)
 
 TEST(MapSurveyTest, AllBorderLinesKeepThePreviousExtent)
 {
-    GridSurface surface;  // no picture at all
+    PaintedSurface surface;  // no picture at all
     const MapSurvey afterReset = SurveyMap(surface, smallGradient());
     EXPECT_FALSE(afterReset.columnFound);
     EXPECT_FALSE(afterReset.rowFound);
@@ -87,7 +82,7 @@ TEST(MapSurveyTest, AllBorderLinesKeepThePreviousExtent)
 
 TEST(MapSurveyTest, NothingMatchedGivesLargestIndexZero)
 {
-    GridSurface surface;
+    PaintedSurface surface;
     surface.paint(0, 0, Red);
     surface.paint(1, 0, Green);
     const MapSurvey survey = SurveyMap(surface, smallGradient());
@@ -104,7 +99,7 @@ TEST(MapSurveyTest, AgreesWithBuildMatrixOnRandomMaps)
     std::mt19937 random(20240611);
     const GradientTable gradient = smallGradient();
     for (int round = 0; round < 300; ++round) {
-        GridSurface surface;
+        PaintedSurface surface;
         std::uniform_int_distribution<int> side(0, MatrixSide);
         const int width = side(random);
         const int height = side(random);

@@ -10,35 +10,16 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "tests/support/Surfaces.h"
 
 namespace core {
 namespace {
 
-// A plain 71 x 71 picture, all border colour until painted.
-struct ArraySurface final : ColourSurface {
-    std::array<std::int32_t, CellCount> colours;
-    ArraySurface() { colours.fill(BorderColour); }
-    std::int32_t colourAt(int x, int y) const override { return colours.at(static_cast<std::size_t>(MatrixSide * y + x)); }
-    void paint(int x, int y, std::int32_t colour) { colours.at(static_cast<std::size_t>(MatrixSide * y + x)) = colour; }
-    // Paints the rectangle 0..lastColumn x 0..lastRow with one colour.
-    void paintMap(int lastColumn, int lastRow, std::int32_t colour)
-    {
-        for (int y = 0; y <= lastRow; ++y)
-            for (int x = 0; x <= lastColumn; ++x)
-                paint(x, y, colour);
-    }
-};
+using testsupport::Grey;
+using testsupport::GreyRampTable;
+using testsupport::PaintedSurface;
 
-constexpr std::int32_t grey(int k) { return k * 0x010101; }
 constexpr std::int32_t Red = 0x0000FF;  // not in the grey ramp
-
-GradientTable greyRamp()
-{
-    GradientTable table;
-    for (int k = 0; k < GradientEntries; ++k)
-        table.Entries[static_cast<std::size_t>(k)] = grey(k);
-    return table;
-}
 
 // A matrix as an earlier build might have left it: every value distinct and recognisable.
 HeightMatrix earlierMatrix()
@@ -56,36 +37,36 @@ TEST(MatrixBuilderTest, ExtentIsTheLastNonBorderPixelOfRowAndColumnZero)
 {
     struct Case {
         const char *name;
-        std::function<void(ArraySurface &)> paint;
+        std::function<void(PaintedSurface &)> paint;
         int lastColumn;
         int lastRow;
     };
     const Case cases[] = {
-        {"full map", [](ArraySurface &s) { s.paintMap(70, 70, grey(1)); }, 70, 70},
-        {"40 columns, 7 rows", [](ArraySurface &s) { s.paintMap(39, 6, grey(1)); }, 39, 6},
+        {"full map", [](PaintedSurface &s) { s.paintMap(70, 70, Grey(1)); }, 70, 70},
+        {"40 columns, 7 rows", [](PaintedSurface &s) { s.paintMap(39, 6, Grey(1)); }, 39, 6},
         {"gap in row 0",
-         [](ArraySurface &s) {
-             s.paintMap(5, 2, grey(1));
+         [](PaintedSurface &s) {
+             s.paintMap(5, 2, Grey(1));
              s.paint(20, 0, Red);
          },
          20, 2},
         {"gap in column 0",
-         [](ArraySurface &s) {
-             s.paint(0, 0, grey(1));
-             s.paint(0, 50, grey(1));
+         [](PaintedSurface &s) {
+             s.paint(0, 0, Grey(1));
+             s.paint(0, 50, Grey(1));
          },
          0, 50},
-        {"only (70, 0): row scan moves, column keeps", [](ArraySurface &s) { s.paint(70, 0, grey(1)); }, 70, 4},
-        {"only (0, 70): column scan moves, row keeps", [](ArraySurface &s) { s.paint(0, 70, grey(1)); }, 3, 70},
-        {"all border keeps the earlier extent", [](ArraySurface &) {}, 3, 4},
-        {"interior pixels do not count", [](ArraySurface &s) { s.paint(30, 30, grey(1)); }, 3, 4},
+        {"only (70, 0): row scan moves, column keeps", [](PaintedSurface &s) { s.paint(70, 0, Grey(1)); }, 70, 4},
+        {"only (0, 70): column scan moves, row keeps", [](PaintedSurface &s) { s.paint(0, 70, Grey(1)); }, 3, 70},
+        {"all border keeps the earlier extent", [](PaintedSurface &) {}, 3, 4},
+        {"interior pixels do not count", [](PaintedSurface &s) { s.paint(30, 30, Grey(1)); }, 3, 4},
     };
     for (const auto &c : cases) {
-        ArraySurface surface;
+        PaintedSurface surface;
         c.paint(surface);
         TextFields fields;
         HeightMatrix matrix = earlierMatrix();
-        BuildMatrix(fields, surface, greyRamp(), matrix);
+        BuildMatrix(fields, surface, GreyRampTable(), matrix);
         EXPECT_EQ(matrix.LastColumn, c.lastColumn) << c.name;
         EXPECT_EQ(matrix.LastRow, c.lastRow) << c.name;
     }
@@ -93,9 +74,9 @@ TEST(MatrixBuilderTest, ExtentIsTheLastNonBorderPixelOfRowAndColumnZero)
 
 TEST(MatrixBuilderTest, AllBorderSurfaceAfterResetLooksUpPixelZeroZero)
 {
-    GradientTable gradient = greyRamp();
+    GradientTable gradient = GreyRampTable();
     gradient.Entries[3] = BorderColour;  // magenta inside the rectangle is looked up like any colour
-    ArraySurface surface;
+    PaintedSurface surface;
     TextFields fields;
     HeightMatrix matrix;
     matrix.cell(1, 0) = 9;
@@ -116,24 +97,24 @@ TEST(MatrixBuilderTest, HeightsFollowSpanAndStep)
         std::vector<std::int32_t> heights;  // the cells of row 0 afterwards
     };
     const Case cases[] = {
-        {"span 300, index 255: step 1", "300", "0", {grey(0), grey(10), grey(255)}, {0, 10, 255}},
-        {"span 300, index 100: step 3", "300", "0", {grey(1), grey(100)}, {3, 300}},
-        {"span 3000, index 7: step 428", "3000", "0", {grey(7), grey(2)}, {2996, 856}},
-        {"span 100 raised to 255", "100", "0", {grey(100), grey(1)}, {200, 2}},
-        {"span 255 kept: step 1 at index 128", "255", "0", {grey(128)}, {128}},
-        {"span 254 raised to 255, not 256", "254", "0", {grey(128)}, {128}},
-        {"span 200 raised to 255", "300", "100", {grey(255), grey(1)}, {355, 101}},
-        {"maximum below minimum raised to 255", "10", "50", {grey(255), grey(0)}, {305, 50}},
-        {"only index 0: step 1", "300", "7", {grey(0), grey(0)}, {7, 7}},
+        {"span 300, index 255: step 1", "300", "0", {Grey(0), Grey(10), Grey(255)}, {0, 10, 255}},
+        {"span 300, index 100: step 3", "300", "0", {Grey(1), Grey(100)}, {3, 300}},
+        {"span 3000, index 7: step 428", "3000", "0", {Grey(7), Grey(2)}, {2996, 856}},
+        {"span 100 raised to 255", "100", "0", {Grey(100), Grey(1)}, {200, 2}},
+        {"span 255 kept: step 1 at index 128", "255", "0", {Grey(128)}, {128}},
+        {"span 254 raised to 255, not 256", "254", "0", {Grey(128)}, {128}},
+        {"span 200 raised to 255", "300", "100", {Grey(255), Grey(1)}, {355, 101}},
+        {"maximum below minimum raised to 255", "10", "50", {Grey(255), Grey(0)}, {305, 50}},
+        {"only index 0: step 1", "300", "7", {Grey(0), Grey(0)}, {7, 7}},
         {"no match: cells untouched", "300", "7", {Red, Red}, {100000, 100001}},
-        {"unmatched colour neither written nor counted", "300", "0", {grey(100), Red}, {300, 100001}},
+        {"unmatched colour neither written nor counted", "300", "0", {Grey(100), Red}, {300, 100001}},
         {"minimum 0.5: halves to even", "300", "0.5",
-         {grey(0), grey(1), grey(2), grey(3), grey(255)}, {0, 2, 2, 4, 256}},
-        {"fractional span 299.5 rounds to 300", "300", "0.5", {grey(100)}, {300}},
-        {"maximum 1e3 with exponent", "1e3", "0", {grey(250)}, {1000}},
+         {Grey(0), Grey(1), Grey(2), Grey(3), Grey(255)}, {0, 2, 2, 4, 256}},
+        {"fractional span 299.5 rounds to 300", "300", "0.5", {Grey(100)}, {300}},
+        {"maximum 1e3 with exponent", "1e3", "0", {Grey(250)}, {1000}},
     };
     for (const auto &c : cases) {
-        ArraySurface surface;
+        PaintedSurface surface;
         for (std::size_t x = 0; x < c.rowZero.size(); ++x)
             surface.paint(static_cast<int>(x), 0, c.rowZero[x]);
         surface.paint(0, 0, c.rowZero[0]);
@@ -142,7 +123,7 @@ TEST(MatrixBuilderTest, HeightsFollowSpanAndStep)
         fields.minimum = c.minimum;
         HeightMatrix matrix = earlierMatrix();
         matrix.LastRow = 0;  // the rectangle is row 0 alone
-        BuildMatrix(fields, surface, greyRamp(), matrix);
+        BuildMatrix(fields, surface, GreyRampTable(), matrix);
         ASSERT_EQ(matrix.LastColumn, static_cast<int>(c.rowZero.size()) - 1) << c.name;
         for (std::size_t x = 0; x < c.heights.size(); ++x)
             EXPECT_EQ(matrix.cell(static_cast<int>(x), 0), c.heights[x]) << c.name << ", x = " << x;
@@ -155,12 +136,12 @@ TEST(MatrixBuilderTest, WidthAndLengthRoundHalvesToEven)
     const std::pair<const char *, std::int32_t> cases[] = {
         {"2000", 2000}, {"2000.5", 2000}, {"2001.5", 2002}, {" -3 ", -3}, {"1,5", 2}, {"2e3", 2000}};
     for (const auto &[text, value] : cases) {
-        ArraySurface surface;
+        PaintedSurface surface;
         TextFields fields;
         fields.width = text;
         fields.length = text;
         HeightMatrix matrix;
-        BuildMatrix(fields, surface, greyRamp(), matrix);
+        BuildMatrix(fields, surface, GreyRampTable(), matrix);
         EXPECT_EQ(matrix.Width, value) << text;
         EXPECT_EQ(matrix.Length, value) << text;
     }
@@ -185,16 +166,16 @@ TEST(MatrixBuilderTest, NegativeHeightTextsAreRewrittenAndUsed)
         {"-1e21", "0", "1e+21", "0", 0},  // span out of range: raised before the height pass
     };
     for (const auto &c : cases) {
-        ArraySurface surface;
-        surface.paint(0, 0, grey(255));
+        PaintedSurface surface;
+        surface.paint(0, 0, Grey(255));
         TextFields fields;
         fields.maximum = c.maximum;
         fields.minimum = c.minimum;
         HeightMatrix matrix;
         if (c.heightOfIndex255 == 0) {
-            EXPECT_THROW(BuildMatrix(fields, surface, greyRamp(), matrix), OverflowError) << c.maximum;
+            EXPECT_THROW(BuildMatrix(fields, surface, GreyRampTable(), matrix), OverflowError) << c.maximum;
         } else {
-            BuildMatrix(fields, surface, greyRamp(), matrix);
+            BuildMatrix(fields, surface, GreyRampTable(), matrix);
             EXPECT_EQ(matrix.cell(0, 0), c.heightOfIndex255) << c.maximum << " / " << c.minimum;
         }
         EXPECT_EQ(fields.maximum, c.maximumAfter) << c.maximum;
@@ -204,12 +185,12 @@ TEST(MatrixBuilderTest, NegativeHeightTextsAreRewrittenAndUsed)
 
 TEST(MatrixBuilderTest, DuplicateColourTakesTheLowerIndex)
 {
-    GradientTable gradient = greyRamp();
-    gradient.Entries[200] = grey(4);  // grey 4 now sits at 4 and at 200
+    GradientTable gradient = GreyRampTable();
+    gradient.Entries[200] = Grey(4);  // grey 4 now sits at 4 and at 200
     for (auto method : {LookupMethod::Table, LookupMethod::Linear}) {
-        ArraySurface surface;
-        surface.paint(0, 0, grey(4));
-        surface.paint(1, 0, grey(100));
+        PaintedSurface surface;
+        surface.paint(0, 0, Grey(4));
+        surface.paint(1, 0, Grey(100));
         TextFields fields;
         HeightMatrix matrix;
         BuildMatrix(fields, surface, gradient, matrix, method);
@@ -220,13 +201,13 @@ TEST(MatrixBuilderTest, DuplicateColourTakesTheLowerIndex)
 
 TEST(MatrixBuilderTest, BothLookupMethodsBuildTheSameMatrix)
 {
-    GradientTable gradient = greyRamp();
+    GradientTable gradient = GreyRampTable();
     gradient.Entries[17] = BorderColour;
-    gradient.Entries[90] = grey(3);
+    gradient.Entries[90] = Grey(3);
     gradient.Entries[91] = 0x01000000;
-    ArraySurface surface;
+    PaintedSurface surface;
     for (int i = 0; i < CellCount; ++i)
-        surface.colours[static_cast<std::size_t>(i)] = (i * 37) % 11 == 0 ? BorderColour : grey((i * 7) % 256) ^ (i % 13 == 0);
+        surface.colours[static_cast<std::size_t>(i)] = (i * 37) % 11 == 0 ? BorderColour : Grey((i * 7) % 256) ^ (i % 13 == 0);
     TextFields tableFields;
     TextFields linearFields;
     HeightMatrix byTable = earlierMatrix();
@@ -238,14 +219,14 @@ TEST(MatrixBuilderTest, BothLookupMethodsBuildTheSameMatrix)
 
 TEST(MatrixBuilderTest, SmallerMapLeavesEarlierHeightsOutsideItsRectangle)
 {
-    ArraySurface big;
-    big.paintMap(70, 70, grey(255));
-    ArraySurface small;
-    small.paintMap(9, 4, grey(0));
+    PaintedSurface big;
+    big.paintMap(70, 70, Grey(255));
+    PaintedSurface small;
+    small.paintMap(9, 4, Grey(0));
     TextFields fields;
     HeightMatrix matrix;
-    BuildMatrix(fields, big, greyRamp(), matrix);
-    BuildMatrix(fields, small, greyRamp(), matrix);
+    BuildMatrix(fields, big, GreyRampTable(), matrix);
+    BuildMatrix(fields, small, GreyRampTable(), matrix);
     EXPECT_EQ(matrix.LastColumn, 9);
     EXPECT_EQ(matrix.LastRow, 4);
     for (int y = 0; y < MatrixSide; ++y)
@@ -300,8 +281,8 @@ TEST(MatrixBuilderTest, FailureLeavesWhatWasDoneBefore)
          "the height span 9999999995 is out of range", true, true, "10000000000", "5"},
     };
     for (const auto &c : cases) {
-        ArraySurface surface;
-        surface.paintMap(9, 6, grey(255));
+        PaintedSurface surface;
+        surface.paintMap(9, 6, Grey(255));
         TextFields fields = c.fields;
         HeightMatrix matrix = earlierMatrix();
         HeightMatrix expected = earlierMatrix();
@@ -313,7 +294,7 @@ TEST(MatrixBuilderTest, FailureLeavesWhatWasDoneBefore)
             expected.LastRow = 6;
         }
         try {
-            BuildMatrix(fields, surface, greyRamp(), matrix);
+            BuildMatrix(fields, surface, GreyRampTable(), matrix);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const ConversionError &error) {
             EXPECT_EQ(c.kind, Kind::Conversion) << c.name;
@@ -331,15 +312,15 @@ TEST(MatrixBuilderTest, FailureLeavesWhatWasDoneBefore)
 TEST(MatrixBuilderTest, OverflowAtAPixelKeepsEarlierCellsInWalkOrder)
 {
     // Span 1000, largest index 255: step 3; 2147483000 + 3 * 255 passes the int32 limit.
-    ArraySurface surface;
-    surface.paintMap(9, 2, grey(1));
-    surface.paint(3, 1, grey(255));
+    PaintedSurface surface;
+    surface.paintMap(9, 2, Grey(1));
+    surface.paint(3, 1, Grey(255));
     TextFields fields;
     fields.minimum = "2147483000";
     fields.maximum = "2147484000";
     HeightMatrix matrix = earlierMatrix();
     try {
-        BuildMatrix(fields, surface, greyRamp(), matrix);
+        BuildMatrix(fields, surface, GreyRampTable(), matrix);
         FAIL() << "no error";
     } catch (const OverflowError &error) {
         EXPECT_STREQ(error.what(), "the height at cell (3, 1) is out of range");
@@ -360,13 +341,13 @@ TEST(MatrixBuilderTest, OverflowAtAPixelKeepsEarlierCellsInWalkOrder)
 TEST(MatrixBuilderTest, LargestHeightsStillFit)
 {
     // 255 * step formed beyond int32 would overflow; the sum stays in range here.
-    ArraySurface surface;
-    surface.paint(0, 0, grey(255));
-    surface.paint(1, 0, grey(1));
+    PaintedSurface surface;
+    surface.paint(0, 0, Grey(255));
+    surface.paint(1, 0, Grey(1));
     TextFields fields;
     fields.maximum = "2147483647";
     HeightMatrix matrix;
-    BuildMatrix(fields, surface, greyRamp(), matrix);
+    BuildMatrix(fields, surface, GreyRampTable(), matrix);
     EXPECT_EQ(matrix.cell(0, 0), 2147483647 - 2147483647 % 255);
     EXPECT_EQ(matrix.cell(1, 0), 2147483647 / 255);
 }

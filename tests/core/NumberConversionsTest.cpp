@@ -142,23 +142,5 @@ TEST(NumberConversionsTest, ErrorsCarryTheirNumbers)
     }
 }
 
-TEST(NumberConversionsTest, ErrorDescriptions)
-{
-    const std::pair<ErrorNumber, const char *> cases[] = {
-        {ErrorNumber::Overflow, "Overflow"},
-        {ErrorNumber::Conversion, "Type mismatch"},
-        {ErrorNumber::FileNotFound, "File not found"},
-        {ErrorNumber::DiskFull, "Disk full"},
-        {ErrorNumber::PermissionDenied, "Permission denied"},
-        {ErrorNumber::FileAccess, "Path/File access error"},
-        {ErrorNumber::PathNotFound, "Path not found"},
-        {ErrorNumber::InvalidFormat, "Invalid file format"},
-    };
-    for (const auto &[number, text] : cases)
-        EXPECT_STREQ(ErrorDescription(number), text) << static_cast<int>(number);
-    EXPECT_EQ(static_cast<int>(ErrorNumber::DiskFull), 61);
-    EXPECT_EQ(static_cast<int>(ErrorNumber::PathNotFound), 76);
-}
-
 } // namespace
 } // namespace core

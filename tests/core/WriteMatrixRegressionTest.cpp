@@ -12,12 +12,13 @@
 
 #include "core/Errors.h"
 #include "core/HeightMatrix.h"
-#include "tests/core/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using coretest::readBytes;
-using coretest::TempFolder;
-using coretest::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempFolder;
+using testsupport::writeBytes;
 
 namespace {
 

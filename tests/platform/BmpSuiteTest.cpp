@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "PlatformTestSupport.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/VirtualMemory.h"
 
 namespace {
 
 using platform::MapImage;
 using platform::PictureError;
-using namespace platform_tests;
+using namespace testsupport;
 
 QString SuiteFolder()
 {

@@ -3,27 +3,28 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "PlatformTestSupport.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/VirtualMemory.h"
 
 namespace {
 
 using platform::MapImage;
 using platform::PictureError;
-using namespace platform_tests;
+using namespace testsupport;
 
 constexpr std::int32_t Border = core::BorderColour;
 
@@ -37,16 +38,6 @@ QImage Pattern(int width, int height, int seed = 0)
     return image;
 }
 
-// The bits per pixel that a saved BMP file declares.
-int BmpBitCount(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray header = file.read(30);
-    return header.size() < 30 ? -1 : qFromLittleEndian<quint16>(header.constData() + 28);
-}
-
 class MapImageTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
@@ -58,13 +49,7 @@ protected:
         return path;
     }
 
-    QString write(const QByteArray &bytes, const QString &name)
-    {
-        const QString path = m_folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        return path;
-    }
+    QString write(const QByteArray &bytes, const QString &name) { return WriteAll(m_folder.filePath(name), bytes); }
 
     QTemporaryDir m_folder;
     MapImage m_map;
@@ -239,67 +224,59 @@ TEST_F(MapImageTest, PremultipliedPictureReadsItsStraightColour)
     EXPECT_NEAR((colour >> 16) & 0xFF, 0x40, 1);
 }
 
-// An 8 x 8 RLE8 BMP whose data ends after one run of two pixels of palette entry 1 at the
-// start of the bottom row; the file leaves every other pixel undefined.
-QByteArray ShortRleBmp()
+// Leaves freed heap blocks full of non-zero bytes, so an uninitialised image shows as such.
+void DirtyTheHeap(int width, int height)
 {
-    const QByteArray data("\x02\x01\x00\x01", 4); // run of 2 x entry 1, end of bitmap
-    QByteArray bytes(54 + 2 * 4, '\0');
-    auto put32 = [&bytes](int offset, std::uint32_t value) { qToLittleEndian(value, bytes.data() + offset); };
-    auto put16 = [&bytes](int offset, std::uint16_t value) { qToLittleEndian(value, bytes.data() + offset); };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, std::uint32_t(bytes.size() + data.size()));
-    put32(10, std::uint32_t(bytes.size()));
-    put32(14, 40);
-    put32(18, 8);
-    put32(22, 8);
-    put16(26, 1);
-    put16(28, 8);
-    put32(30, 1); // RLE8
-    put32(34, std::uint32_t(data.size()));
-    put32(46, 2); // colours used
-    put32(54, 0x00030201); // entry 0, stored blue, green, red: blue 0x01, green 0x02, red 0x03
-    put32(58, 0x00C86432); // entry 1: blue 0x32, green 0x64, red 0xC8
-    return bytes + data;
-}
-
-TEST_F(MapImageTest, PixelsTheFileLeavesUndefinedReadPaletteEntryZero)
-{
-    const QString path = write(ShortRleBmp(), QStringLiteral("short.bmp"));
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 16; ++i) { // leave freed memory of the picture's size full of junk
-            QImage junk(8, 8, QImage::Format_Indexed8);
-            junk.fill(0xAB);
-        }
-        m_map.load(path);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const std::int32_t expected = (y == 7 && x < 2) ? 0x003264C8 : 0x00010203;
-                ASSERT_EQ(m_map.colourAt(x, y), expected) << "pixel (" << x << ", " << y << ") in round " << round;
-            }
-        }
-        EXPECT_EQ(m_map.colourAt(8, 0), Border);
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 64; ++i) {
+        blocks.emplace_back(new char[20000]);
+        std::memset(blocks.back().get(), 0x5A, 20000);
+    }
+    const auto keepFromTrimming = std::make_unique<char[]>(64);
+    blocks.clear();
+    for (int i = 0; i < 16; ++i) { // and freed pictures of the picture's size
+        QImage junk(width, height, QImage::Format_Indexed8);
+        junk.fill(0xAB);
     }
 }
 
-// A BMP header claiming 16000 x 16000 pixels (1 GB decoded, within what Qt's BMP reader
-// accepts from a header) with almost no data behind it.
-QByteArray HugeBmp()
+// An RLE8 bitmap whose data paints a run of two pixels of palette entry 1 at the start of its
+// first stored row and then ends the bitmap: the file leaves every other pixel undefined, and
+// they read palette entry 0. Stored top-down (a negative height), the first row is the top one.
+TEST_F(MapImageTest, PixelsAnRleFileLeavesUndefinedReadPaletteEntryZero)
 {
-    QByteArray bytes(54 + 1024, '\0');
-    auto put32 = [&bytes](int offset, std::uint32_t value) { qToLittleEndian(value, bytes.data() + offset); };
-    auto put16 = [&bytes](int offset, std::uint16_t value) { qToLittleEndian(value, bytes.data() + offset); };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, std::uint32_t(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 16000);
-    put32(22, 16000);
-    put16(26, 1);
-    put16(28, 24);
-    return bytes;
+    struct Case {
+        const char *name;
+        int width;
+        int height; // negative: stored top-down
+        std::int32_t entry0;
+        std::int32_t entry1;
+    };
+    const Case cases[] = {
+        // Regression: the rows a top-down RLE bitmap skips were whatever the heap held.
+        {"200 x 100 top-down, red and green", 200, -100, 0x0000FF, 0x00FF00},
+        {"8 x 8 bottom-up", 8, 8, 0x00010203, 0x003264C8},
+    };
+    const QByteArray data("\x02\x01\x00\x01", 4); // run of 2 x entry 1, end of bitmap
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(BmpBytes(c.width, c.height, 1, {c.entry0, c.entry1}, data),
+                                   QStringLiteral("rle.bmp"));
+        const int height = std::abs(c.height);
+        const int paintedRow = c.height < 0 ? 0 : height - 1;
+        for (int round = 0; round < 3; ++round) {
+            DirtyTheHeap(c.width, height);
+            MapImage map;
+            map.load(path);
+            for (int y = 0; y < Side; ++y) {
+                for (int x = 0; x < Side; ++x) {
+                    const bool covered = x < c.width && y < height;
+                    const std::int32_t expected = !covered ? Border : (y == paintedRow && x < 2) ? c.entry1 : c.entry0;
+                    ASSERT_EQ(map.colourAt(x, y), expected) << "pixel (" << x << ", " << y << ") in round " << round;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(MapImageTest, HugeClaimedSizeIsRefusedWithoutAllocatingIt)

@@ -10,41 +10,26 @@
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "platform/MapImage.h"
+#include "tests/support/InProcessBuild.h"
 
 namespace uitest {
 namespace {
 
 constexpr std::int32_t Border = 0xFF00FF;
 
-// The matrix the window should hold after building the given maps in turn with these texts,
-// worked out in-process over one matrix that is never cleared in between.
-QByteArray ExpectedFile(const QStringList &maps, core::TextFields fields)
-{
-    core::GradientTable gradient;
-    core::LoadGradient(gradient, platform::FileSystemPath(QStringLiteral(HILLWRIGHT_SOURCE_DIR "/data/gradient.pix")),
-                       core::MissingGradient::Fail);
-    core::HeightMatrix matrix;
-    core::ResetMatrix(matrix);
-    for (const QString &map : maps) {
-        platform::MapImage image;
-        image.load(map);
-        core::BuildMatrix(fields, image, gradient, matrix);
-    }
-    const auto bytes = core::EncodeMatrix(matrix);
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
+using testsupport::ExpectedFile;
 
 using OpenMapTest = WindowFixture;
 
 TEST_F(OpenMapTest, SmallerMapLeavesNothingOfTheEarlierOne)
 {
-    openMap(WriteMap(file("full.bmp"), 71, 71, GreyRamp));
-    EXPECT_EQ(surface().colourAt(70, 70), Encoded(GreyRamp(70, 70)));
+    openMap(WriteMap(file("full.bmp"), 71, 71, RampGreys));
+    EXPECT_EQ(surface().colourAt(70, 70), ColourOf(RampGreys(70, 70)));
 
     openMap(WriteMap(file("small.bmp"), 40, 30, OtherGreys));
     for (int y = 0; y < 71; ++y) {
         for (int x = 0; x < 71; ++x) {
-            const std::int32_t expected = x < 40 && y < 30 ? Encoded(OtherGreys(x, y)) : Border;
+            const std::int32_t expected = x < 40 && y < 30 ? ColourOf(OtherGreys(x, y)) : Border;
             ASSERT_EQ(surface().colourAt(x, y), expected) << x << ", " << y;
         }
     }
@@ -60,7 +45,7 @@ TEST_F(OpenMapTest, CancelFirstAndUnreadableFilesChangeNothing)
     EXPECT_EQ(surface().colourAt(0, 0), Border);
     EXPECT_EQ(surface().colourAt(70, 70), Border);
 
-    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
     const QImage before = surface().image().image();
 
@@ -77,21 +62,21 @@ TEST_F(OpenMapTest, CancelFirstAndUnreadableFilesChangeNothing)
 
 TEST_F(OpenMapTest, CancelReadsTheHeldFileAgainFromDisk)
 {
-    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
     WriteMap(map, 20, 20, OtherGreys);
     click("Command1", {Cancel()});
-    EXPECT_EQ(surface().colourAt(19, 19), Encoded(OtherGreys(19, 19)));
+    EXPECT_EQ(surface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
     EXPECT_EQ(surface().colourAt(20, 0), Border);
 
     ASSERT_TRUE(QFile::remove(map));
     click("Command1", {Cancel()});
-    EXPECT_EQ(surface().colourAt(19, 19), Encoded(OtherGreys(19, 19)));
+    EXPECT_EQ(surface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
 }
 
 TEST_F(OpenMapTest, DialogListsOnlyBitmapsAndStartsFromTheHeldName)
 {
-    const QString map = WriteMap(file("map.bmp"), 10, 10, GreyRamp);
+    const QString map = WriteMap(file("map.bmp"), 10, 10, RampGreys);
     QFile(file("notes.txt")).open(QIODevice::WriteOnly);
     QFile(file("MAP2.BMP.txt")).open(QIODevice::WriteOnly);
 
@@ -130,7 +115,7 @@ using SaveTest = WindowFixture;
 
 TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
 {
-    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
     text("Text4").setText(QStringLiteral("1000"));
     text("Text1").setText(QStringLiteral("-20"));
@@ -165,7 +150,7 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
 
 TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
 {
-    const QString full = WriteMap(file("full.bmp"), 71, 71, GreyRamp);
+    const QString full = WriteMap(file("full.bmp"), 71, 71, RampGreys);
     const QString small = WriteMap(file("small.bmp"), 40, 30, OtherGreys);
     openMap(full);
     ShownMessage ignored;
@@ -180,7 +165,7 @@ TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
 
 TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
 {
-    openMap(WriteMap(file("map.bmp"), 71, 71, GreyRamp));
+    openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
     text("Text4").setText(QStringLiteral("-300"));
     text("Text1").setText(QStringLiteral("-2.5"));
     QString maximumDuringPrompt;
@@ -208,7 +193,7 @@ using PreviewTest = WindowFixture;
 
 TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
 {
-    const QString map = WriteMap(file("map.bmp"), 71, 71, GreyRamp);
+    const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
     const QByteArray expected = ExpectedFile({map}, {});
     for (int round = 0; round < 2; ++round) {
@@ -254,7 +239,7 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
         {"missing folder", nullptr, nullptr, "Command2", "maps/hill", nullptr, "Error 76: Path not found\n\n", "maps/hill.mtx"},
         {"temp.mtx is a folder", nullptr, nullptr, "Command3", nullptr, "temp.mtx", "Error 75: Path/File access error\n\n", "temp.mtx"},
     };
-    openMap(WriteMap(file("map.bmp"), 71, 71, GreyRamp));
+    openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         if (row.box != nullptr)

@@ -1,57 +1,31 @@
-// A started window over its own temporary program folder, and small map pictures to open in it.
+// A started window over its own temporary program folder, with the map pictures to open in it.
 #pragma once
 
 #include <QApplication>
-#include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "DialogAnswers.h"
 #include "platform/MapSurface.h"
 #include "platform/Toolkit.h"
+#include "tests/support/Pictures.h"
 #include "ui/Form1.h"
 
 namespace uitest {
 
-// The colour of pixel (x, y) in the maps the tests draw: greys of the shipped ramp, so that each
-// pixel finds a gradient index, and no pixel of the border colour.
-using Painter = std::function<QRgb(int x, int y)>;
-
-inline QRgb GreyRamp(int x, int y) { const int v = (3 * x + 2 * y) % 256; return qRgb(v, v, v); }
-inline QRgb OtherGreys(int x, int y) { const int v = 255 - (x + 5 * y) % 200; return qRgb(v, v, v); }
-
-// Writes a w x h 24-bit BMP painted by paint and returns its path.
-inline QString WriteMap(const QString &path, int width, int height, const Painter &paint)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, paint(x, y));
-    EXPECT_TRUE(image.save(path, "BMP")) << path.toStdString();
-    return path;
-}
-
-inline std::int32_t Encoded(QRgb colour)
-{
-    return std::int32_t(qRed(colour) | (qGreen(colour) << 8) | (qBlue(colour) << 16));
-}
-
-inline QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ColourOf;
+using testsupport::OtherGreys;
+using testsupport::RampGreys;
+using testsupport::ReadAll;
+using testsupport::WriteMap;
 
 // A program folder holding the shipped grey-ramp gradient.pix, and a window started over it.
 class WindowFixture : public ::testing::Test {

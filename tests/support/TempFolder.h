@@ -1,19 +1,16 @@
-// A fresh temporary folder per test, removed with everything in it afterwards.
+// A fresh temporary folder per test, removed with everything in it afterwards, and a cap on
+// the size of the files a test may write.
 #pragma once
 
 #include <atomic>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 
-#include "tests/support/FileBytes.h"
-
-namespace coretest {
+namespace testsupport {
 
 class TempFolder final {
 public:
@@ -21,7 +18,7 @@ public:
     {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("hw-core-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("hw-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -71,7 +68,4 @@ private:
     bool m_active = false;
 };
 
-using testsupport::readBytes;
-using testsupport::writeBytes;
-
-} // namespace coretest
+} // namespace testsupport
