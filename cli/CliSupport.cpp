@@ -79,6 +79,17 @@ QString toQtPath(const std::string &path)
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+std::string joinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? lastJoin : std::string(", ");
+        text += items[i];
+    }
+    return text;
+}
+
 std::string colourHex(std::int32_t colour)
 {
     char text[16];

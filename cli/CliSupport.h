@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/GradientTable.h"
 
@@ -42,6 +43,9 @@ CLI::Option *addGradientOption(CLI::App &command, std::string &path);
 
 // Converts a path given on the command line into the QString that Qt's file access expects.
 QString toQtPath(const std::string &path);
+
+// Returns the items joined for a sentence: "a, b, c or d" (lastJoin between the last two).
+std::string joinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin = " or ");
 
 // "bbggrr": the colour value 0x00BBGGRR as six lower-case hex digits.
 std::string colourHex(std::int32_t colour);

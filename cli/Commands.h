@@ -1,7 +1,11 @@
-// The subcommands of hillwright-cli; each adds itself to the application and runs when chosen.
+// The subcommand table of hillwright-cli and the exit codes every subcommand shares.
 #pragma once
 
 #include <CLI/CLI.hpp>
+
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -10,11 +14,27 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;  // a file failed (message on stderr)
 inline constexpr int ExitUsage = 2;    // the command line itself is wrong
 
-// Each adds one subcommand to app. The subcommand's callback stores its exit code in exitCode.
-void addConvertCommand(CLI::App &app, int &exitCode);
-void addInspectCommand(CLI::App &app, int &exitCode);
-void addInfoCommand(CLI::App &app, int &exitCode);
-void addExportCommand(CLI::App &app, int &exitCode);
-void addGradientCommand(CLI::App &app, int &exitCode);
+// One subcommand. main() makes a CLI11 subcommand of each row (name and help line) and hands it
+// to the row's registration, which adds the options and a callback storing the exit code in
+// exitCode. Adding a subcommand is a file with its registration plus one row in Subcommands.cpp.
+struct Subcommand {
+    const char *name;
+    void (*registration)(CLI::App &command, int &exitCode);
+    const char *help;
+    bool needsGui;  // draws text, so it needs a QGuiApplication (fonts); others run on a plain one
+};
+
+// Returns the table, in the order the help lists the subcommands.
+std::span<const Subcommand> Subcommands();
+
+// Returns the row named name, or nullptr.
+const Subcommand *FindSubcommand(std::string_view name);
+
+// Adds every subcommand of the table to app, and the footer listing the exit codes.
+void RegisterSubcommands(CLI::App &app, int &exitCode);
+
+// Returns "unknown command "word"; the commands are a, b … and z" for stderr, without the
+// program name and newline.
+std::string UnknownCommandMessage(std::string_view word);
 
 } // namespace cli

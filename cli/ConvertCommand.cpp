@@ -177,30 +177,28 @@ int runConvert(const ConvertOptions &options)
 
 } // namespace
 
-void addConvertCommand(CLI::App &app, int &exitCode)
+void addConvertCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App *command = app.add_subcommand(
-        "convert", "Convert map pictures into height matrix files (.mtx, 20180 bytes each)");
-    command->add_option("MAP", options->maps, "Map pictures (BMP); the top-left 71 x 71 pixels are read")
+    command.add_option("MAP", options->maps, "Map pictures (BMP); the top-left 71 x 71 pixels are read")
         ->required()
         ->type_name("MAP");
-    command->add_option("-o,--output", options->output,
+    command.add_option("-o,--output", options->output,
                         "Output file for one map, or an existing folder; default: the map's path "
                         "with .mtx in place of its extension")
         ->type_name("PATH");
     // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
-    command->add_option("--max", options->maximum, "Maximum height text")->capture_default_str()->type_name("T");
-    command->add_option("--min", options->minimum, "Minimum height text")->capture_default_str()->type_name("T");
-    command->add_option("--width", options->width, "Width text, stored in the header")
+    command.add_option("--max", options->maximum, "Maximum height text")->capture_default_str()->type_name("T");
+    command.add_option("--min", options->minimum, "Minimum height text")->capture_default_str()->type_name("T");
+    command.add_option("--width", options->width, "Width text, stored in the header")
         ->capture_default_str()
         ->type_name("T");
-    command->add_option("--length", options->length, "Length text, stored in the header")
+    command.add_option("--length", options->length, "Length text, stored in the header")
         ->capture_default_str()
         ->type_name("T");
-    addGradientOption(*command, options->gradient);
-    command->add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
-    command->callback([options, &exitCode] { exitCode = runConvert(*options); });
+    addGradientOption(command, options->gradient);
+    command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
+    command.callback([options, &exitCode] { exitCode = runConvert(*options); });
 }
 
 } // namespace cli

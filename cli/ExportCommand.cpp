@@ -1,20 +1,20 @@
-// "hillwright-cli export": a matrix file as a 16-bit PNG, ESRI ASCII grid, CSV or raw 16-bit samples.
+// "hillwright-cli export": a matrix file in one of the export formats (PNG, ESRI ASCII grid, CSV, raw).
 #include "cli/Commands.h"
 
-#include <QByteArray>
 #include <QFileInfo>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "cli/CliSupport.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
-#include "platform/HeightImages.h"
+#include "platform/ExportFormats.h"
 
 namespace cli {
 
@@ -29,39 +29,74 @@ struct ExportOptions {
     CLI::Option *cellSizeOption = nullptr;
 };
 
-// The format named by --format, or else by the output's extension (any case).
-std::string formatOf(const ExportOptions &options)
+std::vector<std::string> formatNames()
 {
-    if (!options.format.empty())
-        return options.format;
-    const std::string suffix = QFileInfo(toQtPath(options.output)).suffix().toLower().toStdString();
-    if (suffix == "png" || suffix == "asc" || suffix == "csv" || suffix == "raw")
-        return suffix;
-    throw CLI::ValidationError("--output", "cannot tell the format from \"" + options.output +
-                                               "\"; name it .png, .asc, .csv or .raw, or give --format");
+    std::vector<std::string> names;
+    for (const platform::ExportFormat &format : platform::ExportFormats())
+        names.push_back(format.name);
+    return names;
 }
 
-QByteArray encode(const core::HeightMatrix &matrix, const std::string &format, const ExportOptions &options)
+// The names of the formats that store the cell size.
+std::vector<std::string> placementFormatNames()
 {
-    const core::ExportArea area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
-    if (format == "png")
-        return platform::EncodePng(platform::HeightImage16(matrix, area));
-    if (format == "asc") {
-        core::GridPlacement placement;
-        placement.cellSize = options.cellSize;
-        return QByteArray::fromStdString(core::ToAsciiGrid(matrix, area, placement));
+    std::vector<std::string> names;
+    for (const platform::ExportFormat &format : platform::ExportFormats())
+        if (format.usesPlacement)
+            names.push_back(format.name);
+    return names;
+}
+
+// ".png", ".asc", ...: every extension of one format, or of all of them, with its dot.
+std::vector<std::string> dottedExtensions(const platform::ExportFormat *only = nullptr)
+{
+    std::vector<std::string> extensions;
+    for (const platform::ExportFormat &format : platform::ExportFormats())
+        if (only == nullptr || only == &format)
+            for (const std::string &extension : format.extensions)
+                extensions.push_back("." + extension);
+    return extensions;
+}
+
+// The format named by --format, or else by the output's extension (any case).
+const platform::ExportFormat &formatOf(const ExportOptions &options)
+{
+    if (!options.format.empty())
+        return *platform::FindExportFormat(options.format);  // --format's check allows table names only
+    const std::string suffix = QFileInfo(toQtPath(options.output)).suffix().toStdString();
+    if (const platform::ExportFormat *format = platform::ExportFormatForSuffix(suffix))
+        return *format;
+    throw CLI::ValidationError("--output", "cannot tell the format from \"" + options.output + "\"; name it " +
+                                               joinedAlternatives(dottedExtensions()) + ", or give --format");
+}
+
+// Checks --cellsize: a finite number above 0, said in those words.
+std::string checkCellSize(const std::string &text)
+{
+    double value = 0.0;
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        if (used != text.size())
+            return "must be a number";
+    } catch (const std::out_of_range &) {
+        return "must be finite";
+    } catch (const std::exception &) {
+        return "must be a number";
     }
-    if (format == "csv")
-        return QByteArray::fromStdString(core::ToCsv(matrix, area));
-    const std::vector<unsigned char> raw = core::ToRaw16(matrix, area);
-    return QByteArray(reinterpret_cast<const char *>(raw.data()), static_cast<qsizetype>(raw.size()));
+    if (!std::isfinite(value))
+        return "must be finite";
+    if (!(value > 0.0))
+        return "must be greater than 0";
+    return {};
 }
 
 int runExport(const ExportOptions &options)
 {
-    const std::string format = formatOf(options);
-    if (format != "asc" && options.cellSizeOption->count() > 0)
-        throw CLI::ValidationError("--cellsize", "applies to the asc format only");
+    const platform::ExportFormat &format = formatOf(options);
+    if (!format.usesPlacement && options.cellSizeOption->count() > 0)
+        throw CLI::ValidationError("--cellsize", "applies to the " +
+                                                     joinedAlternatives(placementFormatNames()) + " format only");
     std::error_code ignored;
     if (std::filesystem::equivalent(options.file, options.output, ignored)) {
         printError(options.output, "is the matrix file itself; choose another output");
@@ -75,7 +110,10 @@ int runExport(const ExportOptions &options)
         return ExitFailure;
     }
     try {
-        platform::WriteFileWhole(toQtPath(options.output), encode(matrix, format, options));
+        platform::ExportSettings settings;
+        settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
+        settings.placement.cellSize = options.cellSize;
+        platform::WriteFileWhole(toQtPath(options.output), format.encode(matrix, settings));
     } catch (const std::exception &error) {
         printError(options.output, writeReasonOf(error));
         return ExitFailure;
@@ -85,36 +123,28 @@ int runExport(const ExportOptions &options)
 
 } // namespace
 
-void addExportCommand(CLI::App &app, int &exitCode)
+void addExportCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<ExportOptions>();
-    CLI::App *command = app.add_subcommand(
-        "export", "Export a matrix file's heights for other tools: 16-bit PNG, ESRI ASCII grid, CSV or raw");
-    command->add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
-    command->add_option("-o,--output", options->output, "Output file, written whole or not at all")
+    command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
+    command.add_option("-o,--output", options->output, "Output file, written whole or not at all")
         ->required()
         ->type_name("OUT");
-    command->add_option("--format", options->format, "png, asc, csv or raw; default: from the output's extension")
-        ->check(CLI::IsMember({"png", "asc", "csv", "raw"}))
+    const std::vector<std::string> names = formatNames();
+    command.add_option("--format", options->format, joinedAlternatives(names) + "; default: from the output's extension")
+        ->check(CLI::IsMember(names))
         ->type_name("FORMAT");
-    command->add_flag("--full", options->full,
-                      "Export all 71 x 71 cells, not only the extent (0..LastColumn x 0..LastRow)");
-    options->cellSizeOption = command->add_option("--cellsize", options->cellSize, "Side of one cell in the asc header")
-        ->check(CLI::PositiveNumber)
-        ->check(CLI::Validator(
-            [](std::string &text) {
-                try {
-                    return std::isfinite(std::stod(text)) ? std::string() : std::string("must be finite");
-                } catch (const std::exception &) {
-                    return std::string("must be a number");
-                }
-            },
-            "FINITE"))
+    command.add_flag("--full", options->full,
+                     "Export all 71 x 71 cells, not only the extent (0..LastColumn x 0..LastRow)");
+    options->cellSizeOption = command.add_option("--cellsize", options->cellSize, "Side of one cell in the asc header")
+        ->check(CLI::Validator(checkCellSize, ""))
         ->type_name("N");
-    command->footer("png: 16-bit greyscale and raw: 16-bit little-endian samples, rows from the top, both scaled "
-                    "from the lowest height (0) to the highest (65535) of what is exported; a flat matrix gives 0. "
-                    "asc and csv hold the exact heights, the map's top row first.");
-    command->callback([options, &exitCode] { exitCode = runExport(*options); });
+    std::string footer = "Formats (--format, or else the output's extension):";
+    for (const platform::ExportFormat &format : platform::ExportFormats())
+        footer += "\n  " + format.name + " (" + joinedAlternatives(dottedExtensions(&format), ", ") + "): " + format.help;
+    command.footer(footer + "\nThe scaled formats map the lowest exported height to 0 and the highest to 65535; "
+                            "a flat matrix gives 0. Every format starts with the map's top row.");
+    command.callback([options, &exitCode] { exitCode = runExport(*options); });
 }
 
 } // namespace cli

@@ -172,27 +172,25 @@ int runGradient(const GradientOptions &options)
 
 } // namespace
 
-void addGradientCommand(CLI::App &app, int &exitCode)
+void addGradientCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<GradientOptions>();
-    CLI::App *command = app.add_subcommand(
-        "gradient", "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch");
-    command->add_option("-o,--output", options->output, "The gradient file to write, or the swatch picture with --show")
+    command.add_option("-o,--output", options->output, "The gradient file to write, or the swatch picture with --show")
         ->required()
         ->type_name("OUT");
-    command->add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
-    command->add_option("--ramp", options->ramp,
+    command.add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
+    command.add_option("--ramp", options->ramp,
                         "Colour stops #rrggbb separated by ':' (quote them in a shell, or drop the '#'), spread "
                         "evenly: the first is entry 0, the last entry 255, channels rounded to the nearest")
         ->type_name("C:C[:C...]");
-    command->add_option("--from", options->from,
+    command.add_option("--from", options->from,
                         "A picture whose first row gives the entries: pixel k is entry k; a strip shorter than "
                         "256 pixels leaves the rest black (0)")
         ->type_name("STRIP");
-    command->add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
+    command.add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
         ->type_name("FILE.pix");
-    command->add_flag("-f,--force", options->force, "Replace OUT when it exists");
-    command->callback([options, &exitCode] { exitCode = runGradient(*options); });
+    command.add_flag("-f,--force", options->force, "Replace OUT when it exists");
+    command.callback([options, &exitCode] { exitCode = runGradient(*options); });
 }
 
 } // namespace cli

@@ -107,16 +107,14 @@ int runInfo(const InfoOptions &options)
 
 } // namespace
 
-void addInfoCommand(CLI::App &app, int &exitCode)
+void addInfoCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<InfoOptions>();
-    CLI::App *command = app.add_subcommand(
-        "info", "Show a matrix file's header and its lowest, highest and mean heights");
-    command->add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
-    command->add_flag("--json", options->json, "Print the same as one JSON object");
-    command->footer("The extent is columns 0..LastColumn and rows 0..LastRow; the grid is all 71 x 71 cells, "
+    command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
+    command.add_flag("--json", options->json, "Print the same as one JSON object");
+    command.footer("The extent is columns 0..LastColumn and rows 0..LastRow; the grid is all 71 x 71 cells, "
                     "leftovers of earlier builds included.");
-    command->callback([options, &exitCode] { exitCode = runInfo(*options); });
+    command.callback([options, &exitCode] { exitCode = runInfo(*options); });
 }
 
 } // namespace cli

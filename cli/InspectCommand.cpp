@@ -130,19 +130,17 @@ int runInspect(const InspectOptions &options)
 
 } // namespace
 
-void addInspectCommand(CLI::App &app, int &exitCode)
+void addInspectCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<InspectOptions>();
-    CLI::App *command = app.add_subcommand(
-        "inspect", "Show what a build would see of a map: extent, matched pixels, unmatched colours");
-    command->add_option("MAP", options->map, "Map picture (BMP)")->required()->type_name("MAP");
-    addGradientOption(*command, options->gradient);
-    command->add_flag("--pixels", options->pixels,
+    command.add_option("MAP", options->map, "Map picture (BMP)")->required()->type_name("MAP");
+    addGradientOption(command, options->gradient);
+    command.add_flag("--pixels", options->pixels,
                       "Print the 71 x 71 surface instead: 71 lines of 71 colours as bbggrr");
-    command->add_option("--audit", options->audit,
+    command.add_option("--audit", options->audit,
                         "Write the colour audit picture (PNG, map at 8 x with unmatched pixels crossed)")
         ->type_name("OUT.png");
-    command->callback([options, &exitCode] { exitCode = runInspect(*options); });
+    command.callback([options, &exitCode] { exitCode = runInspect(*options); });
 }
 
 } // namespace cli

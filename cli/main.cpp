@@ -6,8 +6,8 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <string_view>
 
+#include "cli/CliSupport.h"
 #include "cli/Commands.h"
 
 namespace {
@@ -29,31 +29,27 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
 int main(int argc, char **argv)
 {
     qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
-    // The drawing subcommands (pictures with text) want a Gui application but no display.
-    // Converting only reads pictures and writes files, which Qt's image reader does without one:
-    // a plain application there spares each call the platform plugin and the font set-up.
+    // Subcommands that draw text want a Gui application, though no display. The others only read
+    // pictures and write files, which Qt's image reader and writer do without one: a plain
+    // application spares each call the platform plugin and the font set-up.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool converting = argc > 1 && std::string_view(argv[1]) == "convert";
+    const cli::Subcommand *chosen = argc > 1 ? cli::FindSubcommand(argv[1]) : nullptr;
     const std::unique_ptr<QCoreApplication> application =
-        converting ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
+        chosen != nullptr && chosen->needsGui ? std::make_unique<QGuiApplication>(argc, argv)
+                                              : std::make_unique<QCoreApplication>(argc, argv);
 
-    CLI::App app{"Hillwright converter: map pictures into height matrix files", "hillwright-cli"};
+    CLI::App app{"Hillwright converter: map pictures into height matrix files", cli::ProgramName};
     app.set_version_flag("--version", "hillwright-cli 1.0");
     app.require_subcommand(1);
     int exitCode = cli::ExitOk;
-    cli::addConvertCommand(app, exitCode);
-    cli::addInspectCommand(app, exitCode);
-    cli::addInfoCommand(app, exitCode);
-    cli::addExportCommand(app, exitCode);
-    cli::addGradientCommand(app, exitCode);
+    cli::RegisterSubcommands(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
         // A first word that names no subcommand reads better as just that than as "required".
         if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-            std::cerr << "hillwright-cli: unknown command \"" << argv[1]
-                      << "\"; the commands are convert, inspect, info, export and gradient\n";
+            std::cerr << cli::ProgramName << ": " << cli::UnknownCommandMessage(argv[1]) << '\n';
             return cli::ExitUsage;
         }
         const int code = app.exit(error);

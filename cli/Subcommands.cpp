@@ -1,0 +1,75 @@
+// The subcommand table: every subcommand's name, registration, help line and application kind.
+#include "cli/Commands.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/CliSupport.h"
+
+namespace cli {
+
+// Each adds its options and callback to the subcommand made from its row.
+void addConvertCommand(CLI::App &command, int &exitCode);
+void addInspectCommand(CLI::App &command, int &exitCode);
+void addInfoCommand(CLI::App &command, int &exitCode);
+void addExportCommand(CLI::App &command, int &exitCode);
+void addGradientCommand(CLI::App &command, int &exitCode);
+void addHelpCommand(CLI::App &command, int &exitCode);
+
+namespace {
+
+constexpr Subcommand Table[] = {
+    {"convert", addConvertCommand, "Convert map pictures into height matrix files (.mtx, 20180 bytes each)", false},
+    {"inspect", addInspectCommand,
+     "Show what a build would see of a map: extent, matched pixels, unmatched colours", true},
+    {"info", addInfoCommand, "Show a matrix file's header and its lowest, highest and mean heights", false},
+    {"export", addExportCommand, "Export a matrix file's heights for other tools (export --help lists the formats)",
+     false},
+    {"gradient", addGradientCommand,
+     "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch", false},
+    {"help", addHelpCommand, "Show the help of hillwright-cli, or of one command", false},
+};
+
+// What the exit codes mean, for the help's footer.
+constexpr std::pair<int, const char *> ExitCodes[] = {
+    {ExitOk, "everything converted (or inspected, shown, exported)"},
+    {ExitFailure, "a file failed: a map, the gradient or an output; the message on stderr names it and says why"},
+    {ExitUsage, "the command line is wrong"},
+};
+
+std::string exitCodeFooter()
+{
+    std::string text = "Exit codes:";
+    for (const auto &[code, meaning] : ExitCodes)
+        text += "\n  " + std::to_string(code) + "  " + meaning;
+    return text;
+}
+
+} // namespace
+
+std::span<const Subcommand> Subcommands() { return Table; }
+
+const Subcommand *FindSubcommand(std::string_view name)
+{
+    for (const Subcommand &row : Table)
+        if (name == row.name)
+            return &row;
+    return nullptr;
+}
+
+void RegisterSubcommands(CLI::App &app, int &exitCode)
+{
+    for (const Subcommand &row : Table)
+        row.registration(*app.add_subcommand(row.name, row.help), exitCode);
+    app.footer(exitCodeFooter());
+}
+
+std::string UnknownCommandMessage(std::string_view word)
+{
+    std::vector<std::string> names;
+    for (const Subcommand &row : Table)
+        names.push_back(row.name);
+    return "unknown command \"" + std::string(word) + "\"; the commands are " + joinedAlternatives(names, " and ");
+}
+
+} // namespace cli

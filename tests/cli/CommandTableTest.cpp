@@ -1,0 +1,194 @@
+// The subcommand and export-format tables as users meet them: help, help COMMAND, errors, README.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/HeightMatrix.h"
+#include "platform/ExportFormats.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/SmallExtentMatrix.h"
+
+namespace fs = std::filesystem;
+using clitest::readBytes;
+using clitest::runCli;
+
+namespace {
+
+bool mentions(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The first word of each indented line after the line "heading" up to the next blank line.
+std::vector<std::string> listedUnder(const std::string &text, const std::string &heading)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line) && line != heading) {
+    }
+    std::vector<std::string> words;
+    while (std::getline(lines, line) && line.starts_with("  ")) {
+        std::istringstream words_(line);
+        std::string word;
+        words_ >> word;
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string readmeText()
+{
+    const auto bytes = readBytes(fs::path(HILLWRIGHT_SOURCE_DIR) / "README.md");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> tableFormatNames()
+{
+    std::vector<std::string> names;
+    for (const platform::ExportFormat &format : platform::ExportFormats())
+        names.push_back(format.name);
+    return names;
+}
+
+TEST(CommandTableTest, EverySubcommandIsListedExplainedAndNamedInTheUnknownCommandMessage)
+{
+    const auto help = runCli({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    const std::vector<std::string> listed = listedUnder(help.out, "Subcommands:");
+    ASSERT_GE(listed.size(), 6u) << help.out;
+    EXPECT_EQ(runCli({"help"}).out, help.out);
+
+    const auto unknown = runCli({"frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.out.empty());
+    EXPECT_EQ(runCli({"help", "frobnicate"}).err, unknown.err);
+    EXPECT_EQ(runCli({"help", "frobnicate"}).exitCode, 2);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string &name = listed[i];
+        const std::string separator = i == 0 ? "are " : i + 1 == listed.size() ? " and " : ", ";
+        EXPECT_TRUE(mentions(unknown.err, separator + name)) << name << ": " << unknown.err;
+
+        const auto own = runCli({name, "--help"});
+        const auto asked = runCli({"help", name});
+        EXPECT_EQ(asked.exitCode, 0) << name;
+        EXPECT_EQ(asked.out, own.out) << name;
+        EXPECT_TRUE(asked.out.starts_with(own.out.substr(0, own.out.find('\n'))));
+        EXPECT_TRUE(mentions(asked.out, "Usage: hillwright-cli " + name)) << asked.out;
+    }
+}
+
+TEST(CommandTableTest, HelpFooterListsTheExitCodesOfTheReadme)
+{
+    const std::vector<std::string> codes = listedUnder(runCli({"--help"}).out, "Exit codes:");
+    const std::string readme = readmeText();
+    const std::string section = readme.substr(readme.find("### Exit codes"));
+    std::vector<std::string> documented;
+    std::istringstream lines(section.substr(0, section.find("\n#")));
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 2 && line[0] == '|' && std::isdigit(static_cast<unsigned char>(line[2])))
+            documented.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(codes, documented);
+    EXPECT_EQ(codes, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+class ExportTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const auto encoded = core::EncodeMatrix(*testsupport::SmallExtentMatrix());
+        clitest::writeBytes(m_matrix, std::vector<unsigned char>(encoded.begin(), encoded.end()));
+    }
+    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+
+    QTemporaryDir m_dir;
+    const fs::path m_matrix = path("map.mtx");
+};
+
+TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
+{
+    const auto help = runCli({"export", "--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_EQ(listedUnder(help.out, "Formats (--format, or else the output's extension):"), tableFormatNames());
+
+    std::string choices;
+    std::string extensions;
+    std::string readmeList;
+    for (const platform::ExportFormat &format : platform::ExportFormats()) {
+        choices += (choices.empty() ? "" : ",") + format.name;
+        for (const std::string &extension : format.extensions) {
+            extensions += (extensions.empty() ? "" : ", ") + ("." + extension);
+            readmeList += (readmeList.empty() ? "" : ", ") + ("`." + extension + "`");
+        }
+    }
+    EXPECT_TRUE(mentions(help.out, "FORMAT:{" + choices + "}")) << help.out;
+    const auto unknownFormat = runCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--format", "tiff"});
+    EXPECT_EQ(unknownFormat.exitCode, 2);
+    EXPECT_TRUE(mentions(unknownFormat.err, choices)) << unknownFormat.err;
+
+    const auto noExtension = runCli({"export", m_matrix.string(), "-o", path("x.txt").string()});
+    EXPECT_EQ(noExtension.exitCode, 2);
+    const std::string last = extensions.substr(extensions.rfind(", ") + 2);
+    EXPECT_TRUE(mentions(noExtension.err, extensions.substr(0, extensions.rfind(", ")) + " or " + last))
+        << noExtension.err;
+    EXPECT_TRUE(mentions(readmeText(), "The format comes from the extension (" + readmeList + ")"))
+        << "the README's export section should list " << readmeList;
+}
+
+TEST_F(ExportTableTest, EachExtensionInAnyCaseWritesItsOwnFormatsBytes)
+{
+    const auto matrix = testsupport::SmallExtentMatrix();
+    for (const platform::ExportFormat &format : platform::ExportFormats()) {
+        platform::ExportSettings settings;
+        const QByteArray expected = format.encode(*matrix, settings);
+        for (const std::string &extension : format.extensions) {
+            for (const bool upper : {false, true}) {
+                std::string name = "out." + extension;
+                if (upper)
+                    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+                const auto result = runCli({"export", m_matrix.string(), "-o", path(name).string()});
+                ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+                const auto bytes = readBytes(path(name));
+                EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                          expected)
+                    << name;
+            }
+        }
+        // --format names the format whatever the extension.
+        const auto named = runCli({"export", m_matrix.string(), "-o", path("named.dat").string(), "--format", format.name});
+        ASSERT_EQ(named.exitCode, 0) << named.err;
+        const auto bytes = readBytes(path("named.dat"));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())), expected)
+            << format.name;
+    }
+}
+
+TEST_F(ExportTableTest, CellSizeErrorsSayWhatIsWrongInAFewWords)
+{
+    struct Case {
+        std::string value;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"0", "--cellsize: must be greater than 0"},   {"-1", "--cellsize: must be greater than 0"},
+        {"-0", "--cellsize: must be greater than 0"},  {"nan", "--cellsize: must be finite"},
+        {"inf", "--cellsize: must be finite"},         {"1e999", "--cellsize: must be finite"},
+        {"abc", "--cellsize: must be a number"},       {"2x", "--cellsize: must be a number"},
+    };
+    for (const Case &c : cases) {
+        const auto result = runCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--cellsize", c.value});
+        EXPECT_EQ(result.exitCode, 2) << c.value;
+        EXPECT_TRUE(result.err.starts_with(c.message + "\n")) << c.value << ": " << result.err;
+        EXPECT_LT(result.err.size(), 100u) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(path("x.asc")));
+    const auto csv = runCli({"export", m_matrix.string(), "-o", path("x.csv").string(), "--cellsize", "2"});
+    EXPECT_EQ(csv.exitCode, 2);
+    EXPECT_TRUE(mentions(csv.err, "--cellsize: applies to the asc format only")) << csv.err;
+}
+
+} // namespace
