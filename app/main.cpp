@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Toolkit.h"
+#include "platform/widgets/Toolkit.h"
 #include "ui/Form1.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "core/Errors.h"
 #include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 
 namespace cli {
 

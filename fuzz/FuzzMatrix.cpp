@@ -1,15 +1,8 @@
 // Fuzzes matrix files: decoding, the info statistics, every export format and the viewer's model and pictures.
+#include <QApplication>
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-
-#ifdef HILLWRIGHT_FUZZ_VIEWER
-#include <QApplication>
-#include "viewer/HeightView.h"
-#include "viewer/MatrixDocument.h"
-#else
-#include <QGuiApplication>
-#endif
 
 #include <algorithm>
 #include <charconv>
@@ -26,6 +19,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
+#include "viewer/HeightView.h"
+#include "viewer/MatrixDocument.h"
 
 namespace {
 
@@ -171,7 +166,6 @@ void checkPictures(const core::HeightMatrix &matrix)
         fail("IsometricCellAt gives a cell outside the grid", "");
 }
 
-#ifdef HILLWRIGHT_FUZZ_VIEWER
 // The viewer follows the file: it loads what the core decodes, or says why it cannot.
 void checkViewer(const std::filesystem::path &path, std::size_t fileSize, const core::HeightMatrix &matrix)
 {
@@ -197,7 +191,6 @@ void checkViewer(const std::filesystem::path &path, std::size_t fileSize, const 
             fail("the view gives a cell outside the grid", "");
     }
 }
-#endif
 
 } // namespace
 
@@ -205,11 +198,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
-#ifdef HILLWRIGHT_FUZZ_VIEWER
     application = new QApplication(*argc, *argv);
-#else
-    application = new QGuiApplication(*argc, *argv);
-#endif
     fuzz::makeWorkFolder("matrix");
     return 0;
 }
@@ -257,8 +246,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (QByteArray(reinterpret_cast<const char *>(written.data()), qsizetype(written.size())) != csv)
         fail("the export file does not hold the export", "");
 
-#ifdef HILLWRIGHT_FUZZ_VIEWER
     checkViewer(path, size, matrix);
-#endif
     return 0;
 }

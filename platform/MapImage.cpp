@@ -1,16 +1,13 @@
 // Picture loading with Qt's image reader and the 71 x 71 map image that shows the picture.
 #include "platform/MapImage.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "core/HeightMatrix.h"
 
@@ -139,21 +136,6 @@ std::int32_t MapImage::colourAt(int x, int y) const
                                 ") lies outside the 71 x 71 map image");
     }
     return m_colours[static_cast<std::size_t>(Side * y + x)];
-}
-
-QString ProgramFolder()
-{
-    QString folder;
-    if (QCoreApplication::instance() != nullptr) {
-        folder = QCoreApplication::applicationDirPath();
-    } else {
-        // No application object yet: ask the kernel; the working folder is the last resort.
-        std::error_code error;
-        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        folder = error ? QDir::currentPath()
-                       : QString::fromStdString(executable.parent_path().string());
-    }
-    return QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
 } // namespace platform

@@ -55,7 +55,4 @@ private:
     std::array<std::int32_t, core::CellCount> m_colours{};  // m_image as colour-at reports it
 };
 
-// Returns the folder of the running executable, without a trailing separator.
-QString ProgramFolder();
-
 } // namespace platform

@@ -13,8 +13,8 @@
 #include <exception>
 
 #include "core/MatrixBuilder.h"
-#include "platform/MapSurface.h"
-#include "platform/Toolkit.h"
+#include "platform/widgets/MapSurface.h"
+#include "platform/widgets/Toolkit.h"
 #include "ui/ButtonPictures.h"
 
 namespace ui {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/ExportFiles.h"
-#include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 #include "viewer/ViewerWindow.h"
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 // Tests of the map image and the picture loader with small pictures made on the spot.
 #include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -137,7 +137,6 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
     EXPECT_EQ(writtenFiles().size(), qsizetype(std::size(rows)));
     EXPECT_EQ(text("Text1").text(), QStringLiteral("20"));  // the build rewrote the negative minimum
 
-#ifdef HILLWRIGHT_CLI
     // The converter, given the same map and texts, writes the same bytes.
     const QString converted = file("cli.mtx");
     const int exitCode = QProcess::execute(QStringLiteral(HILLWRIGHT_CLI),
@@ -145,7 +144,6 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
          QStringLiteral("--min=-20"), QStringLiteral("--width=1234"), QStringLiteral("--gradient"), file("gradient.pix")});
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ReadAll(converted), expected);
-#endif
 }
 
 TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "DialogAnswers.h"
-#include "platform/Toolkit.h"
+#include "platform/widgets/Toolkit.h"
 #include "ui/Form1.h"
 
 int main(int argc, char **argv)

@@ -8,7 +8,7 @@
 
 #include "DialogAnswers.h"
 #include "core/Errors.h"
-#include "platform/Toolkit.h"
+#include "platform/widgets/Toolkit.h"
 
 #include <gtest/gtest.h>
 

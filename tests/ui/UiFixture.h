@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "DialogAnswers.h"
-#include "platform/MapSurface.h"
-#include "platform/Toolkit.h"
+#include "platform/widgets/MapSurface.h"
+#include "platform/widgets/Toolkit.h"
 #include "tests/support/Pictures.h"
 #include "ui/Form1.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/Dialogs.h"
-#include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 
 class QWidget;
 

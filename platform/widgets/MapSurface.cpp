@@ -1,5 +1,5 @@
 // The map surface P1: paints the map image and answers colour-at from it.
-#include "platform/MapSurface.h"
+#include "platform/widgets/MapSurface.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 // The toolkit services: Qt's own dialogs, the program folder and the error report.
-#include "platform/Toolkit.h"
+#include "platform/widgets/Toolkit.h"
 
 #include <QDir>
 #include <QFile>
