@@ -5,22 +5,12 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/Display.h"
 #include "platform/widgets/Toolkit.h"
 #include "ui/Form1.h"
 
 namespace {
-
-// Qt aborts with a long plugin trace when it finds no display; say it in one line instead.
-bool DisplayAvailable()
-{
-    const auto set = [](const char *name) {
-        const char *value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
 
 // --quit-when-shown: leaves the event loop right after the window's first paint, so that
 // start-up can be timed from outside (bench/compare).
@@ -38,7 +28,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (!DisplayAvailable()) {
+    if (!platform::DisplayAvailable()) {
         std::fprintf(stderr, "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                              "convert without it: hillwright-cli convert MAP.bmp\n");
         return 1;

@@ -81,6 +81,13 @@ void Isometric(benchmark::State &state)
 }
 BENCHMARK(Isometric)->Arg(400)->Arg(720)->Unit(benchmark::kMillisecond);
 
+void IsometricFullHd(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::IsometricImage(hill(), QSize(1920, 1080), 1.0));
+}
+BENCHMARK(IsometricFullHd)->Unit(benchmark::kMillisecond);
+
 void IsometricPick(benchmark::State &state)
 {
     for (auto _ : state)

@@ -1,11 +1,18 @@
 // Loading and following the viewer's matrix file.
 #include "viewer/MatrixDocument.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
 #include <span>
+#include <sys/stat.h>
+
+#include "core/Errors.h"
+#include "core/FileDescriptor.h"
 
 namespace viewer {
 
@@ -14,10 +21,39 @@ namespace {
 constexpr int SettleMilliseconds = 60;
 constexpr int DefaultPollMilliseconds = 500;
 
+[[noreturn]] void throwNotRegular(const std::filesystem::path &path)
+{
+    throw core::Error(core::ErrorNumber::FileAccess, "Cannot read " + path.string() + ": not a regular file");
+}
+
 } // namespace
 
+core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path)
+{
+    // A look before opening spares devices and FIFOs the open itself; the check on the open
+    // descriptor is the one that counts, since the file may be swapped in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throwNotRegular(path);
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+    core::detail::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file)
+        throw core::FileError(path, "open for reading", errno);
+    if (::fstat(file.get(), &info) != 0)
+        throw core::FileError(path, "read", errno);
+    if (!S_ISREG(info.st_mode))
+        throwNotRegular(path);
+    std::array<unsigned char, core::MatrixFileSize> bytes;
+    const std::size_t got = core::detail::readAtMost(file, path, bytes.data(), bytes.size());
+    try {
+        return core::DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
+    } catch (const core::FormatError &error) {
+        throw core::FormatError(path.string() + ": " + error.what());
+    }
+}
+
 MatrixDocument::MatrixDocument(QObject *parent)
-    : QObject(parent), m_matrix(std::make_unique<core::HeightMatrix>())
+    : QObject(parent), m_reader(ReadRegularMatrixFile), m_matrix(std::make_unique<core::HeightMatrix>())
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMilliseconds);
@@ -40,7 +76,6 @@ void MatrixDocument::open(const QString &path)
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_path = QFileInfo(path).absoluteFilePath();
-    m_lastBytes.clear();
     m_lastReadFailed = false;
     watchPath();
     m_poll.start();
@@ -53,6 +88,11 @@ void MatrixDocument::reload()
         return;
     watchPath();
     load(true);
+}
+
+void MatrixDocument::setReader(Reader reader)
+{
+    m_reader = std::move(reader);
 }
 
 void MatrixDocument::setPollInterval(int milliseconds)
@@ -83,39 +123,22 @@ void MatrixDocument::load(bool force)
 {
     if (m_path.isEmpty())
         return;
-    QFile file(m_path);
-    QString reason;
-    QByteArray bytes;
-    if (!file.exists()) {
-        reason = tr("the file does not exist");
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-    } else {
-        // A reader takes the first 20180 bytes; anything after them is not the matrix.
-        bytes = file.read(static_cast<qint64>(core::MatrixFileSize));
-        if (file.error() != QFileDevice::NoError)
-            reason = file.errorString();
-    }
-    const QString name = QDir::toNativeSeparators(m_path);
-    if (!reason.isEmpty()) {
-        m_lastBytes.clear();
+    core::HeightMatrix matrix;
+    try {
+        matrix = m_reader(std::filesystem::path(QFile::encodeName(m_path).toStdString()));
+    } catch (const std::bad_alloc &) {
         m_lastReadFailed = true;
-        setError(tr("Cannot load %1: %2").arg(name, reason));
+        setError(tr("Cannot load %1: out of memory").arg(m_path));
+        return;
+    } catch (const core::Error &error) {
+        m_lastReadFailed = true;
+        setError(QString::fromLocal8Bit(error.what()));
         return;
     }
-    if (!force && !m_lastReadFailed && bytes == m_lastBytes)
+    if (!force && !m_lastReadFailed && m_hasMatrix && matrix == *m_matrix)
         return;  // nothing new on disk
     m_lastReadFailed = false;
-    m_lastBytes = bytes;
-    if (bytes.size() < static_cast<qsizetype>(core::MatrixFileSize)) {
-        setError(tr("Cannot load %1: it holds %2 bytes, a matrix file %3")
-                     .arg(name)
-                     .arg(bytes.size())
-                     .arg(core::MatrixFileSize));
-        return;
-    }
-    *m_matrix = core::DecodeMatrix(std::span(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                             static_cast<std::size_t>(bytes.size())));
+    *m_matrix = matrix;
     m_hasMatrix = true;
     setError(QString());
     emit matrixChanged();

@@ -41,6 +41,23 @@ QString firstLocalFile(const QMimeData *mime)
 ViewerWindow::ViewerWindow(QWidget *parent)
     : QMainWindow(parent), m_document(new MatrixDocument(this))
 {
+    createCentralWidget();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    connect(m_document, &MatrixDocument::matrixChanged, this, &ViewerWindow::showMatrix);
+    connect(m_document, &MatrixDocument::errorChanged, this, &ViewerWindow::showError);
+    connect(m_view, &HeightView::cellHovered, this, &ViewerWindow::showCursor);
+
+    setAcceptDrops(true);
+    showMatrix();
+    updateTitle();
+    resize(800, 760);
+}
+
+void ViewerWindow::createCentralWidget()
+{
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +71,10 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     layout->addWidget(m_message);
     layout->addWidget(m_view, 1);
     setCentralWidget(central);
+}
 
+void ViewerWindow::createMenus()
+{
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     QAction *openAction = fileMenu->addAction(tr("&Open..."), this, &ViewerWindow::chooseFile);
     openAction->setShortcut(QKeySequence::Open);
@@ -72,7 +92,10 @@ ViewerWindow::ViewerWindow(QWidget *parent)
         m_view->setMode(on ? HeightView::Mode::Isometric : HeightView::Mode::Relief);
         m_scaleSlider->setEnabled(on);
     });
+}
 
+void ViewerWindow::createToolBar()
+{
     QToolBar *toolBar = addToolBar(tr("View"));
     toolBar->setMovable(false);
     toolBar->addAction(m_isometricAction);
@@ -87,22 +110,16 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     toolBar->addWidget(m_scaleSlider);
     connect(m_scaleSlider, &QSlider::valueChanged, this,
             [this](int value) { m_view->setVerticalScale(value / double(ScaleSteps)); });
+}
 
+void ViewerWindow::createStatusBar()
+{
     m_matrixStatus = new QLabel(this);
     m_cursorStatus = new QLabel(this);
     m_cursorStatus->setMinimumWidth(140);
     m_cursorStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusBar()->addWidget(m_matrixStatus, 1);
     statusBar()->addPermanentWidget(m_cursorStatus);
-
-    connect(m_document, &MatrixDocument::matrixChanged, this, &ViewerWindow::showMatrix);
-    connect(m_document, &MatrixDocument::errorChanged, this, &ViewerWindow::showError);
-    connect(m_view, &HeightView::cellHovered, this, &ViewerWindow::showCursor);
-
-    setAcceptDrops(true);
-    showMatrix();
-    updateTitle();
-    resize(800, 760);
 }
 
 ViewerWindow::~ViewerWindow() = default;

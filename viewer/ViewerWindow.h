@@ -42,6 +42,10 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void createCentralWidget();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
     void chooseFile();
     void showMatrix();
     void showError(const QString &message);

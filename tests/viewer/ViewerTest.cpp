@@ -1,5 +1,7 @@
 // The viewer: what the relief and the 3D view draw, and how the window follows its file on disk.
+#include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -7,6 +9,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/HeightMatrix.h"
 #include "platform/HeightImages.h"
@@ -210,7 +214,7 @@ private slots:
         const QString goodStatus = window.matrixStatus();
 
         writeFile(m_path, bytesOf(*peakMatrix(999)).left(100));
-        QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(QStringLiteral("100 bytes")), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(QStringLiteral("these are 100")), 2000);
         QVERIFY(window.message().contains(QStringLiteral("temp.mtx")));
         QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
         QCOMPARE(window.matrixStatus(), goodStatus);
@@ -236,12 +240,64 @@ private slots:
     {
         viewer::ViewerWindow window;
         window.openFile(m_path);
-        QVERIFY(window.message().contains(QStringLiteral("does not exist")));
+        QVERIFY(window.message().contains(QStringLiteral("No such file or directory")));
         QVERIFY(!window.view().hasMatrix());
         QCOMPARE(window.matrixStatus(), QStringLiteral("No matrix loaded"));
 
         writeFile(m_path, bytesOf(*peakMatrix(300)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 2000);
+        QVERIFY(window.message().isEmpty());
+    }
+
+    // Anyone who can write the folder may put something else in the file's place: it is refused
+    // at once, the window goes on answering, and the file shows again once it is a file again.
+    void somethingElseThanAFileIsRefusedWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo") << "fifo" << "not a regular file";
+        QTest::newRow("device") << "device" << "not a regular file";
+        QTest::newRow("folder") << "folder" << "not a regular file";
+        QTest::newRow("symlink loop") << "loop" << "symbolic links";
+    }
+
+    void somethingElseThanAFileIsRefusedWithoutWaiting()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        viewer::ViewerWindow window;
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        window.openFile(m_path);
+        QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
+
+        QVERIFY(QFile::remove(m_path));
+        const QByteArray name = QFile::encodeName(m_path);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(::symlink("/dev/zero", name.constData()) == 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(m_path));
+        else
+            QVERIFY(::symlink(name.constData(), name.constData()) == 0);
+
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(reason), 2000);
+        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(window.message().contains(QStringLiteral("temp.mtx")));
+        QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
+        // Still answering: a timer set now fires.
+        bool fired = false;
+        QTimer::singleShot(10, &window, [&fired] { fired = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(fired, 1000);
+
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().rmdir(m_path));
+        else
+            QVERIFY(::unlink(name.constData()) == 0);
+        writeFile(m_path, bytesOf(*peakMatrix(400)));
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
         QVERIFY(window.message().isEmpty());
     }
 
