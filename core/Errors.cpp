@@ -55,21 +55,31 @@ ErrorNumber numberFromErrno(const std::filesystem::path &path, int errnoValue)
 
 // "open for writing" reads "Cannot open <path> for writing": the verb goes before the path and
 // the rest of the action after it.
-std::string fileReason(const std::filesystem::path &path, const std::string &action, int errnoValue)
+std::string fileMessage(const std::filesystem::path &path, const std::string &action, const std::string &reason)
 {
     const auto blank = action.find(' ');
-    std::string reason = "Cannot " + action.substr(0, blank) + " " + path.string();
+    std::string message = "Cannot " + action.substr(0, blank) + " " + path.string();
     if (blank != std::string::npos)
-        reason += action.substr(blank);
-    return reason + ": " + std::strerror(errnoValue);
+        message += action.substr(blank);
+    return message + ": " + reason;
 }
 
 } // namespace
 
 FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue)
-    : Error(numberFromErrno(path, errnoValue), fileReason(path, action, errnoValue)), m_path(path),
-      m_errno(errnoValue)
+    : FileError(path, action, errnoValue, numberFromErrno(path, errnoValue), std::strerror(errnoValue))
 {
+}
+
+FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue,
+                     ErrorNumber number, const std::string &reason)
+    : Error(number, fileMessage(path, action, reason)), m_path(path), m_errno(errnoValue), m_reason(reason)
+{
+}
+
+FileError FileError::notRegularFile(const std::filesystem::path &path, const std::string &action)
+{
+    return FileError(path, action, 0, ErrorNumber::FileAccess, "not a regular file");
 }
 
 } // namespace core

@@ -54,12 +54,23 @@ public:
 class FileError final : public Error {
 public:
     FileError(const std::filesystem::path &path, const std::string &action, int errnoValue);
+    // A path that names something other than a regular file (a pipe, a device, a socket) where
+    // only a regular file will do: reason "not a regular file", number FileAccess, errno 0.
+    static FileError notRegularFile(const std::filesystem::path &path, const std::string &action);
+
     const std::filesystem::path &path() const noexcept { return m_path; }
+    // The system's errno, or 0 when the reason is not the system's.
     int errnoValue() const noexcept { return m_errno; }
+    // The reason alone, without the action and the path: "No such file or directory".
+    const std::string &reason() const noexcept { return m_reason; }
 
 private:
+    FileError(const std::filesystem::path &path, const std::string &action, int errnoValue,
+              ErrorNumber number, const std::string &reason);
+
     std::filesystem::path m_path;
     int m_errno;
+    std::string m_reason;
 };
 
 // A file that exists and reads but does not hold what its format demands (e.g. a short matrix).

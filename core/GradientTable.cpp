@@ -10,12 +10,9 @@
 #include <utility>
 
 #include "core/Errors.h"
-#include "core/FileDescriptor.h"
+#include "core/FileAccess.h"
 
 namespace core {
-
-using detail::FileDescriptor;
-using detail::readAtMost;
 
 std::int32_t GradientTable::entry(int k) const
 {
@@ -55,14 +52,19 @@ void LoadGradient(GradientTable &table, const std::filesystem::path &path, Missi
 {
     // Read and write access is asked for, as the file may be shared with tools that edit it, but
     // nothing is ever written; a file that only allows reading loads just as well.
+    // Only a regular file is read: a pipe or device named as the gradient is refused, never waited on.
     const int createFlag = whenMissing == MissingGradient::Create ? O_CREAT : 0;
-    FileDescriptor file(::open(path.c_str(), O_RDWR | createFlag | O_CLOEXEC, 0666));
-    if (!file) {
-        const int openError = errno;
-        if (isRefusal(openError))
-            file = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file)
-            throw FileError(path, "open", openError);
+    FileDescriptor file;
+    try {
+        file = OpenRegularFile(path, O_RDWR | createFlag, "open");
+    } catch (const FileError &error) {
+        if (!isRefusal(error.errnoValue()))
+            throw;
+        try {
+            file = OpenRegularFileForReading(path);
+        } catch (const FileError &) {
+            throw error;  // the reason of the first open, which asked for what the program wants
+        }
     }
     std::array<unsigned char, GradientFileSize> bytes{};
     const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());

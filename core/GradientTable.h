@@ -34,7 +34,8 @@ std::array<unsigned char, GradientFileSize> EncodeGradient(const GradientTable &
 
 // Reads the gradient file at path into table without changing the file. The file is opened for
 // reading and writing; when writing is refused it is opened for reading only. A missing file is
-// created empty (MissingGradient::Create) or is an error (MissingGradient::Fail).
+// created empty (MissingGradient::Create) or is an error (MissingGradient::Fail). Only a regular
+// file is read: a folder, pipe or device is refused at once, never waited on.
 // Throws FileError when the file cannot be opened, created or read; table is then unchanged.
 void LoadGradient(GradientTable &table, const std::filesystem::path &path,
                   MissingGradient whenMissing = MissingGradient::Create);

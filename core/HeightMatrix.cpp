@@ -1,21 +1,13 @@
 // The height matrix record and its .mtx file: 16 header bytes, then 71 x 71 little-endian heights.
 #include "core/HeightMatrix.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <utility>
 
 #include "core/Errors.h"
-#include "core/FileDescriptor.h"
+#include "core/FileAccess.h"
 
 namespace core {
-
-using detail::FileDescriptor;
-using detail::readAtMost;
 
 namespace {
 
@@ -85,80 +77,18 @@ HeightMatrix DecodeMatrix(std::span<const unsigned char> bytes)
     return matrix;
 }
 
-namespace {
-
-// Removes a file that this write created, unless the write completes: a failed write of a new
-// file leaves nothing behind.
-class CreatedFileGuard final {
-public:
-    CreatedFileGuard(const std::filesystem::path &path, bool created) : m_path(path), m_armed(created) {}
-    CreatedFileGuard(const CreatedFileGuard &) = delete;
-    CreatedFileGuard &operator=(const CreatedFileGuard &) = delete;
-    ~CreatedFileGuard()
-    {
-        if (m_armed)
-            ::unlink(m_path.c_str());
-    }
-    void release() noexcept { m_armed = false; }
-
-private:
-    const std::filesystem::path &m_path;
-    bool m_armed;
-};
-
-} // namespace
-
 void WriteMatrixFile(const HeightMatrix &matrix, const std::filesystem::path &path)
 {
     const auto bytes = EncodeMatrix(matrix);
-
-    // O_EXCL first, so that we know whether this call created the file.
-    bool created = true;
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file && errno == EEXIST) {
-        created = false;
-        file = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    }
-    if (!file)
-        throw FileError(path, "open for writing", errno);
-    CreatedFileGuard guard(path, created);
-
-    // Reserve the room first: on a full disk the old content then stays intact.
-    struct stat before {};
-    const bool sized = !created && ::fstat(file.get(), &before) == 0 && S_ISREG(before.st_mode);
-    const int reserveError = ::posix_fallocate(file.get(), 0, static_cast<off_t>(MatrixFileSize));
-    if (reserveError != 0 && reserveError != EOPNOTSUPP && reserveError != EINVAL &&
-        reserveError != ENODEV && reserveError != ESPIPE) {
-        // Some file systems (ext4) keep the part they could reserve and lengthen the file.
-        if (sized && before.st_size < static_cast<off_t>(MatrixFileSize))
-            (void)::ftruncate(file.get(), before.st_size);
-        throw FileError(path, "write", reserveError);
-    }
-
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(file.get(), bytes.data() + done, bytes.size() - done,
-                                         static_cast<off_t>(done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(path, "write", errno);
-        }
-        if (written == 0)
-            throw FileError(path, "write", ENOSPC);  // no progress: the device takes no more
-        done += static_cast<std::size_t>(written);
-    }
-
-    if (const int closeError = file.close(); closeError != 0)
-        throw FileError(path, "close", closeError);
-    guard.release();
+    // Readers take the first 20180 bytes; whatever a longer file holds after them stays.
+    WholeFileWrite how;
+    how.keepTailFrom = MatrixFileSize;
+    WriteFileWhole(path, bytes, how);
 }
 
 HeightMatrix ReadMatrixFile(const std::filesystem::path &path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file)
-        throw FileError(path, "open for reading", errno);
+    const FileDescriptor file = OpenRegularFileForReading(path);
     std::array<unsigned char, MatrixFileSize> bytes;
     const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());
     if (got < MatrixFileSize)

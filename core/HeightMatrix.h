@@ -40,14 +40,19 @@ std::array<unsigned char, MatrixFileSize> EncodeMatrix(const HeightMatrix &matri
 // Throws FormatError when fewer than 20180 bytes are given.
 HeightMatrix DecodeMatrix(std::span<const unsigned char> bytes);
 
-// Writes the matrix into bytes 0..20179 of the file at path, in place: an existing file is not
-// truncated (a longer one keeps its tail), a missing one is created; missing folders are not.
-// Throws FileError carrying the path and the system's reason when the open, a write or the
-// close fails (a full disk included); a failed open creates nothing.
+// Writes the matrix as bytes 0..20179 of the file at path. The file is written whole into a new
+// file beside it that then replaces it (core::WriteFileWhole), so a killed writer leaves the old
+// matrix or the new one: a longer existing file keeps its bytes after offset 20180, a shorter one
+// ends up exactly 20180 bytes long, its permission bits stay, and a symbolic link is written
+// through to its target. Missing folders are not created; a folder, pipe or device is refused.
+// Throws FileError carrying the path and the system's reason when the new file cannot be made,
+// written (a full disk, a file-size limit) or put in place; the old file is then unchanged and
+// nothing new is left behind.
 void WriteMatrixFile(const HeightMatrix &matrix, const std::filesystem::path &path);
 
-// Reads a matrix file. Throws FileError when it cannot be opened or read, FormatError when it is
-// shorter than 20180 bytes.
+// Reads a matrix file. Only a regular file is read: a pipe or device is refused at once, never
+// waited on. Throws FileError when it cannot be opened or read, FormatError when it is shorter
+// than 20180 bytes.
 HeightMatrix ReadMatrixFile(const std::filesystem::path &path);
 
 } // namespace core

@@ -96,7 +96,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(FaultTest, FullDiskFailsTheNewMatrixAndRewritesTheWholeOneInPlace)
+TEST_F(FaultTest, FullDiskFailsEveryMatrixAndKeepsTheOldOne)
 {
     ScratchMount disk("128k");
     if (!disk.available())
@@ -105,20 +105,24 @@ TEST_F(FaultTest, FullDiskFailsTheNewMatrixAndRewritesTheWholeOneInPlace)
     ASSERT_EQ(runCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
     disk.fill();
 
+    // Every matrix is written to a new file before it replaces the old one: with no room left,
+    // the rewrite of hill.mtx fails too and leaves the old matrix (built with --max 600).
+    const auto before = readBytes(disk.path() / "hill.mtx");
+    EXPECT_NE(before, hillDefault);
     const auto result = runCli({"convert", Hill, Ridge, "-o", disk.path().string(), "--gradient", Gradient});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(mentions(result.err, "ridge.bmp") && mentions(result.err, "No space left on device")) << result.err;
-    EXPECT_FALSE(mentions(result.err, "hill.bmp")) << result.err;
-    EXPECT_EQ(readBytes(disk.path() / "hill.mtx"), hillDefault);
+    EXPECT_TRUE(mentions(result.err, "hill.bmp")) << result.err;
+    EXPECT_EQ(readBytes(disk.path() / "hill.mtx"), before);
     EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"filler", "hill.mtx"}));
 }
 
-TEST_F(FaultTest, DeviceWithoutRoomAndPipeAreReportedAndLeftAsTheyAre)
+TEST_F(FaultTest, DeviceAndPipeOutputsAreRefusedAndLeftAsTheyAre)
 {
     if (fs::exists("/dev/full")) {
         const auto result = runCli({"convert", Hill, "-o", "/dev/full", "--gradient", Gradient});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(mentions(result.err, "No space left on device")) << result.err;
+        EXPECT_TRUE(mentions(result.err, "not a regular file")) << result.err;
         EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
 

@@ -1,4 +1,4 @@
-// The height matrix record and the byte layout of its .mtx file, written in place.
+// The height matrix record and the byte layout of its .mtx file.
 #include "core/HeightMatrix.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST(HeightMatrixTest, FreshMatrixWritesTwentyThousandZeros)
     EXPECT_EQ(readBytes(folder / "temp.mtx"), std::vector<unsigned char>(20180, 0));
 }
 
-TEST(HeightMatrixTest, WritesInPlaceOverExistingFiles)
+TEST(HeightMatrixTest, WritesOverExistingFilesKeepingALongerOnesTail)
 {
     const HeightMatrix matrix = numberedMatrix();
     const auto encoded = EncodeMatrix(matrix);
@@ -185,20 +185,6 @@ TEST(HeightMatrixTest, FileErrorNumbersFollowTheSystemReason)
     EXPECT_STREQ(FileError("/a/b", "read", EIO).what(), "Cannot read /a/b: Input/output error");
 }
 
-TEST(HeightMatrixTest, FullDiskIsADiskFullError)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    try {
-        WriteMatrixFile(HeightMatrix{}, "/dev/full");
-        FAIL() << "no error";
-    } catch (const FileError &error) {
-        EXPECT_EQ(error.number(), ErrorNumber::DiskFull);
-        EXPECT_EQ(static_cast<int>(error.number()), 61);
-        EXPECT_EQ(std::string(error.what()), "Cannot write /dev/full: No space left on device");
-    }
-}
-
 TEST(HeightMatrixTest, WriteIntoAFolderFailsAndLeavesIt)
 {
     TempFolder folder;
@@ -207,9 +193,9 @@ TEST(HeightMatrixTest, WriteIntoAFolderFailsAndLeavesIt)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "d.mtx"));
 }
 
-// A file-size limit makes the space reservation fail: a new file is removed again, and an
-// existing one keeps its old content.
-TEST(HeightMatrixTest, FailedReservationLeavesNoNewFileAndKeepsAnOldOne)
+// A file-size limit makes the write fail: a new file is removed again, and an existing one keeps
+// its old content.
+TEST(HeightMatrixTest, FileSizeLimitLeavesNoNewFileAndKeepsAnOldOne)
 {
     TempFolder folder;
     const std::vector<unsigned char> old(100, 0x11);

@@ -1,4 +1,4 @@
-// WriteMatrixFile on real failing targets: full file systems, /dev/full, read-only places, vanished folders, size limits.
+// WriteMatrixFile on real failing targets: full file systems, devices and pipes, read-only places, vanished folders, size limits.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -137,28 +137,50 @@ TEST(WriteFailureTest, FullFileSystemKeepsEveryFileAsItWas)
     const auto fillerBytes = readBytes(disk / "filler");
     const auto namesBefore = namesIn(disk.path());
 
-    // A new file and a short one need room that is not there; a whole matrix is rewritten in place.
-    const core::FileError fresh = failingWrite(later, disk / "new.mtx", ENOSPC);
-    EXPECT_EQ(fresh.number(), core::ErrorNumber::DiskFull);
-    failingWrite(later, disk / "short.mtx", ENOSPC);
+    // Every matrix goes to a new file first, and there is no room for one: a new file, a short
+    // one and a whole one all fail and stay as they were.
+    for (const char *name : {"new.mtx", "short.mtx", "good.mtx"}) {
+        SCOPED_TRACE(name);
+        const core::FileError error = failingWrite(later, disk / name, ENOSPC);
+        EXPECT_EQ(error.number(), core::ErrorNumber::DiskFull);
+    }
     EXPECT_EQ(readBytes(disk / "short.mtx"), shortFile);
     EXPECT_EQ(readBytes(disk / "good.mtx"), bytesOf(earlier));
-
-    core::WriteMatrixFile(later, disk / "good.mtx");
-    EXPECT_EQ(readBytes(disk / "good.mtx"), bytesOf(later));
 
     EXPECT_EQ(namesIn(disk.path()), namesBefore);
     EXPECT_EQ(readBytes(disk / "notes.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(readBytes(disk / "filler"), fillerBytes);
 }
 
-TEST(WriteFailureTest, DeviceWithoutRoomReportsDiskFullAndStays)
+TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "/dev/full is not available";
-    const core::FileError error = failingWrite(sampleMatrix(0), "/dev/full", ENOSPC);
-    EXPECT_EQ(error.number(), core::ErrorNumber::DiskFull);
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    // A rename over any of these would put a plain file in its place (as root even over a device).
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.mtx").c_str(), 0644), 0);
+    fs::create_directory(folder / "folder.mtx");
+    fs::create_symlink("pipe.mtx", folder / "link.mtx");
+    const struct {
+        fs::path path;
+        const char *reason;
+        fs::file_type type;
+    } cases[] = {{"/dev/full", "not a regular file", fs::file_type::character},
+                 {folder / "pipe.mtx", "not a regular file", fs::file_type::fifo},
+                 {folder / "link.mtx", "not a regular file", fs::file_type::symlink},
+                 {folder / "folder.mtx", "Is a directory", fs::file_type::directory}};
+    for (const auto &c : cases) {
+        if (!fs::exists(c.path))
+            continue;
+        SCOPED_TRACE(c.path.string());
+        try {
+            core::WriteMatrixFile(sampleMatrix(0), c.path);
+            ADD_FAILURE() << "written";
+        } catch (const core::FileError &error) {
+            EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
+            EXPECT_EQ(std::string(error.what()), "Cannot open " + c.path.string() + " for writing: " + c.reason);
+        }
+        EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
+    }
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"folder.mtx", "link.mtx", "pipe.mtx"}));
 }
 
 TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
@@ -213,9 +235,9 @@ TEST(WriteFailureTest, VanishedFolderIsReportedAndNotRecreated)
     EXPECT_EQ(readBytes(top / "hill.mtx"), bytesOf(sampleMatrix(4)));
 }
 
-TEST(WriteFailureTest, FailedReservationRemovesOnlyTheFileItCreated)
+TEST(WriteFailureTest, FileSizeLimitRemovesOnlyTheFileItCreated)
 {
-    // A file size limit below 20180 bytes makes the reservation fail after the open succeeded.
+    // A file size limit below 20180 bytes makes the write of the new file fail.
     TempFolder folder;
     const std::vector<unsigned char> shortFile(100, 0x5A);
     writeBytes(folder / "short.mtx", shortFile);

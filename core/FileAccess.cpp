@@ -1,0 +1,307 @@
+// File access for every reader and writer of the program: regular files only, whole-file writes.
+#include "core/FileAccess.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/Errors.h"
+
+namespace fs = std::filesystem;
+
+namespace core {
+
+namespace detail {
+
+int closeDescriptor(int fd) noexcept
+{
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+} // namespace detail
+
+namespace {
+
+// Throws the error for something at path that exists but is no regular file.
+[[noreturn]] void refuseNonRegular(const fs::path &path, const char *action, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        throw FileError(path, action, EISDIR);
+    throw FileError::notRegularFile(path, action);
+}
+
+} // namespace
+
+FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *action, mode_t mode)
+{
+    // A look before the open spares a device the open itself (some act on being opened); the
+    // fstat after it decides, on the descriptor that is kept, so a swap in between changes nothing.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        refuseNonRegular(path, action, info.st_mode);
+
+    FileDescriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+    if (!file)
+        throw FileError(path, action, errno);
+    if (::fstat(file.get(), &info) != 0)
+        throw FileError(path, action, errno);
+    if (!S_ISREG(info.st_mode))
+        refuseNonRegular(path, action, info.st_mode);
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0)
+        throw FileError(path, action, errno);
+    return file;
+}
+
+FileDescriptor OpenRegularFileForReading(const fs::path &path)
+{
+    return OpenRegularFile(path, O_RDONLY, "open for reading");
+}
+
+std::vector<unsigned char> ReadRegularFile(const fs::path &path, std::size_t maxBytes)
+{
+    const FileDescriptor file = OpenRegularFileForReading(path);
+    struct stat info {};
+    std::size_t expected = maxBytes;
+    if (::fstat(file.get(), &info) == 0 && info.st_size >= 0)
+        expected = std::min<std::size_t>(maxBytes, static_cast<std::size_t>(info.st_size));
+    std::vector<unsigned char> bytes(expected);
+    bytes.resize(readAtMost(file, path, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(file.get(), out + done, size - done, static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(path, "read", errno);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+namespace {
+
+constexpr int MaxLinkHops = 40;  // as the kernel's own limit on following symbolic links
+
+// The file a write to path lands in: path with every symbolic link of its last part followed.
+fs::path finalTarget(const fs::path &path)
+{
+    fs::path target = path;
+    for (int hop = 0;; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return target;  // a new file, or the missing end of a dangling link
+            throw FileError(path, "open for writing", errno);
+        }
+        if (!S_ISLNK(info.st_mode))
+            return target;
+        if (hop == MaxLinkHops)
+            throw FileError(path, "open for writing", ELOOP);
+        std::array<char, 4096> link{};
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length < 0)
+            throw FileError(path, "open for writing", errno);
+        if (static_cast<std::size_t>(length) == link.size())
+            throw FileError(path, "open for writing", ENAMETOOLONG);
+        const fs::path next(std::string(link.data(), static_cast<std::size_t>(length)));
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+// ".<name>.XXXXXX" with six random letters and digits, beside name in its folder.
+fs::path temporaryName(const fs::path &target)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random([] {
+        std::random_device device;
+        const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
+        return (std::uint64_t{device()} << 32) ^ device() ^ thread ^ static_cast<std::uint64_t>(::getpid());
+    }());
+    std::string name = "." + target.filename().string() + ".";
+    for (int i = 0; i < 6; ++i)
+        name += Letters[random() % (sizeof Letters - 1)];
+    return target.parent_path() / name;
+}
+
+// Whether anonymous temporary files can be linked into a folder by their descriptor.
+bool procFdAvailable()
+{
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+std::string procFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The new file while it is written: anonymous (O_TMPFILE) where the file system has them, so a
+// killed writer leaves nothing; otherwise a named temporary file. Either is made with mode 0666
+// less the umask, as a plain new file would be. Removed unless kept.
+class NewFile final {
+public:
+    NewFile(const fs::path &path, const fs::path &target) : m_path(path)
+    {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+#ifdef O_TMPFILE
+        if (procFdAvailable()) {
+            m_file = FileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            if (m_file)
+                return;
+            // Only a file system without anonymous files goes on to a named one.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                throw FileError(path, "open for writing", errno);
+        }
+#endif
+        for (int attempt = 0; !m_file; ++attempt) {
+            m_name = temporaryName(target);
+            m_file = FileDescriptor(::open(m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!m_file && (errno != EEXIST || attempt == 100))
+                throw FileError(path, "open for writing", errno);
+        }
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile()
+    {
+        if (!m_name.empty())
+            ::unlink(m_name.c_str());
+    }
+
+    int fd() const noexcept { return m_file.get(); }
+
+    void writeAt(const unsigned char *bytes, std::size_t size, off_t offset)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t written = ::pwrite(fd(), bytes + done, size - done, offset + static_cast<off_t>(done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileError(m_path, "write", errno);
+            }
+            if (written == 0)
+                throw FileError(m_path, "write", ENOSPC);  // no progress: the device takes no more
+            done += static_cast<std::size_t>(written);
+        }
+    }
+
+    // Copies the bytes of source from offset on to the same offsets of the new file.
+    void copyTail(const FileDescriptor &source, off_t offset)
+    {
+        std::array<unsigned char, 65536> buffer;
+        for (;;) {
+            const ssize_t got = ::pread(source.get(), buffer.data(), buffer.size(), offset);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileError(m_path, "read", errno);
+            }
+            if (got == 0)
+                return;
+            writeAt(buffer.data(), static_cast<std::size_t>(got), offset);
+            offset += got;
+        }
+    }
+
+    // Gives the new file the target's name: replacing it, or only where no file is (EEXIST).
+    void putInPlace(const fs::path &target, bool replace)
+    {
+        if (m_name.empty()) {
+            // An anonymous file needs a name first: the target's own when nothing may be replaced,
+            // otherwise a temporary one that is then renamed over the target.
+            const std::string self = procFdPath(fd());
+            if (!replace) {
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                    throw FileError(m_path, "open for writing", errno);
+                closeOrThrow(target);
+                return;
+            }
+            for (int attempt = 0;; ++attempt) {
+                m_name = temporaryName(target);
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                    break;
+                const int error = errno;
+                m_name.clear();
+                if (error != EEXIST || attempt == 100)
+                    throw FileError(m_path, "write", error);
+            }
+        }
+        closeOrThrow({});
+        if (replace) {
+            if (::rename(m_name.c_str(), target.c_str()) != 0)
+                throw FileError(m_path, "rename", errno);
+        } else if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+            // Without that rename, a hard link refuses an existing target as atomically.
+            if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+                throw FileError(m_path, "open for writing", errno);
+            if (::link(m_name.c_str(), target.c_str()) != 0)
+                throw FileError(m_path, "open for writing", errno);
+            ::unlink(m_name.c_str());
+        }
+        m_name.clear();
+    }
+
+private:
+    // Closes the new file; a failed close (a late write error) removes what was linked in.
+    void closeOrThrow(const fs::path &linked)
+    {
+        if (const int error = m_file.close(); error != 0) {
+            if (!linked.empty())
+                ::unlink(linked.c_str());
+            throw FileError(m_path, "close", error);
+        }
+    }
+
+    const fs::path &m_path;  // as the caller named it, for messages
+    FileDescriptor m_file;
+    fs::path m_name;         // empty while the file is anonymous
+};
+
+} // namespace
+
+void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, const WholeFileWrite &how)
+{
+    const fs::path target = finalTarget(path);
+
+    // The old file, if any: its kind, mode and owner, and its tail when one is carried over.
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        refuseNonRegular(path, "open for writing", old.st_mode);
+    if (exists && !how.replaceExisting)
+        throw FileError(path, "open for writing", EEXIST);
+    FileDescriptor tailSource;
+    const bool carryTail = exists && how.keepTailFrom != static_cast<std::size_t>(-1) &&
+                           old.st_size > static_cast<off_t>(how.keepTailFrom);
+    if (carryTail)
+        tailSource = OpenRegularFile(target, O_RDONLY, "read");
+
+    NewFile file(path, target);
+    if (exists) {
+        // The owner first: a change of owner clears set-user-ID bits that the mode then restores.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(file.fd(), old.st_uid, old.st_gid);  // only root may give a file away
+        ::fchmod(file.fd(), old.st_mode & 07777);
+    }
+    file.writeAt(bytes.data(), bytes.size(), 0);
+    if (carryTail)
+        file.copyTail(tailSource, static_cast<off_t>(how.keepTailFrom));
+    if (how.sync && ::fsync(file.fd()) != 0)
+        throw FileError(path, "write", errno);
+    file.putInPlace(target, how.replaceExisting);
+}
+
+} // namespace core

@@ -1,0 +1,95 @@
+// File access for every reader and writer of the program: an owned descriptor, opening regular
+// files only (never waiting on a pipe or a device), and writing a file whole through a rename.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+namespace detail {
+// Closes fd; returns 0 or the errno of a failed close.
+int closeDescriptor(int fd) noexcept;
+} // namespace detail
+
+// Owns one open file descriptor; close() reports the error that the destructor would swallow.
+class FileDescriptor final {
+public:
+    explicit FileDescriptor(int fd = -1) noexcept : m_fd(fd) {}
+    FileDescriptor(FileDescriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~FileDescriptor() { reset(); }
+
+    explicit operator bool() const noexcept { return m_fd >= 0; }
+    int get() const noexcept { return m_fd; }
+    // Closes the descriptor; returns 0 or the errno of a failed close.
+    int close() noexcept { return detail::closeDescriptor(std::exchange(m_fd, -1)); }
+
+private:
+    void reset() noexcept
+    {
+        if (m_fd >= 0)
+            detail::closeDescriptor(std::exchange(m_fd, -1));
+    }
+    int m_fd;
+};
+
+// Opens path with the given open(2) flags (O_RDONLY, O_RDWR, O_CREAT...) only when it is a
+// regular file. A pipe, device or socket is refused before anything could wait on it: it is
+// opened non-blocking, checked with fstat on the very descriptor that is returned, and only a
+// regular file gets its blocking mode back. Returns the descriptor (close-on-exec).
+// Throws FileError naming path and action: the system's reason when the open fails
+// ("No such file or directory", "Too many levels of symbolic links", "File name too long"),
+// "Is a directory" for a folder, "not a regular file" for anything else that is not a file.
+FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, const char *action,
+                               mode_t mode = 0666);
+
+// OpenRegularFile for reading only: the one way this program opens a file it reads (a matrix,
+// the gradient, a picture, the viewer's followed file). Throws FileError as OpenRegularFile.
+FileDescriptor OpenRegularFileForReading(const std::filesystem::path &path);
+
+// Reads at most maxBytes from the start of the regular file at path (fewer only when the file is
+// shorter). Throws FileError as OpenRegularFileForReading, or when a read fails.
+std::vector<unsigned char> ReadRegularFile(const std::filesystem::path &path, std::size_t maxBytes);
+
+// Reads up to size bytes from offset 0 on; fewer only at the end of the file. Throws FileError.
+std::size_t readAtMost(const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out,
+                       std::size_t size);
+
+// How WriteFileWhole treats the file it writes.
+struct WholeFileWrite {
+    // Whether an existing file is replaced (false: it is refused with EEXIST, atomically).
+    bool replaceExisting = true;
+    // Bytes of an existing longer file from this offset on are carried into the new file, so
+    // a format whose readers take only its first bytes keeps what follows them; npos: none.
+    std::size_t keepTailFrom = static_cast<std::size_t>(-1);
+    // Whether the new file is flushed to the disk (fsync) before it takes the old one's place.
+    bool sync = false;
+};
+
+// Writes bytes as the whole content of the file at path (then the carried tail, see above)
+// into a new file in the target's folder that is renamed into place: a reader, or a process
+// killed at any moment, sees the old file or the complete new one, never a mix, never an empty
+// or zero-filled stand-in. A symbolic link is followed to its final target, which is written
+// (the link stays a link); an existing target keeps its permission bits (and owner, where the
+// system allows). A target that is a folder, pipe or device is refused and left alone.
+// A process killed at the one moment between linking and renaming the new file can leave it
+// beside the target as ".<name>.XXXXXX"; on systems without anonymous temporary files, during
+// the whole write. Throws FileError naming path: "open for writing" when the new file cannot
+// be made, "write"/"close" when its bytes cannot be stored (ENOSPC, EFBIG), "rename" when it
+// cannot take the target's place; nothing of the new file is then left behind.
+void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned char> bytes,
+                    const WholeFileWrite &how = {});
+
+} // namespace core
