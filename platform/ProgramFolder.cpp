@@ -1,15 +1,50 @@
-// The program folder: the folder of the running executable.
+// The program folder: the executable's own folder while it is writable, else the user's data folder.
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
 
 namespace platform {
+namespace {
 
-QString ProgramFolder()
+const QString GradientName = QStringLiteral("gradient.pix");
+
+QString Clean(const QString &folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+// Copies the executable folder's gradient into dataFolder unless one is there already. The copy
+// is written under a temporary name and then renamed, which never replaces an existing file, so
+// two programs starting at once cannot leave a half-written gradient or overwrite the user's.
+void SeedGradient(const QString &executableFolder, const QString &dataFolder)
+{
+    const QString target = dataFolder + QLatin1Char('/') + GradientName;
+    if (QFileInfo::exists(target))
+        return;
+    QFile installed(executableFolder + QLatin1Char('/') + GradientName);
+    if (!installed.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = installed.readAll();
+    QTemporaryFile copy(dataFolder + QStringLiteral("/.gradient-XXXXXX"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return;
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    if (copy.rename(target))
+        copy.setAutoRemove(false);
+}
+
+} // namespace
+
+QString ExecutableFolder()
 {
     QString folder;
     if (QCoreApplication::instance() != nullptr) {
@@ -21,7 +56,41 @@ QString ProgramFolder()
         folder = error ? QDir::currentPath()
                        : QString::fromStdString(executable.parent_path().string());
     }
-    return QDir::toNativeSeparators(QDir::cleanPath(folder));
+    return Clean(folder);
+}
+
+QString UserDataFolder()
+{
+    return Clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+                 QString::fromLatin1(UserFolderName));
+}
+
+bool FolderIsWritable(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.hillwright-probe-XXXXXX"));
+    return probe.open(); // removed again when probe goes
+}
+
+bool PrepareUserFolder(const QString &executableFolder, const QString &dataFolder)
+{
+    if (!QDir().mkpath(dataFolder))
+        return false;
+    SeedGradient(executableFolder, dataFolder);
+    return true;
+}
+
+QString ResolveProgramFolder(const QString &executableFolder, const QString &dataFolder)
+{
+    if (FolderIsWritable(executableFolder))
+        return Clean(executableFolder);
+    const QString folder = Clean(dataFolder);
+    PrepareUserFolder(executableFolder, folder);
+    return folder;
+}
+
+QString ProgramFolder()
+{
+    return ResolveProgramFolder(ExecutableFolder(), UserDataFolder());
 }
 
 } // namespace platform

@@ -5,7 +5,38 @@
 
 namespace platform {
 
-// Returns the folder of the running executable, without a trailing separator.
+// The name of the per-user folder below the data location that stands in for a program folder
+// the user cannot write.
+inline constexpr const char *UserFolderName = "hillwright";
+
+// Returns the folder of the running executable, without a trailing separator. Throws nothing.
+QString ExecutableFolder();
+
+// Returns the user's data folder for Hillwright: QStandardPaths' generic data location
+// (XDG_DATA_HOME, else ~/.local/share) followed by "/hillwright". It is not created here.
+// Throws nothing.
+QString UserDataFolder();
+
+// Returns whether a file can be created in folder, found by creating and removing a probe file
+// there (the access rights alone mislead for root and for read-only mounts). Throws nothing.
+bool FolderIsWritable(const QString &folder);
+
+// Makes dataFolder ready to stand in for executableFolder: creates it when missing and copies the
+// executable folder's gradient.pix into it when it holds none yet; an existing copy is never
+// replaced, so a user's own gradient survives upgrades. Returns whether the folder exists now.
+// A gradient that cannot be copied is left out silently: reading it later reports the reason.
+// Throws nothing.
+bool PrepareUserFolder(const QString &executableFolder, const QString &dataFolder);
+
+// The program folder for an executable in executableFolder: that folder itself whenever a file
+// can be created in it; otherwise dataFolder, made ready by PrepareUserFolder. Returns the
+// folder chosen, without a trailing separator. A dataFolder that cannot be created is not
+// reported here: the first file the program reads or writes there reports it with its reason.
+// Throws nothing.
+QString ResolveProgramFolder(const QString &executableFolder, const QString &dataFolder);
+
+// Returns ResolveProgramFolder(ExecutableFolder(), UserDataFolder()): the one folder the
+// window, the converter and the viewer name their files from. Throws nothing.
 QString ProgramFolder();
 
 } // namespace platform

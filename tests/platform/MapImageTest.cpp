@@ -1,6 +1,5 @@
 // Tests of the map image and the picture loader with small pictures made on the spot.
 #include "platform/MapImage.h"
-#include "platform/ProgramFolder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -288,17 +287,6 @@ TEST_F(MapImageTest, HugeClaimedSizeIsRefusedWithoutAllocatingIt)
     const auto after = ReadVirtualMemory();
     if (before && after) {
         EXPECT_LT(after->peak, before->size + (std::int64_t(512) << 20)) << "the claimed size was allocated";
-    }
-}
-
-TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutableWithoutTrailingSeparator)
-{
-    const QString folder = platform::ProgramFolder();
-    ASSERT_FALSE(folder.isEmpty());
-    EXPECT_FALSE(folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) << folder.toStdString();
-    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
-    if (executable.exists()) {
-        EXPECT_EQ(QDir(folder).canonicalPath(), QFileInfo(executable.canonicalFilePath()).absolutePath());
     }
 }
 

@@ -1,0 +1,161 @@
+// The program folder rule: the executable's folder while it is writable, else the user's data
+// folder, seeded once with the installed gradient. Read-only install folders are exercised
+// through the real programs in tests/dist, where they can run as an unprivileged user.
+#include "platform/ProgramFolder.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Sets an environment variable (or unsets it, for nullopt) for as long as it lives.
+class ScopedVariable final {
+public:
+    ScopedVariable(const char *name, std::optional<QByteArray> value)
+        : m_name(name), m_saved(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        set(value);
+    }
+    ~ScopedVariable() { set(m_saved); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+    const char *m_name;
+    std::optional<QByteArray> m_saved;
+};
+
+TEST(ProgramFolderTest, ExecutableFolderIsTheFolderOfTheRunningExecutableWithoutTrailingSeparator)
+{
+    const QString folder = platform::ExecutableFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) << folder.toStdString();
+    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+    if (executable.exists()) {
+        EXPECT_EQ(QDir(folder).canonicalPath(), QFileInfo(executable.canonicalFilePath()).absolutePath());
+    }
+}
+
+TEST(ProgramFolderTest, UserDataFolderFollowsXdgDataHomeElseHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedVariable homeVariable("HOME", home.path().toLocal8Bit());
+    {
+        const ScopedVariable data("XDG_DATA_HOME", std::nullopt);
+        EXPECT_EQ(platform::UserDataFolder(), home.path() + QStringLiteral("/.local/share/hillwright"));
+    }
+    {
+        const ScopedVariable data("XDG_DATA_HOME", (home.path() + QStringLiteral("/data/")).toLocal8Bit());
+        EXPECT_EQ(platform::UserDataFolder(), home.path() + QStringLiteral("/data/hillwright"));
+    }
+}
+
+TEST(ProgramFolderTest, WritabilityIsFoundByTryingAndTheProbeLeavesNothing)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    EXPECT_TRUE(platform::FolderIsWritable(top.path()));
+    EXPECT_TRUE(QDir(top.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(platform::FolderIsWritable(top.filePath(QStringLiteral("missing"))));
+    // A file where the folder should be stops root as well.
+    ASSERT_TRUE(WriteBytes(top.filePath(QStringLiteral("file")), "x"));
+    EXPECT_FALSE(platform::FolderIsWritable(top.filePath(QStringLiteral("file"))));
+    if (::geteuid() != 0) {
+        // Root passes any mode check, which is why the access rights are not asked.
+        const QString locked = top.filePath(QStringLiteral("locked"));
+        ASSERT_TRUE(QDir().mkdir(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(platform::FolderIsWritable(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST(ProgramFolderTest, WritableExecutableFolderIsTheProgramFolderAndTheDataFolderStaysUntouched)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString data = top.filePath(QStringLiteral("data/hillwright"));
+    EXPECT_EQ(platform::ResolveProgramFolder(top.path() + QLatin1Char('/'), data), top.path());
+    EXPECT_FALSE(QFileInfo::exists(data));
+}
+
+TEST(ProgramFolderTest, UserFolderIsCreatedAndSeededOnceAndAUsersGradientIsNeverReplaced)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString installed = top.filePath(QStringLiteral("install"));
+    ASSERT_TRUE(QDir().mkdir(installed));
+    QByteArray ramp;
+    for (int k = 0; k < 256; ++k)
+        ramp.append(QByteArray::fromStdString({char(k), char(k), char(k), char(0)}));
+    ASSERT_TRUE(WriteBytes(installed + QStringLiteral("/gradient.pix"), ramp));
+
+    struct Case {
+        const char *what;
+        std::optional<QByteArray> before; // the data folder's gradient.pix beforehand; none: no folder
+        QByteArray after;
+    };
+    const QByteArray own(1024, '\x7f');
+    const Case cases[] = {
+        {"first use: created and seeded", std::nullopt, ramp},
+        {"a user's own gradient stays", own, own},
+        {"even an empty one stays", QByteArray(), QByteArray()},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString data = top.filePath(QStringLiteral("home%1/.local/share/hillwright").arg(n++));
+        if (c.before) {
+            ASSERT_TRUE(QDir().mkpath(data));
+            ASSERT_TRUE(WriteBytes(data + QStringLiteral("/gradient.pix"), *c.before));
+        }
+        EXPECT_TRUE(platform::PrepareUserFolder(installed, data));
+        EXPECT_TRUE(platform::PrepareUserFolder(installed, data)); // a second start changes nothing
+        EXPECT_EQ(ReadBytes(data + QStringLiteral("/gradient.pix")), c.after);
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("gradient.pix")});
+    }
+}
+
+TEST(ProgramFolderTest, UserFolderWithoutAnInstalledGradientIsCreatedEmpty)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString data = top.filePath(QStringLiteral("data/hillwright"));
+    EXPECT_TRUE(platform::PrepareUserFolder(top.filePath(QStringLiteral("nowhere")), data));
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    EXPECT_TRUE(QDir(data).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // A data folder that cannot be made is reported as such.
+    ASSERT_TRUE(WriteBytes(top.filePath(QStringLiteral("file")), "x"));
+    EXPECT_FALSE(platform::PrepareUserFolder(top.path(), top.filePath(QStringLiteral("file/hillwright"))));
+}
+
+} // namespace
