@@ -10,12 +10,15 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <array>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "core/MatrixBuilder.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"
-#include "ui/ButtonPictures.h"
+#include "ui/WindowLayout.h"
 
 namespace ui {
 
@@ -29,40 +32,50 @@ const QColor WindowColour(0xC0, 0xC0, 0xC0);
 // Nine pixels is the largest size of DejaVu Sans at which "Максимальная" fits a 73-pixel label.
 constexpr int FontPixelSize = 9;
 
-const QString MapFilter = QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp");
-const QString NamePrompt = QStringLiteral("Введите имя матрицы");
-const QString NameTitle = QStringLiteral("Сохраняем матрицу в каталог с программой");
-const QString PreviewMessage = QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную");
 const QString PreviewName = QStringLiteral("temp");
 const QString MatrixExtension = QStringLiteral(".mtx");
 const QString GradientFileName = QStringLiteral("gradient.pix");
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry, bool wraps)
+QWidget *CreateControl(const ControlEntry &entry, QWidget *parent)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(wraps);
-    return label;
+    QWidget *control = nullptr;
+    switch (entry.kind) {
+    case ControlKind::MapSurface:
+        control = new platform::MapSurface(parent);
+        break;
+    case ControlKind::Label: {
+        auto *label = new QLabel(QString::fromUtf8(entry.caption), parent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(entry.wraps);
+        control = label;
+        break;
+    }
+    case ControlKind::TextBox:
+        control = new QLineEdit(QString::fromUtf8(entry.defaultText), parent);
+        break;
+    case ControlKind::PictureButton: {
+        auto *button = new QPushButton(parent);
+        const QPixmap picture = entry.picture();
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        control = button;
+        break;
+    }
+    }
+    control->setObjectName(QString::fromLatin1(entry.objectName));
+    control->setGeometry(entry.geometry);
+    return control;
 }
 
-QLineEdit *MakeTextBox(QWidget *parent, const char *name, const char *text, const QRect &geometry)
+// The control the table gives role, as the widget its kind makes.
+template <typename Widget>
+Widget *Take(const std::array<QWidget *, RoleCount> &controls, Role role)
 {
-    auto *box = new QLineEdit(QString::fromUtf8(text), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton *MakePictureButton(QWidget *parent, const char *name, const QPixmap &picture, const QRect &geometry)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setIcon(QIcon(picture));
-    button->setIconSize(picture.size());
-    return button;
+    auto *widget = qobject_cast<Widget *>(controls[static_cast<std::size_t>(role)]);
+    if (widget == nullptr)
+        throw std::logic_error(std::string("the control table has no widget of the right kind for ") +
+                               ControlOf(role).objectName);
+    return widget;
 }
 
 } // namespace
@@ -71,7 +84,7 @@ Form1::Form1(platform::Toolkit &toolkit, QWidget *parent)
     : QWidget(parent), m_toolkit(toolkit)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Hillwright v1.0"));
+    setWindowTitle(WindowTitle());
     // Minimise and close only; the fixed size leaves nothing to maximise or drag.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -82,34 +95,43 @@ Form1::Form1(platform::Toolkit &toolkit, QWidget *parent)
     setPalette(colours);
     setAutoFillBackground(true);
 
-    // Created in the tab order, so that Tab leads from Text4 back round to P1.
-    m_p1 = new platform::MapSurface(this);
-    m_p1->setObjectName(QStringLiteral("P1"));
-    m_p1->move(8, 8);
-    m_text1 = MakeTextBox(this, "Text1", core::DefaultMinimumText, QRect(168, 32, 49, 19));
-    m_text2 = MakeTextBox(this, "Text2", core::DefaultWidthText, QRect(168, 56, 49, 19));
-    m_text3 = MakeTextBox(this, "Text3", core::DefaultLengthText, QRect(168, 80, 49, 19));
-    m_command1 = MakePictureButton(this, "Command1", OpenFolderPicture(), QRect(224, 8, 25, 25));
-    m_command2 = MakePictureButton(this, "Command2", FloppyDiskPicture(), QRect(224, 40, 25, 25));
-    m_command3 = MakePictureButton(this, "Command3", HeadPicture(), QRect(224, 72, 25, 25));
-    m_text4 = MakeTextBox(this, "Text4", core::DefaultMaximumText, QRect(168, 8, 49, 19));
+    createControls();
+    m_fields = std::make_unique<TextBoxFields>(TextBoxes{
+        .width = *m_widthBox, .length = *m_lengthBox, .minimum = *m_minimumBox, .maximum = *m_maximumBox});
 
-    QWidget *tabOrder[] = {m_p1, m_text1, m_text2, m_text3, m_command1, m_command2, m_command3, m_text4};
-    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    connect(m_openButton, &QPushButton::clicked, this, &Form1::openMap);
+    connect(m_saveButton, &QPushButton::clicked, this, &Form1::saveMatrix);
+    connect(m_previewButton, &QPushButton::clicked, this, &Form1::preview);
 
-    m_label1 = MakeLabel(this, "Label1", QStringLiteral("Максимальная высота:"), QRect(88, 8, 73, 25), true);
-    m_label4 = MakeLabel(this, "Label4", QStringLiteral("Минимальная высота"), QRect(88, 32, 73, 25), true);
-    m_label2 = MakeLabel(this, "Label2", QStringLiteral("Ширина:"), QRect(88, 64, 73, 17), false);
-    m_label3 = MakeLabel(this, "Label3", QStringLiteral("Длина:"), QRect(88, 80, 73, 17), false);
+    // The surface takes the focus first, so that no text box shows a caret when the window opens.
+    m_mapSurface->setFocus();
+}
 
-    m_fields = std::make_unique<TextBoxFields>(*m_text2, *m_text3, *m_text1, *m_text4);
+// Creates every control of the table and chains the focusable ones in their Tab order.
+void Form1::createControls()
+{
+    std::array<QWidget *, RoleCount> controls{};
+    std::array<QWidget *, RoleCount> tabChain{};
+    std::size_t tabLength = 0;
+    for (const ControlEntry &entry : WindowControls()) {
+        QWidget *control = CreateControl(entry, this);
+        controls[static_cast<std::size_t>(entry.role)] = control;
+        if (entry.tabPosition != NotOnTabChain) {
+            tabChain[static_cast<std::size_t>(entry.tabPosition)] = control;
+            ++tabLength;
+        }
+    }
+    for (std::size_t i = 0; i + 1 < tabLength; ++i)
+        setTabOrder(tabChain[i], tabChain[i + 1]);
 
-    connect(m_command1, &QPushButton::clicked, this, &Form1::openMap);
-    connect(m_command2, &QPushButton::clicked, this, &Form1::saveMatrix);
-    connect(m_command3, &QPushButton::clicked, this, &Form1::preview);
-
-    m_p1->setFocus();
+    m_mapSurface = Take<platform::MapSurface>(controls, Role::MapSurface);
+    m_maximumBox = Take<QLineEdit>(controls, Role::MaximumBox);
+    m_minimumBox = Take<QLineEdit>(controls, Role::MinimumBox);
+    m_widthBox = Take<QLineEdit>(controls, Role::WidthBox);
+    m_lengthBox = Take<QLineEdit>(controls, Role::LengthBox);
+    m_openButton = Take<QPushButton>(controls, Role::OpenButton);
+    m_saveButton = Take<QPushButton>(controls, Role::SaveButton);
+    m_previewButton = Take<QPushButton>(controls, Role::PreviewButton);
 }
 
 Form1::~Form1() = default;
@@ -143,27 +165,27 @@ std::filesystem::path Form1::programFile(const QString &fileName) const
     return platform::FileSystemPath(m_toolkit.programFolder() + QLatin1Char('/') + fileName);
 }
 
-// Command1: choose a map picture and show it on P1. Whatever fails ends the command quietly,
-// with the surface showing what it showed before.
+// The open button (Command1): choose a map picture and show it on the map surface. Whatever
+// fails ends the command quietly, with the surface showing what it showed before.
 void Form1::openMap()
 {
     try {
-        m_cd1.setFilter(MapFilter);
-        m_cd1.setFilterIndex(0);
+        m_mapDialog.setFilter(MapFilter());
+        m_mapDialog.setFilterIndex(0);
         // After Cancel the dialog still holds the last file chosen, which is read again.
-        m_toolkit.showOpen(m_cd1, this);
-        m_p1->load(m_cd1.fileName());
+        m_toolkit.showOpen(m_mapDialog, this);
+        m_mapSurface->load(m_mapDialog.fileName());
     } catch (...) {
     }
 }
 
-// Command2: build the matrix, ask for a name, write <program folder>/<name>.mtx. The build
-// comes first, so its rewritten texts stand even when the name is then cancelled.
+// The save button (Command2): build the matrix, ask for a name, write <program folder>/<name>.mtx.
+// The build comes first, so its rewritten texts stand even when the name is then cancelled.
 void Form1::saveMatrix()
 {
     try {
-        core::BuildMatrix(*m_fields, *m_p1, m_module.gradient, m_module.matrix);
-        const platform::InputAnswer answer = m_toolkit.inputBox(NamePrompt, NameTitle, this);
+        core::BuildMatrix(*m_fields, *m_mapSurface, m_module.gradient, m_module.matrix);
+        const platform::InputAnswer answer = m_toolkit.inputBox(NamePrompt(), NameTitle(), this);
         if (!answer.accepted)
             return;
         core::WriteMatrixFile(m_module.matrix, programFile(answer.text + MatrixExtension));
@@ -172,17 +194,18 @@ void Form1::saveMatrix()
     }
 }
 
-// Command3: build the matrix, write temp.mtx, then tell the user to start the viewer by hand.
+// The preview button (Command3): build the matrix, write temp.mtx, then tell the user to start
+// the viewer by hand.
 void Form1::preview()
 {
     try {
-        core::BuildMatrix(*m_fields, *m_p1, m_module.gradient, m_module.matrix);
+        core::BuildMatrix(*m_fields, *m_mapSurface, m_module.gradient, m_module.matrix);
         core::WriteMatrixFile(m_module.matrix, programFile(PreviewName + MatrixExtension));
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);
         return;
     }
-    m_toolkit.messageBox(PreviewMessage, this);
+    m_toolkit.messageBox(PreviewMessage(), this);
 }
 
 } // namespace ui

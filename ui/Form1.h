@@ -12,7 +12,6 @@
 #include "ui/Module1.h"
 #include "ui/TextBoxFields.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,10 +22,11 @@ class Toolkit;
 
 namespace ui {
 
-// A fixed 255 x 102 window. Command1 opens a map picture onto the surface P1, Command2 builds the
-// height matrix and saves it under a name asked for, Command3 builds it and writes temp.mtx for
-// the viewer. A command that fails reports the error and leaves the window running. The controls
-// carry their names (P1, Text1..Text4, Label1..Label4, Command1..Command3) as object names.
+// A fixed 255 x 102 window. The open button opens a map picture onto the map surface, the save
+// button builds the height matrix and saves it under a name asked for, the preview button builds
+// it and writes temp.mtx for the viewer. A command that fails reports the error and leaves the
+// window running. The controls are those of WindowControls(), each carrying its described name
+// (P1, Text1..Text4, Label1..Label4, Command1..Command3) as its object name.
 class Form1 final : public QWidget {
     Q_OBJECT
 
@@ -46,6 +46,7 @@ public:
     static QFont defaultFont();
 
 private:
+    void createControls();
     void openMap();
     void saveMatrix();
     void preview();
@@ -53,20 +54,16 @@ private:
 
     platform::Toolkit &m_toolkit;
     Module1 m_module;
-    platform::OpenFileDialog m_cd1;
+    platform::OpenFileDialog m_mapDialog;  // CD1
 
-    platform::MapSurface *m_p1 = nullptr;
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label2 = nullptr;
-    QLabel *m_label3 = nullptr;
-    QLabel *m_label4 = nullptr;
-    QLineEdit *m_text1 = nullptr;
-    QLineEdit *m_text2 = nullptr;
-    QLineEdit *m_text3 = nullptr;
-    QLineEdit *m_text4 = nullptr;
-    QPushButton *m_command1 = nullptr;
-    QPushButton *m_command2 = nullptr;
-    QPushButton *m_command3 = nullptr;
+    platform::MapSurface *m_mapSurface = nullptr;
+    QLineEdit *m_maximumBox = nullptr;
+    QLineEdit *m_minimumBox = nullptr;
+    QLineEdit *m_widthBox = nullptr;
+    QLineEdit *m_lengthBox = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_previewButton = nullptr;
     std::unique_ptr<TextBoxFields> m_fields;
 };
 

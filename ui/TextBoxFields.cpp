@@ -19,16 +19,13 @@ void SetTextOf(QLineEdit &box, const std::string &text)
 
 } // namespace
 
-TextBoxFields::TextBoxFields(QLineEdit &width, QLineEdit &length, QLineEdit &minimum, QLineEdit &maximum)
-    : m_width(width), m_length(length), m_minimum(minimum), m_maximum(maximum)
-{
-}
+TextBoxFields::TextBoxFields(const TextBoxes &boxes) : m_boxes(boxes) {}
 
-std::string TextBoxFields::widthText() const { return TextOf(m_width); }
-std::string TextBoxFields::lengthText() const { return TextOf(m_length); }
-std::string TextBoxFields::minimumText() const { return TextOf(m_minimum); }
-std::string TextBoxFields::maximumText() const { return TextOf(m_maximum); }
-void TextBoxFields::setMinimumText(const std::string &text) { SetTextOf(m_minimum, text); }
-void TextBoxFields::setMaximumText(const std::string &text) { SetTextOf(m_maximum, text); }
+std::string TextBoxFields::widthText() const { return TextOf(m_boxes.width); }
+std::string TextBoxFields::lengthText() const { return TextOf(m_boxes.length); }
+std::string TextBoxFields::minimumText() const { return TextOf(m_boxes.minimum); }
+std::string TextBoxFields::maximumText() const { return TextOf(m_boxes.maximum); }
+void TextBoxFields::setMinimumText(const std::string &text) { SetTextOf(m_boxes.minimum, text); }
+void TextBoxFields::setMaximumText(const std::string &text) { SetTextOf(m_boxes.maximum, text); }
 
 } // namespace ui

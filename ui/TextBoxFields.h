@@ -9,11 +9,20 @@ class QLineEdit;
 
 namespace ui {
 
+// The four boxes by what they hold; built with designated initializers, so that each box is
+// named beside its field and a swap cannot pass unnoticed.
+struct TextBoxes {
+    QLineEdit &width;
+    QLineEdit &length;
+    QLineEdit &minimum;
+    QLineEdit &maximum;
+};
+
 // Reads the width, length, minimum and maximum texts from their boxes and writes the minimum and
 // maximum back; a write shows in its box at once. The boxes belong to the window.
 class TextBoxFields final : public core::MatrixFields {
 public:
-    TextBoxFields(QLineEdit &width, QLineEdit &length, QLineEdit &minimum, QLineEdit &maximum);
+    explicit TextBoxFields(const TextBoxes &boxes);
 
     std::string widthText() const override;
     std::string lengthText() const override;
@@ -23,10 +32,7 @@ public:
     void setMaximumText(const std::string &text) override;
 
 private:
-    QLineEdit &m_width;
-    QLineEdit &m_length;
-    QLineEdit &m_minimum;
-    QLineEdit &m_maximum;
+    TextBoxes m_boxes;
 };
 
 } // namespace ui

@@ -5,6 +5,8 @@
 
 #include <QProcess>
 
+#include <optional>
+
 #include "UiFixture.h"
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
@@ -18,45 +20,46 @@ namespace {
 constexpr std::int32_t Border = 0xFF00FF;
 
 using testsupport::ExpectedFile;
+using ui::Role;
 
 using OpenMapTest = WindowFixture;
 
 TEST_F(OpenMapTest, SmallerMapLeavesNothingOfTheEarlierOne)
 {
     openMap(WriteMap(file("full.bmp"), 71, 71, RampGreys));
-    EXPECT_EQ(surface().colourAt(70, 70), ColourOf(RampGreys(70, 70)));
+    EXPECT_EQ(mapSurface().colourAt(70, 70), ColourOf(RampGreys(70, 70)));
 
     openMap(WriteMap(file("small.bmp"), 40, 30, OtherGreys));
     for (int y = 0; y < 71; ++y) {
         for (int x = 0; x < 71; ++x) {
             const std::int32_t expected = x < 40 && y < 30 ? ColourOf(OtherGreys(x, y)) : Border;
-            ASSERT_EQ(surface().colourAt(x, y), expected) << x << ", " << y;
+            ASSERT_EQ(mapSurface().colourAt(x, y), expected) << x << ", " << y;
         }
     }
     // The window shows the image it reads.
-    const QImage shown = surface().grab().toImage();
+    const QImage shown = mapSurface().grab().toImage();
     EXPECT_EQ(shown.pixel(39, 29), OtherGreys(39, 29));
     EXPECT_EQ(shown.pixel(40, 0), 0xFFFF00FF);
 }
 
 TEST_F(OpenMapTest, CancelFirstAndUnreadableFilesChangeNothing)
 {
-    click("Command1", {Cancel()});
-    EXPECT_EQ(surface().colourAt(0, 0), Border);
-    EXPECT_EQ(surface().colourAt(70, 70), Border);
+    click(Role::OpenButton, {Cancel()});
+    EXPECT_EQ(mapSurface().colourAt(0, 0), Border);
+    EXPECT_EQ(mapSurface().colourAt(70, 70), Border);
 
     const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
-    const QImage before = surface().image().image();
+    const QImage before = mapSurface().image().image();
 
     QFile notPicture(file("notes.bmp"));
     ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
     notPicture.write("not a picture at all\n");
     notPicture.close();
     openMap(notPicture.fileName());
-    EXPECT_EQ(surface().image().image(), before);
+    EXPECT_EQ(mapSurface().image().image(), before);
     openMap(file("typed-but-missing.bmp"));
-    EXPECT_EQ(surface().image().image(), before);
+    EXPECT_EQ(mapSurface().image().image(), before);
     // No message was shown: the fixture fails on any dialog that nobody answered.
 }
 
@@ -65,13 +68,13 @@ TEST_F(OpenMapTest, CancelReadsTheHeldFileAgainFromDisk)
     const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
     WriteMap(map, 20, 20, OtherGreys);
-    click("Command1", {Cancel()});
-    EXPECT_EQ(surface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
-    EXPECT_EQ(surface().colourAt(20, 0), Border);
+    click(Role::OpenButton, {Cancel()});
+    EXPECT_EQ(mapSurface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
+    EXPECT_EQ(mapSurface().colourAt(20, 0), Border);
 
     ASSERT_TRUE(QFile::remove(map));
-    click("Command1", {Cancel()});
-    EXPECT_EQ(surface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
+    click(Role::OpenButton, {Cancel()});
+    EXPECT_EQ(mapSurface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
 }
 
 TEST_F(OpenMapTest, DialogListsOnlyBitmapsAndStartsFromTheHeldName)
@@ -98,14 +101,14 @@ TEST_F(OpenMapTest, DialogListsOnlyBitmapsAndStartsFromTheHeldName)
         };
     };
     Seen first;
-    click("Command1", {look(first, m_folder.path())});
+    click(Role::OpenButton, {look(first, m_folder.path())});
     EXPECT_EQ(first.filters, QStringList{QStringLiteral("Графическая ч-б карта (*.bmp)")});
     EXPECT_EQ(first.listed, QStringList{QStringLiteral("map.bmp")});
     EXPECT_EQ(first.typed, QString());
 
     openMap(map);
     Seen second;
-    click("Command1", {look(second, m_folder.path())});
+    click(Role::OpenButton, {look(second, m_folder.path())});
     EXPECT_EQ(second.directory, QDir(m_folder.path()).absolutePath());
     EXPECT_EQ(second.typed, QStringLiteral("map.bmp"));
     EXPECT_EQ(second.listed, QStringList{QStringLiteral("map.bmp")});
@@ -117,9 +120,9 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
 {
     const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
-    text("Text4").setText(QStringLiteral("1000"));
-    text("Text1").setText(QStringLiteral("-20"));
-    text("Text2").setText(QStringLiteral("1234"));
+    maximumBox().setText(QStringLiteral("1000"));
+    minimumBox().setText(QStringLiteral("-20"));
+    widthBox().setText(QStringLiteral("1234"));
     core::TextFields fields;
     fields.maximum = "1000";
     fields.minimum = "-20";
@@ -131,11 +134,11 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
     const Row rows[] = {{"hill", "hill.mtx"}, {"a.mtx", "a.mtx.mtx"}, {"", ".mtx"}, {" two words ", " two words .mtx"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
-        click("Command2", {TypeName(QString::fromUtf8(row.typed))});
+        click(Role::SaveButton, {TypeName(QString::fromUtf8(row.typed))});
         EXPECT_EQ(ReadAll(file(QString::fromUtf8(row.written))), expected);
     }
     EXPECT_EQ(writtenFiles().size(), qsizetype(std::size(rows)));
-    EXPECT_EQ(text("Text1").text(), QStringLiteral("20"));  // the build rewrote the negative minimum
+    EXPECT_EQ(minimumBox().text(), QStringLiteral("20"));  // the build rewrote the negative minimum
 
     // The converter, given the same map and texts, writes the same bytes.
     const QString converted = file("cli.mtx");
@@ -152,9 +155,9 @@ TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
     const QString small = WriteMap(file("small.bmp"), 40, 30, OtherGreys);
     openMap(full);
     ShownMessage ignored;
-    click("Command3", {CloseMessage(ignored)});
+    click(Role::PreviewButton, {CloseMessage(ignored)});
     openMap(small);
-    click("Command2", {TypeName(QStringLiteral("second"))});
+    click(Role::SaveButton, {TypeName(QStringLiteral("second"))});
 
     const QByteArray written = ReadAll(file("second.mtx"));
     EXPECT_EQ(written, ExpectedFile({full, small}, {}));
@@ -164,15 +167,15 @@ TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
 TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
 {
     openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
-    text("Text4").setText(QStringLiteral("-300"));
-    text("Text1").setText(QStringLiteral("-2.5"));
+    maximumBox().setText(QStringLiteral("-300"));
+    minimumBox().setText(QStringLiteral("-2.5"));
     QString maximumDuringPrompt;
     QString minimumDuringPrompt;
     QString promptTitle;
     QString promptField;
-    click("Command2", {[&](QWidget &dialog) {
-              maximumDuringPrompt = text("Text4").text();
-              minimumDuringPrompt = text("Text1").text();
+    click(Role::SaveButton, {[&](QWidget &dialog) {
+              maximumDuringPrompt = maximumBox().text();
+              minimumDuringPrompt = minimumBox().text();
               promptTitle = dialog.windowTitle();
               promptField = dialog.findChild<QLineEdit *>()->text();
               qobject_cast<QDialog *>(&dialog)->reject();
@@ -182,8 +185,8 @@ TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
     EXPECT_EQ(promptTitle, QStringLiteral("Сохраняем матрицу в каталог с программой"));
     EXPECT_EQ(promptField, QString());
     EXPECT_EQ(writtenFiles(), QStringList());
-    EXPECT_EQ(text("Text4").text(), QStringLiteral("300"));
-    EXPECT_EQ(text("Text1").text(), QStringLiteral("2.5"));
+    EXPECT_EQ(maximumBox().text(), QStringLiteral("300"));
+    EXPECT_EQ(minimumBox().text(), QStringLiteral("2.5"));
     EXPECT_EQ(m_form->module().matrix.Width, 2000);  // the build stands
 }
 
@@ -199,7 +202,7 @@ TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
         QFile::remove(file("temp.mtx"));
         ShownMessage shown;
         QByteArray writtenWhenShown;
-        click("Command3", {[&](QWidget &dialog) {
+        click(Role::PreviewButton, {[&](QWidget &dialog) {
                   writtenWhenShown = ReadAll(file("temp.mtx"));
                   CloseMessage(shown)(dialog);
               }});
@@ -209,7 +212,7 @@ TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
         EXPECT_EQ(shown.buttons, 1);
         EXPECT_FALSE(shown.hasIcon);
     }
-    click("Command2", {TypeName(QStringLiteral("named"))});
+    click(Role::SaveButton, {TypeName(QStringLiteral("named"))});
     EXPECT_EQ(ReadAll(file("named.mtx")), ReadAll(file("temp.mtx")));
     EXPECT_TRUE(m_form->isVisible());
 }
@@ -222,26 +225,26 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
 {
     struct Row {
         const char *what;
-        const char *box;          // the text box to spoil, or nullptr
+        std::optional<Role> box;  // the text box to spoil, if any
         const char *spoiled;
-        const char *command;
+        Role command;
         const char *name;         // the answer at the prompt, or nullptr when none is asked for
         const char *folderInWay;  // a folder of this name in the program folder, or nullptr
         const char *report;
         const char *reason;       // a part of the reason the report should carry
     };
     const Row rows[] = {
-        {"width no number", "Text2", "abc", "Command2", nullptr, nullptr, "Error 13: Type mismatch\n\n", "\"abc\""},
-        {"length too large", "Text3", "1e20", "Command2", nullptr, nullptr, "Error 6: Overflow\n\n", "1e20"},
-        {"maximum no number", "Text4", "", "Command3", nullptr, nullptr, "Error 13: Type mismatch\n\n", "maximum"},
-        {"missing folder", nullptr, nullptr, "Command2", "maps/hill", nullptr, "Error 76: Path not found\n\n", "maps/hill.mtx"},
-        {"temp.mtx is a folder", nullptr, nullptr, "Command3", nullptr, "temp.mtx", "Error 75: Path/File access error\n\n", "temp.mtx"},
+        {"width no number", Role::WidthBox, "abc", Role::SaveButton, nullptr, nullptr, "Error 13: Type mismatch\n\n", "\"abc\""},
+        {"length too large", Role::LengthBox, "1e20", Role::SaveButton, nullptr, nullptr, "Error 6: Overflow\n\n", "1e20"},
+        {"maximum no number", Role::MaximumBox, "", Role::PreviewButton, nullptr, nullptr, "Error 13: Type mismatch\n\n", "maximum"},
+        {"missing folder", {}, nullptr, Role::SaveButton, "maps/hill", nullptr, "Error 76: Path not found\n\n", "maps/hill.mtx"},
+        {"temp.mtx is a folder", {}, nullptr, Role::PreviewButton, nullptr, "temp.mtx", "Error 75: Path/File access error\n\n", "temp.mtx"},
     };
     openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.box != nullptr)
-            text(row.box).setText(QString::fromUtf8(row.spoiled));
+        if (row.box)
+            box(*row.box).setText(QString::fromUtf8(row.spoiled));
         if (row.folderInWay != nullptr) {
             ASSERT_TRUE(QDir(m_folder.path()).mkdir(QString::fromUtf8(row.folderInWay)));
         }
@@ -259,15 +262,15 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
         EXPECT_EQ(shown.buttons, 1);
         EXPECT_EQ(writtenFiles(), QStringList());
         EXPECT_TRUE(m_form->isVisible());
-        if (row.box != nullptr) {
-            EXPECT_EQ(text(row.box).text(), QString::fromUtf8(row.spoiled));
+        if (row.box) {
+            EXPECT_EQ(box(*row.box).text(), QString::fromUtf8(row.spoiled));
         }
 
         // Mend the fault; the window takes the next command as if nothing had happened.
-        text("Text2").setText(QStringLiteral("2000"));
-        text("Text3").setText(QStringLiteral("2000"));
-        text("Text4").setText(QStringLiteral("300"));
-        click("Command2", {TypeName(QStringLiteral("after"))});
+        widthBox().setText(QStringLiteral("2000"));
+        lengthBox().setText(QStringLiteral("2000"));
+        maximumBox().setText(QStringLiteral("300"));
+        click(Role::SaveButton, {TypeName(QStringLiteral("after"))});
         EXPECT_EQ(ReadAll(file("after.mtx")).size(), qsizetype(core::MatrixFileSize));
         ASSERT_TRUE(QFile::remove(file("after.mtx")));
         if (row.folderInWay != nullptr) {

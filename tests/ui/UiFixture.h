@@ -18,6 +18,7 @@
 #include "platform/widgets/Toolkit.h"
 #include "tests/support/Pictures.h"
 #include "ui/Form1.h"
+#include "ui/WindowLayout.h"
 
 namespace uitest {
 
@@ -57,6 +58,7 @@ protected:
 
     QString file(const QString &name) const { return m_folder.filePath(name); }
 
+    // The control of the given described name, e.g. "Text4".
     template <typename Widget>
     Widget &control(const char *name) const
     {
@@ -65,18 +67,25 @@ protected:
             ADD_FAILURE() << "no control " << name;
         return *widget;
     }
-    QLineEdit &text(const char *name) const { return control<QLineEdit>(name); }
-    platform::MapSurface &surface() const { return control<platform::MapSurface>("P1"); }
+    template <typename Widget>
+    Widget &control(ui::Role role) const { return control<Widget>(ui::ControlOf(role).objectName); }
+
+    platform::MapSurface &mapSurface() const { return control<platform::MapSurface>(ui::Role::MapSurface); }
+    QLineEdit &box(ui::Role role) const { return control<QLineEdit>(role); }
+    QLineEdit &maximumBox() const { return box(ui::Role::MaximumBox); }
+    QLineEdit &minimumBox() const { return box(ui::Role::MinimumBox); }
+    QLineEdit &widthBox() const { return box(ui::Role::WidthBox); }
+    QLineEdit &lengthBox() const { return box(ui::Role::LengthBox); }
 
     // Clicks a command button after queueing the answers to the dialogs it will open.
-    void click(const char *button, std::vector<DialogAnswers::Answer> answers = {})
+    void click(ui::Role button, std::vector<DialogAnswers::Answer> answers = {})
     {
         for (auto &answer : answers)
             m_answers.push(std::move(answer));
         control<QPushButton>(button).click();
     }
 
-    void openMap(const QString &path) { click("Command1", {OpenFile(path)}); }
+    void openMap(const QString &path) { click(ui::Role::OpenButton, {OpenFile(path)}); }
 
     // The files of the program folder, gradient.pix and the test's maps aside.
     QStringList writtenFiles() const

@@ -80,7 +80,7 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirDefaults)
             ASSERT_EQ(shot.pixel(x, y), Magenta) << x << ", " << y;
     for (int y = 0; y < 71; ++y)
         for (int x = 0; x < 71; ++x)
-            ASSERT_EQ(surface().colourAt(x, y), 0xFF00FF);
+            ASSERT_EQ(mapSurface().colourAt(x, y), 0xFF00FF);
 }
 
 TEST_F(WindowTest, EveryCaptionShowsWholeInsideItsLabel)
@@ -102,9 +102,9 @@ TEST_F(WindowTest, EveryCaptionShowsWholeInsideItsLabel)
         EXPECT_EQ(needed.height() / metrics.lineSpacing(), row.lines);
         EXPECT_EQ(label.wordWrap(), row.lines == 2);
     }
-    for (const char *name : {"Text1", "Text2", "Text3", "Text4"}) {
-        SCOPED_TRACE(name);
-        const QLineEdit &box = text(name);
+    for (QLineEdit *const field : {&maximumBox(), &minimumBox(), &widthBox(), &lengthBox()}) {
+        const QLineEdit &box = *field;
+        SCOPED_TRACE(box.objectName().toStdString());
         const QFontMetrics metrics(box.font());
         const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
         // The line edit keeps one pixel above and below its text inside the frame.
