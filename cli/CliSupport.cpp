@@ -6,9 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include "core/Errors.h"
+#include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
 #include "platform/ProgramFolder.h"
 
@@ -22,31 +24,31 @@ void printError(const std::string &subject, const std::string &reason)
     std::cerr << ProgramName << ": " << subject << ": " << shown << '\n';
 }
 
-std::string reasonOf(const std::exception &error)
+namespace {
+
+// "File not found" reads on as "file not found"; an abbreviation ("PNG ...") keeps its case.
+std::string lowerFirst(std::string text)
 {
-    std::string reason = error.what();
-    if (dynamic_cast<const platform::PictureError *>(&error) != nullptr) {
-        // The loader says "Cannot load <path>: <reason>"; the message names the file already.
-        const std::string prefix = "Cannot load ";
-        const auto colon = reason.rfind(": ");
-        if (reason.starts_with(prefix) && colon != std::string::npos)
-            reason = reason.substr(colon + 2);
-        reason = "cannot read the picture: " + reason;
-    } else if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr) {
-        reason = "out of memory";
-    }
-    if (!reason.empty() && std::isupper(static_cast<unsigned char>(reason[0])) &&
-        !(reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[1]))))
-        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-    return reason;
+    if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0])) &&
+        !(text.size() > 1 && std::isupper(static_cast<unsigned char>(text[1]))))
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
-std::string writeReasonOf(const std::exception &error)
+} // namespace
+
+std::string reasonOf(const std::exception &error)
 {
-    std::string reason = error.what();
-    if (const auto colon = reason.find(": "); reason.starts_with("Cannot write ") && colon != std::string::npos)
-        reason = "cannot write: " + reason.substr(colon + 2);
-    return reason;
+    if (const auto *picture = dynamic_cast<const platform::PictureError *>(&error))
+        return "cannot read the picture: " + lowerFirst(picture->reason());
+    if (const auto *output = dynamic_cast<const platform::ExportError *>(&error)) {
+        if (output->kind() == platform::ExportError::Kind::Encoding)
+            return "cannot encode the picture: " + lowerFirst(output->reason());
+        return "cannot write: " + output->reason();
+    }
+    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
+        return "out of memory";
+    return lowerFirst(error.what());
 }
 
 std::filesystem::path gradientPath(const std::string &explicitPath)

@@ -20,14 +20,11 @@ inline constexpr const char *ProgramName = "hillwright-cli";
 // Prints "hillwright-cli: <subject>: <reason>" on stderr; subject is usually a file name.
 void printError(const std::string &subject, const std::string &reason);
 
-// Returns the plain-words reason of a failure for a message that already names the file:
-// the reader's reason for a picture that cannot be loaded, the core's reason otherwise, with a
-// lower-case first letter so it reads on after "file: ".
+// Returns the plain-words reason of a failure for a message that already names the file, built
+// from the failure's fields: "cannot read the picture: <reader's reason>" for a picture,
+// "cannot write: <reason>" for an output, "out of memory", or the core's own sentence; the first
+// letter in lower case so it reads on after "file: ".
 std::string reasonOf(const std::exception &error);
-
-// Returns the reason of a failed whole-file write in plain words for a message that names the
-// output already: "Cannot write <path>: <why>" becomes "cannot write: <why>".
-std::string writeReasonOf(const std::exception &error);
 
 // Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
 // the program folder.

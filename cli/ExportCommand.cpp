@@ -115,7 +115,7 @@ int runExport(const ExportOptions &options)
         settings.placement.cellSize = options.cellSize;
         platform::WriteFileWhole(toQtPath(options.output), format.encode(matrix, settings));
     } catch (const std::exception &error) {
-        printError(options.output, writeReasonOf(error));
+        printError(options.output, reasonOf(error));
         return ExitFailure;
     }
     return ExitOk;

@@ -1,24 +1,18 @@
 // "hillwright-cli gradient": makes gradient.pix files (grey ramp, colour stops, from a strip) and draws them.
 #include "cli/Commands.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "core/Errors.h"
 #include "core/GradientTable.h"
 #include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
@@ -57,19 +51,8 @@ std::int32_t colourValue(const Rgb &c) { return c.r | (c.g << 8) | (c.b << 16); 
 // with 255 steps per segment the exact blend is never a half, so no tie rule is needed. All in
 // integers: segment s = floor(k (n - 1) / 255), weight w = k (n - 1) - 255 s, channel
 // (a (255 - w) + b w + 127) / 255.
-core::GradientTable rampGradient(const std::string &stopsText)
+core::GradientTable rampGradient(const std::vector<Rgb> &stops)
 {
-    std::vector<Rgb> stops;
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = stopsText.find(':', begin);
-        stops.push_back(parseColour(stopsText.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
-        if (end == std::string::npos)
-            break;
-        begin = end + 1;
-    }
-    if (stops.size() < 2 || stops.size() > static_cast<std::size_t>(core::GradientEntries))
-        throw CLI::ValidationError("--ramp", "give 2 to 256 colours separated by ':'");
     const int segments = static_cast<int>(stops.size()) - 1;
     core::GradientTable gradient;
     for (int k = 0; k < core::GradientEntries; ++k) {
@@ -84,28 +67,25 @@ core::GradientTable rampGradient(const std::string &stopsText)
     return gradient;
 }
 
-core::GradientTable greyGradient()
+// The stops of --ramp: 2 to 256 colours separated by ':'.
+std::vector<Rgb> parseStops(const std::string &stopsText)
 {
-    core::GradientTable gradient;
-    for (int k = 0; k < core::GradientEntries; ++k)
-        gradient.Entries[static_cast<std::size_t>(k)] = colourValue({k, k, k});
-    return gradient;
+    std::vector<Rgb> stops;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = stopsText.find(':', begin);
+        stops.push_back(parseColour(stopsText.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
+        if (end == std::string::npos)
+            break;
+        begin = end + 1;
+    }
+    if (stops.size() < 2 || stops.size() > static_cast<std::size_t>(core::GradientEntries))
+        throw CLI::ValidationError("--ramp", "give 2 to 256 colours separated by ':'");
+    return stops;
 }
 
-// Reads a gradient file as the program loads one: the first 1024 bytes, a short file filling
-// as far as it reaches. Nothing is written to it.
-core::GradientTable readGradient(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw core::FileError(path, "open", errno);
-    std::vector<unsigned char> bytes(core::GradientFileSize);
-    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad())
-        throw core::FileError(path, "read", errno);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return core::DecodeGradient(bytes);
-}
+// The grey ramp is the ramp from black to white: entry k is red, green and blue k.
+const std::vector<Rgb> GreyStops = {{0, 0, 0}, {255, 255, 255}};
 
 // The swatch's picture format from the output's extension: png when there is none.
 QByteArray swatchFormat(const std::string &output)
@@ -116,19 +96,6 @@ QByteArray swatchFormat(const std::string &output)
     if (!QImageWriter::supportedImageFormats().contains(suffix))
         throw CLI::ValidationError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
     return suffix;
-}
-
-QByteArray encodeImage(const QImage &image, const QByteArray &format)
-{
-    if (format == "png")
-        return platform::EncodePng(image);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(image))
-        throw platform::ExportError("Cannot encode the picture: " + writer.errorString().toStdString());
-    return bytes;
 }
 
 int runGradient(const GradientOptions &options)
@@ -142,7 +109,7 @@ int runGradient(const GradientOptions &options)
     std::string source;  // the file a failure is reported against
     try {
         if (options.grey || !options.ramp.empty()) {
-            const core::GradientTable gradient = options.grey ? greyGradient() : rampGradient(options.ramp);
+            const core::GradientTable gradient = rampGradient(options.grey ? GreyStops : parseStops(options.ramp));
             const auto encoded = core::EncodeGradient(gradient);
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
         } else if (!options.from.empty()) {
@@ -152,7 +119,7 @@ int runGradient(const GradientOptions &options)
         } else {
             const QByteArray format = swatchFormat(options.output);
             source = options.show;
-            bytes = encodeImage(platform::GradientSwatch(readGradient(options.show)), format);
+            bytes = platform::EncodePicture(platform::GradientSwatch(loadGradient(options.show)), format);
         }
     } catch (const CLI::Error &) {
         throw;
@@ -163,8 +130,12 @@ int runGradient(const GradientOptions &options)
 
     try {
         platform::WriteFileWhole(toQtPath(options.output), bytes, existing);
+    } catch (const platform::ExportError &error) {
+        const bool exists = error.kind() == platform::ExportError::Kind::Exists;
+        printError(options.output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
+        return ExitFailure;
     } catch (const std::exception &error) {
-        printError(options.output, writeReasonOf(error));
+        printError(options.output, reasonOf(error));
         return ExitFailure;
     }
     return ExitOk;

@@ -1,7 +1,6 @@
 // "hillwright-cli info": what a matrix file holds: header fields, height statistics, file length.
 #include "cli/Commands.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +11,7 @@
 #include "cli/CliSupport.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
+#include "core/NumberConversions.h"
 
 namespace cli {
 
@@ -21,14 +21,6 @@ struct InfoOptions {
     std::string file;
     bool json = false;
 };
-
-// Shortest text that reads back as the same double.
-std::string numberText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 std::string jsonString(const std::string &text)
 {
@@ -55,7 +47,7 @@ std::string jsonArea(const core::HeightMatrix &matrix, core::ExportArea area)
     const core::HeightStatistics stats = core::StatisticsOf(matrix, area);
     return "{\"columns\":" + std::to_string(size.columns) + ",\"rows\":" + std::to_string(size.rows) +
            ",\"lowest\":" + std::to_string(stats.lowest) + ",\"highest\":" + std::to_string(stats.highest) +
-           ",\"mean\":" + numberText(stats.mean) + "}";
+           ",\"mean\":" + core::RealToText(stats.mean) + "}";
 }
 
 std::string textArea(const core::HeightMatrix &matrix, core::ExportArea area)

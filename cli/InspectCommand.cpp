@@ -86,13 +86,15 @@ int runInspect(const InspectOptions &options)
 {
     QImage picture;
     platform::MapImage surface;
+    if (options.map.empty()) {
+        printError("\"\"", "no map file named");
+        return ExitFailure;
+    }
     try {
-        if (options.map.empty())
-            throw platform::PictureError("no map file named");
         picture = platform::ReadPicture(toQtPath(options.map));
         surface.show(picture);
     } catch (const std::exception &error) {
-        printError(options.map.empty() ? "\"\"" : options.map, reasonOf(error));
+        printError(options.map, reasonOf(error));
         return ExitFailure;
     }
 
@@ -121,7 +123,7 @@ int runInspect(const InspectOptions &options)
             platform::WriteFileWhole(toQtPath(options.audit),
                                      platform::EncodePng(platform::DrawColourAudit(surface, survey)));
         } catch (const std::exception &error) {
-            printError(options.audit, writeReasonOf(error));
+            printError(options.audit, reasonOf(error));
             return ExitFailure;
         }
     }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "core/NumberConversions.h"
+
 namespace core {
 
 namespace {
@@ -13,14 +15,6 @@ namespace {
 std::int32_t heightAt(const HeightMatrix &matrix, int x, int y) noexcept
 {
     return matrix.Cells[static_cast<std::size_t>(MatrixSide * y + x)];
-}
-
-// Shortest text that reads back as the same double; whole numbers without a point.
-std::string numberText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return result.ec == std::errc{} ? std::string(buffer, result.ptr) : std::string("0");
 }
 
 void appendInteger(std::string &out, std::int32_t value)
@@ -103,9 +97,9 @@ std::string ToAsciiGrid(const HeightMatrix &matrix, ExportArea area, const GridP
     out.reserve(128 + static_cast<std::size_t>(size.columns * size.rows) * 6);
     out += "ncols " + std::to_string(size.columns) + "\n";
     out += "nrows " + std::to_string(size.rows) + "\n";
-    out += "xllcorner " + numberText(placement.xllCorner) + "\n";
-    out += "yllcorner " + numberText(placement.yllCorner) + "\n";
-    out += "cellsize " + numberText(placement.cellSize) + "\n";
+    out += "xllcorner " + RealToText(placement.xllCorner) + "\n";
+    out += "yllcorner " + RealToText(placement.yllCorner) + "\n";
+    out += "cellsize " + RealToText(placement.cellSize) + "\n";
     // The format lists the northernmost row first; the map's row y = 0 is its top row.
     appendRows(out, matrix, area, ' ');
     return out;

@@ -5,16 +5,44 @@
 #include <QImage>
 #include <QString>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "core/GradientTable.h"
 
 namespace platform {
 
-// A file that could not be written; what() names the file and the system's reason.
+// A file that could not be written, or a picture that could not be encoded. The fields say
+// which file, what kind of failure and why; what() reads "Cannot write <path>: <reason>" (or
+// "Cannot encode the picture: <reason>") for logs.
 class ExportError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        Exists,          // the target exists and was to be kept (ExistingFile::Keep); errno EEXIST
+        NotRegularFile,  // the target is a folder, pipe or device, left alone
+        MissingFolder,   // the folder that should hold the target does not exist; errno ENOENT
+        System,          // the system refused a step of the write; errnoValue() says why
+        Encoding,        // the picture could not be encoded; no file was touched, path() is empty
+    };
+
+    // reason: the system's words (strerror) or the writer's; errnoValue: the system's error
+    // number, 0 when the reason is not the system's.
+    ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue = 0);
+
+    Kind kind() const noexcept { return m_kind; }
+    // The file as it was named.
+    const std::filesystem::path &path() const noexcept { return m_path; }
+    // Why, in plain words, without the path: "No space left on device", "the file exists".
+    const std::string &reason() const noexcept { return m_reason; }
+    // The system's error number behind the reason (ENOSPC, EACCES, ...), or 0.
+    int errnoValue() const noexcept { return m_errno; }
+
+private:
+    Kind m_kind;
+    std::filesystem::path m_path;
+    std::string m_reason;
+    int m_errno;
 };
 
 // What WriteFileWhole does when the target already exists.
@@ -23,10 +51,15 @@ enum class ExistingFile { Replace, Keep };
 // Writes bytes to path through a temporary file in the same folder that is renamed into place,
 // so the target holds either its old content or all the new bytes, never a part. With
 // ExistingFile::Keep an existing target is refused (atomically where the file system allows).
-// Throws ExportError naming the path and reason; the temporary file is then removed.
+// Throws ExportError (kinds Exists, NotRegularFile, MissingFolder, System) naming the path and
+// reason; the temporary file is then removed.
 void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile existing = ExistingFile::Replace);
 
-// Returns the image encoded as PNG; throws ExportError when Qt cannot encode it.
+// Returns the image encoded in a picture format Qt writes ("png", "bmp", "jpg", ...); throws
+// ExportError of kind Encoding when Qt cannot encode it in that format.
+QByteArray EncodePicture(const QImage &image, const QByteArray &format);
+
+// Returns the image encoded as PNG; throws ExportError of kind Encoding when Qt cannot encode it.
 QByteArray EncodePng(const QImage &image);
 
 // Returns the gradient as a strip of 256 x height pixels (Format_RGB32): column k in the colour

@@ -2,12 +2,17 @@
 #include "platform/MapImage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <string>
+#include <utility>
+#include <sys/stat.h>
 
 #include "core/HeightMatrix.h"
 
@@ -29,13 +34,32 @@ QImage BorderImage()
     return image;
 }
 
-[[noreturn]] void ThrowPictureError(const QString &path, const QString &reason)
+std::filesystem::path fileSystemPath(const QString &path)
 {
-    const QString text = QStringLiteral("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), reason);
-    throw PictureError(text.toStdString());
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The system's reason a file the reader could not open is missing or refused, or 0.
+int openErrorOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? EISDIR : 0;
+}
+
+[[noreturn]] void ThrowPictureError(const QString &path, const QString &reason, int errnoValue = 0)
+{
+    throw PictureError(fileSystemPath(path), reason.toStdString(), errnoValue);
 }
 
 } // namespace
+
+PictureError::PictureError(std::filesystem::path path, std::string reason, int errnoValue)
+    : std::runtime_error("Cannot load " + path.string() + ": " + reason), m_path(std::move(path)),
+      m_reason(std::move(reason)), m_errno(errnoValue)
+{
+}
 
 QImage ReadPicture(const QString &path)
 {
@@ -70,7 +94,8 @@ QImage ReadPicture(const QString &path)
         QString reason = reader.errorString();
         if (reason.isEmpty())
             reason = QStringLiteral("not a picture that can be read");
-        ThrowPictureError(path, reason);
+        ThrowPictureError(path, reason,
+                          reader.error() == QImageReader::FileNotFoundError ? openErrorOf(path) : 0);
     }
     return picture;
 }

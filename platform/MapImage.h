@@ -7,16 +7,34 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "core/MatrixBuilder.h"
 
 namespace platform {
 
-// A file that cannot be read as a picture; what() names the file and the reader's reason.
+// A file that cannot be read as a picture ("this file is not a picture I can read"): missing,
+// unreadable, of no format the reader knows, cut short or claiming too many pixels. The fields
+// say what and why; what() reads "Cannot load <path>: <reason>" for logs.
 class PictureError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // reason: the reader's or the system's words; errnoValue: the system's error number when
+    // the system refused the file, otherwise 0.
+    PictureError(std::filesystem::path path, std::string reason, int errnoValue = 0);
+
+    // The file as it was named.
+    const std::filesystem::path &path() const noexcept { return m_path; }
+    // Why it cannot be read, in plain words ("Unsupported image format", "File not found").
+    const std::string &reason() const noexcept { return m_reason; }
+    // The system's error number behind the reason (ENOENT, EACCES, ...), or 0 for a reader's reason.
+    int errnoValue() const noexcept { return m_errno; }
+
+private:
+    std::filesystem::path m_path;
+    std::string m_reason;
+    int m_errno;
 };
 
 // Returns the colour value 0x00BBGGRR (red in the low byte) of a pixel's colour bits; alpha is

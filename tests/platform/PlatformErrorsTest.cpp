@@ -1,0 +1,111 @@
+// The picture and export errors carry what went wrong as fields: the file, the reason, the errno.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/ExportFiles.h"
+#include "platform/MapImage.h"
+#include "tests/support/FileBytes.h"
+
+namespace fs = std::filesystem;
+using Kind = platform::ExportError::Kind;
+
+namespace {
+
+class PlatformErrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+    static QString qt(const fs::path &path) { return QString::fromStdString(path.string()); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PlatformErrorsTest, PictureErrorNamesTheFileTheReasonAndTheSystemsNumber)
+{
+    struct Case {
+        const char *name;
+        const char *content;  // nullptr: no such file
+        int errnoValue;       // the system's number, or 0 for the reader's own reason
+    };
+    const Case cases[] = {
+        {"missing.bmp", nullptr, ENOENT},
+        {"notes.bmp", "This is no picture.\r\n", 0},
+        {"empty.bmp", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = path(c.name);
+        if (c.content != nullptr)
+            testsupport::writeBytes(file, std::vector<unsigned char>(c.content, c.content + std::strlen(c.content)));
+        try {
+            platform::ReadPicture(qt(file));
+            ADD_FAILURE() << "read without an error";
+        } catch (const platform::PictureError &error) {
+            EXPECT_EQ(error.path(), file);
+            EXPECT_FALSE(error.reason().empty());
+            EXPECT_EQ(error.reason().find(file.string()), std::string::npos) << "the reason repeats the path";
+            EXPECT_EQ(error.errnoValue(), c.errnoValue);
+            EXPECT_EQ(std::string(error.what()), "Cannot load " + file.string() + ": " + error.reason());
+        }
+    }
+}
+
+TEST_F(PlatformErrorsTest, ExportErrorSaysWhichKindOfFailureAndTheSystemsNumber)
+{
+    fs::create_directory(path("folder"));
+    testsupport::writeBytes(path("old.csv"), {'1', '\n'});
+    struct Case {
+        std::string label;
+        fs::path target;
+        platform::ExistingFile existing;
+        Kind kind;
+        int errnoValue;
+    };
+    const Case cases[] = {
+        {"kept file", path("old.csv"), platform::ExistingFile::Keep, Kind::Exists, EEXIST},
+        {"folder", path("folder"), platform::ExistingFile::Replace, Kind::NotRegularFile, 0},
+        {"missing folder", path("nowhere") / "x.csv", platform::ExistingFile::Replace, Kind::MissingFolder, ENOENT},
+        {"name too long", path(std::string(300, 'n')), platform::ExistingFile::Replace, Kind::System, ENAMETOOLONG},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            platform::WriteFileWhole(qt(c.target), QByteArray("2\n"), c.existing);
+            ADD_FAILURE() << "written without an error";
+        } catch (const platform::ExportError &error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.path(), c.target);
+            EXPECT_EQ(error.errnoValue(), c.errnoValue);
+            if (c.kind == Kind::System) {
+                EXPECT_EQ(error.reason(), std::strerror(c.errnoValue));
+            }
+            EXPECT_EQ(error.reason().find("--force"), std::string::npos) << "command-line words in the platform";
+            EXPECT_EQ(std::string(error.what()), "Cannot write " + c.target.string() + ": " + error.reason());
+        }
+    }
+    EXPECT_EQ(testsupport::readBytes(path("old.csv")), (std::vector<unsigned char>{'1', '\n'}));
+}
+
+TEST_F(PlatformErrorsTest, EncodingFailureIsItsOwnKind)
+{
+    try {
+        platform::EncodePicture(QImage(4, 4, QImage::Format_RGB32), "no-such-format");
+        ADD_FAILURE() << "encoded without an error";
+    } catch (const platform::ExportError &error) {
+        EXPECT_EQ(error.kind(), Kind::Encoding);
+        EXPECT_TRUE(error.path().empty());
+        EXPECT_EQ(error.errnoValue(), 0);
+    }
+}
+
+} // namespace
