@@ -1,5 +1,6 @@
 // Shared helpers of hillwright-cli: error messages, gradient loading, path and colour formatting.
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 
 #include <QFile>
 
@@ -74,6 +75,7 @@ CLI::Option *addGradientOption(CLI::App &command, std::string &path)
                               "Gradient file (1024 bytes, entry k at offset 4k as 0x00BBGGRR); "
                               "default: gradient.pix in the program folder, created empty when "
                               "missing")
+        ->check(NonEmptyPath())
         ->type_name("FILE");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "platform/MapImage.h"
@@ -186,6 +187,7 @@ void addConvertCommand(CLI::App &command, int &exitCode)
     command.add_option("-o,--output", options->output,
                         "Output file for one map, or an existing folder; default: the map's path "
                         "with .mtx in place of its extension")
+        ->check(NonEmptyPath())
         ->type_name("PATH");
     // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
     command.add_option("--max", options->maximum, "Maximum height text")->capture_default_str()->type_name("T");

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
@@ -129,6 +130,7 @@ void addExportCommand(CLI::App &command, int &exitCode)
     command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
     command.add_option("-o,--output", options->output, "Output file, written whole or not at all")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("OUT");
     const std::vector<std::string> names = formatNames();
     command.add_option("--format", options->format, joinedAlternatives(names) + "; default: from the output's extension")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "core/GradientTable.h"
 #include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
@@ -25,6 +26,7 @@ struct GradientOptions {
     std::string output;
     bool grey = false;
     std::string ramp;
+    CLI::Option *rampOption = nullptr;  // given, even as the empty text, when its count() > 0
     std::string from;
     std::string show;
     bool force = false;
@@ -100,7 +102,7 @@ QByteArray swatchFormat(const std::string &output)
 
 int runGradient(const GradientOptions &options)
 {
-    const int modes = int{options.grey} + int{!options.ramp.empty()} + int{!options.from.empty()} + int{!options.show.empty()};
+    const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} + int{!options.show.empty()};
     if (modes != 1)
         throw CLI::ValidationError("gradient", "give exactly one of --grey, --ramp, --from or --show");
     const platform::ExistingFile existing = options.force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep;
@@ -108,7 +110,7 @@ int runGradient(const GradientOptions &options)
     QByteArray bytes;
     std::string source;  // the file a failure is reported against
     try {
-        if (options.grey || !options.ramp.empty()) {
+        if (options.grey || options.rampOption->count() > 0) {
             const core::GradientTable gradient = rampGradient(options.grey ? GreyStops : parseStops(options.ramp));
             const auto encoded = core::EncodeGradient(gradient);
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
@@ -148,17 +150,20 @@ void addGradientCommand(CLI::App &command, int &exitCode)
     auto options = std::make_shared<GradientOptions>();
     command.add_option("-o,--output", options->output, "The gradient file to write, or the swatch picture with --show")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("OUT");
     command.add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
-    command.add_option("--ramp", options->ramp,
+    options->rampOption = command.add_option("--ramp", options->ramp,
                         "Colour stops #rrggbb separated by ':' (quote them in a shell, or drop the '#'), spread "
                         "evenly: the first is entry 0, the last entry 255, channels rounded to the nearest")
         ->type_name("C:C[:C...]");
     command.add_option("--from", options->from,
                         "A picture whose first row gives the entries: pixel k is entry k; a strip shorter than "
                         "256 pixels leaves the rest black (0)")
+        ->check(NonEmptyPath())
         ->type_name("STRIP");
     command.add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
+        ->check(NonEmptyPath())
         ->type_name("FILE.pix");
     command.add_flag("-f,--force", options->force, "Replace OUT when it exists");
     command.callback([options, &exitCode] { exitCode = runGradient(*options); });

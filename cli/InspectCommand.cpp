@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "core/HeightMatrix.h"
 #include "core/MapSurvey.h"
 #include "platform/ColourAudit.h"
@@ -141,6 +142,7 @@ void addInspectCommand(CLI::App &command, int &exitCode)
                       "Print the 71 x 71 surface instead: 71 lines of 71 colours as bbggrr");
     command.add_option("--audit", options->audit,
                         "Write the colour audit picture (PNG, map at 8 x with unmatched pixels crossed)")
+        ->check(NonEmptyPath())
         ->type_name("OUT.png");
     command.callback([options, &exitCode] { exitCode = runInspect(*options); });
 }

@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 
 namespace {
@@ -34,7 +38,8 @@ int main(int argc, char **argv)
     // application spares each call the platform plugin and the font set-up.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const cli::Subcommand *chosen = argc > 1 ? cli::FindSubcommand(argv[1]) : nullptr;
+    const std::string firstWord = argc > 1 ? argv[1] : "";
+    const cli::Subcommand *chosen = cli::FindSubcommand(firstWord);
     const std::unique_ptr<QCoreApplication> application =
         chosen != nullptr && chosen->needsGui ? std::make_unique<QGuiApplication>(argc, argv)
                                               : std::make_unique<QCoreApplication>(argc, argv);
@@ -45,11 +50,13 @@ int main(int argc, char **argv)
     int exitCode = cli::ExitOk;
     cli::RegisterSubcommands(app, exitCode);
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> args = cli::SpellOutEmptyValues(app, std::vector<std::string>(argv + 1, argv + argc));
+        std::reverse(args.begin(), args.end());  // CLI11 takes the words last first
+        app.parse(args);
     } catch (const CLI::ParseError &error) {
         // A first word that names no subcommand reads better as just that than as "required".
-        if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-            std::cerr << cli::ProgramName << ": " << cli::UnknownCommandMessage(argv[1]) << '\n';
+        if (!firstWord.empty() && firstWord[0] != '-' && chosen == nullptr) {
+            std::cerr << cli::ProgramName << ": " << cli::UnknownCommandMessage(firstWord) << '\n';
             return cli::ExitUsage;
         }
         const int code = app.exit(error);
