@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/Display.h"
-#include "platform/widgets/Toolkit.h"
+#include "platform/widgets/QtToolkit.h"
 #include "ui/Form1.h"
 
 namespace {
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QString::fromUtf8(platform::ApplicationTitle));
 
     QuitWhenShown quitter;
-    platform::Toolkit toolkit;
+    platform::QtToolkit toolkit;
     ui::Form1 form(toolkit);
     if (application.arguments().contains(QStringLiteral("--quit-when-shown")))
         form.installEventFilter(&quitter);

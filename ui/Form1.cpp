@@ -205,7 +205,7 @@ void Form1::preview()
         m_toolkit.reportError(error, this);
         return;
     }
-    m_toolkit.messageBox(PreviewMessage(), this);
+    m_toolkit.showMessage(PreviewMessage(), this);
 }
 
 } // namespace ui

@@ -31,6 +31,8 @@ class Form1 final : public QWidget {
     Q_OBJECT
 
 public:
+    // Lays the window out with its controls; toolkit shows its dialogs and names its program
+    // folder, and must outlive the window. Shows nothing yet: start() does.
     explicit Form1(platform::Toolkit &toolkit, QWidget *parent = nullptr);
     ~Form1() override;
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "platform/Dialogs.h"
-#include "platform/ProgramFolder.h"
 
 class QWidget;
 
@@ -23,36 +22,40 @@ QString ErrorReportText(const std::exception &error);
 // Returns path as the file system names it (the local 8-bit encoding of the text).
 std::filesystem::path FileSystemPath(const QString &path);
 
-// Every dialog of the program goes through here, so the window never builds one itself. The
-// dialogs are modal, and each method returns when its dialog has closed.
-class Toolkit final {
+// What the window needs of the toolkit under it. Every dialog of the program goes through here,
+// so the window never builds one itself: QtToolkit shows Qt's own dialogs, and the tests answer
+// the window's questions from a script. Each dialog is modal, and each method returns when its
+// dialog has closed. Only reportError's caller expects nothing to be thrown; the dialogs throw
+// what the toolkit under them throws (std::bad_alloc at most).
+class Toolkit {
 public:
-    // programFolder is the folder the program's files are named from; tests point it elsewhere.
-    explicit Toolkit(QString programFolder = ProgramFolder());
+    virtual ~Toolkit() = default;
 
-    // The folder that holds the program's files, without a trailing separator.
-    const QString &programFolder() const noexcept { return m_programFolder; }
+    // Returns the folder that holds the program's files, without a trailing separator.
+    virtual QString programFolder() const = 0;
 
-    // Shows dialog as a file-open dialog over parent, listing the files its filter matches and
-    // starting from the file name it holds; a typed name that does not exist is accepted. On OK
-    // the full path chosen becomes the dialog's file name and true is returned; Cancel leaves the
-    // file name as it was and returns false.
-    bool showOpen(OpenFileDialog &dialog, QWidget *parent);
+    // Open file: shows dialog as a file-open dialog over parent, listing the files its filter
+    // matches and starting from the file name it holds; a typed name that does not exist is
+    // accepted. On OK the full path chosen becomes the dialog's file name and true is returned;
+    // Cancel leaves the file name as it was and returns false.
+    virtual bool showOpen(OpenFileDialog &dialog, QWidget *parent) = 0;
 
-    // Asks for a line of text with prompt and title in an input box with OK and Cancel, its field
-    // empty at first. Returns the text exactly as typed, or an empty text and accepted == false
-    // after Cancel.
-    InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent);
+    // Ask text: asks for a line of text with prompt and title in a box with OK and Cancel, its
+    // field empty at first. Returns the text exactly as typed, or an empty text and
+    // accepted == false after Cancel.
+    virtual InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent) = 0;
 
-    // Shows text with one OK button and no icon, titled title or, when that is empty,
-    // ApplicationTitle.
-    void messageBox(const QString &text, QWidget *parent, const QString &title = QString());
+    // Show message: shows text with one OK button and no icon, titled ApplicationTitle.
+    virtual void showMessage(const QString &text, QWidget *parent) = 0;
 
-    // Reports error in a message box titled ApplicationTitle, with ErrorReportText(error).
-    void reportError(const std::exception &error, QWidget *parent);
+    // Report error: tells the user of error in a message box titled ApplicationTitle, with
+    // ErrorReportText(error). Throws nothing.
+    virtual void reportError(const std::exception &error, QWidget *parent) noexcept = 0;
 
-private:
-    QString m_programFolder;
+protected:
+    Toolkit() = default;
+    Toolkit(const Toolkit &) = default;
+    Toolkit &operator=(const Toolkit &) = default;
 };
 
 } // namespace platform

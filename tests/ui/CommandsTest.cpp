@@ -1,8 +1,4 @@
-// The three commands driven through the real dialogs: open map, save matrix and preview.
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QTest>
-
+// The three commands, their dialogs answered from a script: open map, save matrix and preview.
 #include <QProcess>
 
 #include <optional>
@@ -21,6 +17,7 @@ constexpr std::int32_t Border = 0xFF00FF;
 
 using testsupport::ExpectedFile;
 using ui::Role;
+using Kind = ScriptedToolkit::Dialog::Kind;
 
 using OpenMapTest = WindowFixture;
 
@@ -44,7 +41,7 @@ TEST_F(OpenMapTest, SmallerMapLeavesNothingOfTheEarlierOne)
 
 TEST_F(OpenMapTest, CancelFirstAndUnreadableFilesChangeNothing)
 {
-    click(Role::OpenButton, {Cancel()});
+    cancelOpen();
     EXPECT_EQ(mapSurface().colourAt(0, 0), Border);
     EXPECT_EQ(mapSurface().colourAt(70, 70), Border);
 
@@ -68,50 +65,31 @@ TEST_F(OpenMapTest, CancelReadsTheHeldFileAgainFromDisk)
     const QString map = WriteMap(file("map.bmp"), 71, 71, RampGreys);
     openMap(map);
     WriteMap(map, 20, 20, OtherGreys);
-    click(Role::OpenButton, {Cancel()});
+    cancelOpen();
     EXPECT_EQ(mapSurface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
     EXPECT_EQ(mapSurface().colourAt(20, 0), Border);
 
     ASSERT_TRUE(QFile::remove(map));
-    click(Role::OpenButton, {Cancel()});
+    cancelOpen();
     EXPECT_EQ(mapSurface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
 }
 
-TEST_F(OpenMapTest, DialogListsOnlyBitmapsAndStartsFromTheHeldName)
+TEST_F(OpenMapTest, AsksForBitmapsEachTimeStartingFromTheHeldName)
 {
     const QString map = WriteMap(file("map.bmp"), 10, 10, RampGreys);
-    QFile(file("notes.txt")).open(QIODevice::WriteOnly);
-    QFile(file("MAP2.BMP.txt")).open(QIODevice::WriteOnly);
-
-    struct Seen { QStringList filters; QStringList listed; QString directory; QString typed; };
-    const auto look = [](Seen &seen, QString folder) {
-        return [&seen, folder](QWidget &widget) {
-            auto &dialog = *qobject_cast<QFileDialog *>(&widget);
-            seen.filters = dialog.nameFilters();
-            seen.directory = dialog.directory().absolutePath();
-            seen.typed = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-            dialog.setDirectory(folder);
-            auto *model = dialog.findChild<QFileSystemModel *>();
-            const QModelIndex root = model->index(folder);
-            // The model fills the folder from a worker thread; wait until it is listed.
-            QTRY_VERIFY(model->rowCount(root) > 0);
-            for (int row = 0; row < model->rowCount(root); ++row)
-                seen.listed << model->index(row, 0, root).data().toString();
-            dialog.reject();
-        };
-    };
-    Seen first;
-    click(Role::OpenButton, {look(first, m_folder.path())});
-    EXPECT_EQ(first.filters, QStringList{QStringLiteral("Графическая ч-б карта (*.bmp)")});
-    EXPECT_EQ(first.listed, QStringList{QStringLiteral("map.bmp")});
-    EXPECT_EQ(first.typed, QString());
-
+    cancelOpen();
     openMap(map);
-    Seen second;
-    click(Role::OpenButton, {look(second, m_folder.path())});
-    EXPECT_EQ(second.directory, QDir(m_folder.path()).absolutePath());
-    EXPECT_EQ(second.typed, QStringLiteral("map.bmp"));
-    EXPECT_EQ(second.listed, QStringList{QStringLiteral("map.bmp")});
+    cancelOpen();
+    const std::vector<ScriptedToolkit::Dialog> &asked = m_script->asked();
+    ASSERT_EQ(asked.size(), 3U);
+    const QString held[] = {QString(), QString(), map};
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(asked[i].kind, Kind::OpenFile);
+        EXPECT_EQ(asked[i].filter, QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp"));
+        EXPECT_EQ(asked[i].filterIndex, 0);
+        EXPECT_EQ(asked[i].startName, held[i]);
+    }
 }
 
 using SaveTest = WindowFixture;
@@ -134,7 +112,7 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
     const Row rows[] = {{"hill", "hill.mtx"}, {"a.mtx", "a.mtx.mtx"}, {"", ".mtx"}, {" two words ", " two words .mtx"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
-        click(Role::SaveButton, {TypeName(QString::fromUtf8(row.typed))});
+        save(QString::fromUtf8(row.typed));
         EXPECT_EQ(ReadAll(file(QString::fromUtf8(row.written))), expected);
     }
     EXPECT_EQ(writtenFiles().size(), qsizetype(std::size(rows)));
@@ -154,10 +132,9 @@ TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
     const QString full = WriteMap(file("full.bmp"), 71, 71, RampGreys);
     const QString small = WriteMap(file("small.bmp"), 40, 30, OtherGreys);
     openMap(full);
-    ShownMessage ignored;
-    click(Role::PreviewButton, {CloseMessage(ignored)});
+    preview();
     openMap(small);
-    click(Role::SaveButton, {TypeName(QStringLiteral("second"))});
+    save(QStringLiteral("second"));
 
     const QByteArray written = ReadAll(file("second.mtx"));
     EXPECT_EQ(written, ExpectedFile({full, small}, {}));
@@ -171,19 +148,19 @@ TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
     minimumBox().setText(QStringLiteral("-2.5"));
     QString maximumDuringPrompt;
     QString minimumDuringPrompt;
-    QString promptTitle;
-    QString promptField;
-    click(Role::SaveButton, {[&](QWidget &dialog) {
-              maximumDuringPrompt = maximumBox().text();
-              minimumDuringPrompt = minimumBox().text();
-              promptTitle = dialog.windowTitle();
-              promptField = dialog.findChild<QLineEdit *>()->text();
-              qobject_cast<QDialog *>(&dialog)->reject();
-          }});
+    ScriptedToolkit::Dialog prompt;
+    m_script->setWhileNextOpen([&](const ScriptedToolkit::Dialog &dialog) {
+        maximumDuringPrompt = maximumBox().text();
+        minimumDuringPrompt = minimumBox().text();
+        prompt = dialog;
+    });
+    m_script->setNextNameCancel();
+    click(Role::SaveButton);
     EXPECT_EQ(maximumDuringPrompt, QStringLiteral("300"));
     EXPECT_EQ(minimumDuringPrompt, QStringLiteral("2.5"));
-    EXPECT_EQ(promptTitle, QStringLiteral("Сохраняем матрицу в каталог с программой"));
-    EXPECT_EQ(promptField, QString());
+    EXPECT_EQ(prompt.kind, Kind::InputBox);
+    EXPECT_EQ(prompt.title, QStringLiteral("Сохраняем матрицу в каталог с программой"));
+    EXPECT_EQ(prompt.text, QStringLiteral("Введите имя матрицы"));
     EXPECT_EQ(writtenFiles(), QStringList());
     EXPECT_EQ(maximumBox().text(), QStringLiteral("300"));
     EXPECT_EQ(minimumBox().text(), QStringLiteral("2.5"));
@@ -200,19 +177,14 @@ TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         QFile::remove(file("temp.mtx"));
-        ShownMessage shown;
         QByteArray writtenWhenShown;
-        click(Role::PreviewButton, {[&](QWidget &dialog) {
-                  writtenWhenShown = ReadAll(file("temp.mtx"));
-                  CloseMessage(shown)(dialog);
-              }});
+        m_script->setWhileNextOpen([&](const ScriptedToolkit::Dialog &) { writtenWhenShown = ReadAll(file("temp.mtx")); });
+        const ScriptedToolkit::Dialog shown = preview();
         EXPECT_EQ(writtenWhenShown, expected);  // closed and complete before the message shows
+        EXPECT_EQ(shown.kind, Kind::Message);
         EXPECT_EQ(shown.text, QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную"));
-        EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));
-        EXPECT_EQ(shown.buttons, 1);
-        EXPECT_FALSE(shown.hasIcon);
     }
-    click(Role::SaveButton, {TypeName(QStringLiteral("named"))});
+    save(QStringLiteral("named"));
     EXPECT_EQ(ReadAll(file("named.mtx")), ReadAll(file("temp.mtx")));
     EXPECT_TRUE(m_form->isVisible());
 }
@@ -249,17 +221,14 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
             ASSERT_TRUE(QDir(m_folder.path()).mkdir(QString::fromUtf8(row.folderInWay)));
         }
 
-        ShownMessage shown;
-        std::vector<DialogAnswers::Answer> answers;
         if (row.name != nullptr)
-            answers.push_back(TypeName(QString::fromUtf8(row.name)));
-        answers.push_back(CloseMessage(shown));
-        click(row.command, std::move(answers));
+            m_script->setNextName(QString::fromUtf8(row.name));
+        click(row.command);
+        const ScriptedToolkit::Dialog shown = m_script->takeMessage();
 
+        EXPECT_EQ(shown.kind, Kind::ErrorReport);
         EXPECT_TRUE(shown.text.startsWith(QString::fromUtf8(row.report))) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QString::fromUtf8(row.reason))) << shown.text.toStdString();
-        EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));
-        EXPECT_EQ(shown.buttons, 1);
         EXPECT_EQ(writtenFiles(), QStringList());
         EXPECT_TRUE(m_form->isVisible());
         if (row.box) {
@@ -270,7 +239,7 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
         widthBox().setText(QStringLiteral("2000"));
         lengthBox().setText(QStringLiteral("2000"));
         maximumBox().setText(QStringLiteral("300"));
-        click(Role::SaveButton, {TypeName(QStringLiteral("after"))});
+        save(QStringLiteral("after"));
         EXPECT_EQ(ReadAll(file("after.mtx")).size(), qsizetype(core::MatrixFileSize));
         ASSERT_TRUE(QFile::remove(file("after.mtx")));
         if (row.folderInWay != nullptr) {

@@ -2,7 +2,6 @@
 #include "DialogAnswers.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -45,17 +44,15 @@ void DialogAnswers::poll()
 
 DialogAnswers::Answer OpenFile(const QString &path)
 {
-    return [path](QWidget &dialog) {
-        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr)
-            qFatal("the file dialog has no name field");
-        // Typing into the focused field deselects the file the dialog started on; setting the
-        // text from here does not, so clear the selection as the typing would.
-        if (auto *list = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView")))
-            list->clearSelection();
-        name->setText(path);
+    return [path](QWidget &widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(&widget);
+        if (dialog == nullptr)
+            qFatal("the dialog is no file dialog");
+        // As typing the path into the name field does: the file it started on is deselected, and
+        // a name that does not exist is taken as typed.
+        dialog->selectFile(path);
         // Through QDialog, where accept() is public; QFileDialog's own override still runs.
-        static_cast<QDialog *>(qobject_cast<QFileDialog *>(&dialog))->accept();
+        static_cast<QDialog *>(dialog)->accept();
     };
 }
 

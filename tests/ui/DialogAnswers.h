@@ -43,7 +43,7 @@ struct ShownMessage {
     bool hasIcon = false;
 };
 
-// Answers: type path into the file dialog's name field and press Open.
+// Answers: choose path in the file dialog as if typed into its name field, and press Open.
 DialogAnswers::Answer OpenFile(const QString &path);
 // Answers: Cancel (any dialog).
 DialogAnswers::Answer Cancel();

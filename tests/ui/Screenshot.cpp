@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "DialogAnswers.h"
-#include "platform/widgets/Toolkit.h"
+#include "platform/widgets/QtToolkit.h"
 #include "ui/Form1.h"
 
 int main(int argc, char **argv)
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ui_screenshot: cannot set up a program folder with %s\n", qPrintable(gradient));
         return 1;
     }
-    platform::Toolkit toolkit(folder.path());
+    platform::QtToolkit toolkit(folder.path());
     ui::Form1 form(toolkit);
     if (!form.start())
         return 1;

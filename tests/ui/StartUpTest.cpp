@@ -17,11 +17,10 @@ TEST_F(StartUpTest, UnreadableGradientIsReportedAndTheWindowNeverShows)
 {
     // A folder in its place cannot be read as a file, even by root.
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("gradient.pix")));
-    ShownMessage shown;
-    m_answers.push(CloseMessage(shown));
     EXPECT_FALSE(m_form->start());
     EXPECT_FALSE(m_form->isVisible());
-    EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));
+    const ScriptedToolkit::Dialog shown = m_script->takeMessage();
+    EXPECT_EQ(shown.kind, ScriptedToolkit::Dialog::Kind::ErrorReport);
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Error "))) << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(QStringLiteral("gradient.pix"))) << shown.text.toStdString();
 }

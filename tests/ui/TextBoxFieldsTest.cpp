@@ -17,8 +17,7 @@ TEST_F(TextBoxFieldsTest, EachBoxReachesItsOwnField)
     lengthBox().setText(QStringLiteral("2222"));
     minimumBox().setText(QStringLiteral("-33"));
     maximumBox().setText(QStringLiteral("-4444"));
-    ShownMessage shown;
-    click(ui::Role::PreviewButton, {CloseMessage(shown)});
+    preview();
 
     EXPECT_EQ(m_form->module().matrix.Width, 1111);
     EXPECT_EQ(m_form->module().matrix.Length, 2222);

@@ -8,7 +8,7 @@
 
 #include "DialogAnswers.h"
 #include "core/Errors.h"
-#include "platform/widgets/Toolkit.h"
+#include "platform/widgets/QtToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(m_answers.allAnswered());
     }
 
-    platform::Toolkit m_toolkit{QStringLiteral("/nowhere")};
+    platform::QtToolkit m_toolkit{QStringLiteral("/nowhere")};
     DialogAnswers m_answers;
 };
 
@@ -104,8 +104,8 @@ TEST_F(ToolkitDialogTest, OpenDialogKeepsItsFileNameOnCancel)
 
 TEST(ToolkitTest, ProgramFolderDefaultsToTheExecutablesFolder)
 {
-    EXPECT_EQ(platform::Toolkit().programFolder(), QCoreApplication::applicationDirPath());
-    EXPECT_EQ(platform::Toolkit(QStringLiteral("/some/where")).programFolder(), QStringLiteral("/some/where"));
+    EXPECT_EQ(platform::QtToolkit().programFolder(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(platform::QtToolkit(QStringLiteral("/some/where")).programFolder(), QStringLiteral("/some/where"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// A started window over its own temporary program folder, with the map pictures to open in it.
+// A started window over its own temporary program folder, with the map pictures to open in it:
+// its dialogs answered from a script (WindowFixture) or as Qt shows them (RealDialogsFixture).
 #pragma once
 
 #include <QApplication>
@@ -14,8 +15,9 @@
 #include <vector>
 
 #include "DialogAnswers.h"
+#include "ScriptedToolkit.h"
 #include "platform/widgets/MapSurface.h"
-#include "platform/widgets/Toolkit.h"
+#include "platform/widgets/QtToolkit.h"
 #include "tests/support/Pictures.h"
 #include "ui/Form1.h"
 #include "ui/WindowLayout.h"
@@ -28,27 +30,22 @@ using testsupport::RampGreys;
 using testsupport::ReadAll;
 using testsupport::WriteMap;
 
-// A program folder holding the shipped grey-ramp gradient.pix, and a window started over it.
-class WindowFixture : public ::testing::Test {
+// A program folder holding the shipped grey-ramp gradient.pix, and a window started over it
+// with the toolkit that createToolkit gives.
+class WindowBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
         prepareFolder();
-        m_toolkit = std::make_unique<platform::Toolkit>(m_folder.path());
+        m_toolkit = createToolkit();
         m_form = std::make_unique<ui::Form1>(*m_toolkit);
         if (startsWindow()) {
             ASSERT_TRUE(m_form->start());
         }
     }
 
-    void TearDown() override
-    {
-        EXPECT_TRUE(m_answers.unexpected().isEmpty())
-            << "unexpected dialogs: " << m_answers.unexpected().join(QStringLiteral(", ")).toStdString();
-        EXPECT_TRUE(m_answers.allAnswered()) << "a dialog that was to be answered never opened";
-    }
-
+    virtual std::unique_ptr<platform::Toolkit> createToolkit() = 0;
     // Puts gradient.pix into the new program folder; a fixture may lay the folder out otherwise.
     virtual void prepareFolder()
     {
@@ -77,16 +74,6 @@ protected:
     QLineEdit &widthBox() const { return box(ui::Role::WidthBox); }
     QLineEdit &lengthBox() const { return box(ui::Role::LengthBox); }
 
-    // Clicks a command button after queueing the answers to the dialogs it will open.
-    void click(ui::Role button, std::vector<DialogAnswers::Answer> answers = {})
-    {
-        for (auto &answer : answers)
-            m_answers.push(std::move(answer));
-        control<QPushButton>(button).click();
-    }
-
-    void openMap(const QString &path) { click(ui::Role::OpenButton, {OpenFile(path)}); }
-
     // The files of the program folder, gradient.pix and the test's maps aside.
     QStringList writtenFiles() const
     {
@@ -98,6 +85,77 @@ protected:
     QTemporaryDir m_folder;
     std::unique_ptr<platform::Toolkit> m_toolkit;
     std::unique_ptr<ui::Form1> m_form;
+};
+
+// The window with a scripted toolkit: a test scripts the answers, clicks, and takes the
+// messages shown. It fails when a scripted answer is left over, when a dialog came unscripted,
+// or when a message was shown that the test never took.
+class WindowFixture : public WindowBase {
+protected:
+    std::unique_ptr<platform::Toolkit> createToolkit() override
+    {
+        auto toolkit = std::make_unique<ScriptedToolkit>(m_folder.path());
+        m_script = toolkit.get();
+        return toolkit;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_script->unexpected().isEmpty())
+            << "unexpected dialogs: " << m_script->unexpected().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(m_script->allAnswered()) << "a dialog that was to be answered never opened";
+        EXPECT_TRUE(m_script->messagesTaken()) << "a message was shown that the test did not look at";
+    }
+
+    void click(ui::Role button) { control<QPushButton>(button).click(); }
+    void openMap(const QString &path)
+    {
+        m_script->setNextFileName(path);
+        click(ui::Role::OpenButton);
+    }
+    void cancelOpen()
+    {
+        m_script->setNextOpenCancel();
+        click(ui::Role::OpenButton);
+    }
+    void save(const QString &name)
+    {
+        m_script->setNextName(name);
+        click(ui::Role::SaveButton);
+    }
+    // Presses the preview button and returns the message it showed.
+    ScriptedToolkit::Dialog preview()
+    {
+        click(ui::Role::PreviewButton);
+        return m_script->takeMessage();
+    }
+
+    ScriptedToolkit *m_script = nullptr;
+};
+
+// The window with Qt's own dialogs, answered from inside their modal loops as a user would.
+class RealDialogsFixture : public WindowBase {
+protected:
+    std::unique_ptr<platform::Toolkit> createToolkit() override
+    {
+        return std::make_unique<platform::QtToolkit>(m_folder.path());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_answers.unexpected().isEmpty())
+            << "unexpected dialogs: " << m_answers.unexpected().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(m_answers.allAnswered()) << "a dialog that was to be answered never opened";
+    }
+
+    // Clicks a command button after queueing the answers to the dialogs it will open.
+    void click(ui::Role button, std::vector<DialogAnswers::Answer> answers = {})
+    {
+        for (auto &answer : answers)
+            m_answers.push(std::move(answer));
+        control<QPushButton>(button).click();
+    }
+
     DialogAnswers m_answers;
 };
 

@@ -1,0 +1,32 @@
+// The toolkit services as Qt gives them: Qt's own file dialog, input box and message box.
+#pragma once
+
+#include <QString>
+
+#include "platform/ProgramFolder.h"
+#include "platform/widgets/Toolkit.h"
+
+namespace platform {
+
+// The Toolkit of the running program. Its dialogs are Qt's own widgets on every desktop, never
+// the platform's native ones, so that they behave alike everywhere.
+class QtToolkit final : public Toolkit {
+public:
+    // programFolder is the folder the program's files are named from; tests point it elsewhere.
+    explicit QtToolkit(QString programFolder = ProgramFolder());
+
+    QString programFolder() const override { return m_programFolder; }
+    bool showOpen(OpenFileDialog &dialog, QWidget *parent) override;
+    InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent) override;
+    void showMessage(const QString &text, QWidget *parent) override;
+    void reportError(const std::exception &error, QWidget *parent) noexcept override;
+
+    // Shows text with one OK button and no icon, titled title or, when that is empty,
+    // ApplicationTitle; returns when the box has closed.
+    void messageBox(const QString &text, QWidget *parent, const QString &title = QString());
+
+private:
+    QString m_programFolder;
+};
+
+} // namespace platform

@@ -1,0 +1,74 @@
+// A toolkit whose dialogs answer from a script instead of opening, for the window's command tests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/widgets/Toolkit.h"
+
+namespace uitest {
+
+// No dialog opens and no event loop runs: each file dialog and input box takes the next answer
+// scripted for its kind (setNextFileName, setNextName, ...), and each message and error report is
+// kept for the test to take. A dialog with no answer scripted is noted as unexpected and answered
+// with Cancel, so that a stray dialog fails a test instead of passing unseen.
+class ScriptedToolkit final : public platform::Toolkit {
+public:
+    // A dialog the window asked for, as it would have shown.
+    struct Dialog {
+        enum class Kind { OpenFile, InputBox, Message, ErrorReport };
+        Kind kind = Kind::Message;
+        QString text{};        // the prompt, the message, or the error report's text
+        QString title{};       // the input box's title
+        QString filter{};      // the file dialog's filter, its filter index and the name it
+        int filterIndex = 0;   // starts from
+        QString startName{};
+    };
+
+    explicit ScriptedToolkit(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+
+    // The next file dialog: path is chosen and OK pressed; or Cancel is pressed.
+    void setNextFileName(const QString &path) { m_files.push_back(path); }
+    void setNextOpenCancel() { m_files.push_back(std::nullopt); }
+    // The next input box: text is typed and OK pressed; or Cancel is pressed.
+    void setNextName(const QString &text) { m_names.push_back(text); }
+    void setNextNameCancel() { m_names.push_back(std::nullopt); }
+    // Runs with the next dialog while it is open, before it is answered: a test looks at the
+    // window or the files as they stand then. Used once.
+    void setWhileNextOpen(std::function<void(const Dialog &)> look) { m_whileNextOpen = std::move(look); }
+
+    // Every dialog asked for, oldest first.
+    const std::vector<Dialog> &asked() const noexcept { return m_asked; }
+    // Removes and returns the oldest message or error report not yet taken; a failure when there
+    // is none.
+    Dialog takeMessage();
+    bool messagesTaken() const noexcept { return m_messages.empty(); }
+    // Every scripted answer has been used.
+    bool allAnswered() const noexcept { return m_files.empty() && m_names.empty(); }
+    // The dialogs that came with no answer scripted.
+    const QStringList &unexpected() const noexcept { return m_unexpected; }
+
+    QString programFolder() const override { return m_programFolder; }
+    bool showOpen(platform::OpenFileDialog &dialog, QWidget *parent) override;
+    platform::InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent) override;
+    void showMessage(const QString &text, QWidget *parent) override;
+    void reportError(const std::exception &error, QWidget *parent) noexcept override;
+
+private:
+    void open(const Dialog &dialog);
+
+    QString m_programFolder;
+    std::deque<std::optional<QString>> m_files;
+    std::deque<std::optional<QString>> m_names;
+    std::function<void(const Dialog &)> m_whileNextOpen;
+    std::vector<Dialog> m_asked;
+    std::deque<Dialog> m_messages;
+    QStringList m_unexpected;
+};
+
+} // namespace uitest
