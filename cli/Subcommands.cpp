@@ -14,6 +14,10 @@ void addInspectCommand(CLI::App &command, int &exitCode);
 void addInfoCommand(CLI::App &command, int &exitCode);
 void addExportCommand(CLI::App &command, int &exitCode);
 void addGradientCommand(CLI::App &command, int &exitCode);
+void addPaletteCommand(CLI::App &command, int &exitCode);
+void addTemplateCommand(CLI::App &command, int &exitCode);
+void addSnapCommand(CLI::App &command, int &exitCode);
+void addPaintCommand(CLI::App &command, int &exitCode);
 void addHelpCommand(CLI::App &command, int &exitCode);
 
 namespace {
@@ -27,6 +31,12 @@ constexpr Subcommand Table[] = {
      false},
     {"gradient", addGradientCommand,
      "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch", false},
+    {"palette", addPaletteCommand,
+     "Write the gradient as a palette file for paint programs (.gpl, .pal, .act, .txt)", false},
+    {"template", addTemplateCommand, "Write a blank map to paint on: an 8-bit BMP whose colour table is the gradient",
+     false},
+    {"snap", addSnapCommand, "Give a map's stray colours the nearest gradient colour, leaving its extent alone", false},
+    {"paint", addPaintCommand, "Paint a matrix file back into a map that converts to the same heights", false},
     {"help", addHelpCommand, "Show the help of hillwright-cli, or of one command", false},
 };
 

@@ -1,0 +1,106 @@
+// "hillwright-cli paint": the way back from a matrix file to a map picture that converts to the same heights.
+#include "cli/Commands.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "cli/MapTools.h"
+#include "core/BmpFiles.h"
+#include "core/HeightMatrix.h"
+#include "core/MapPainting.h"
+
+namespace cli {
+
+namespace {
+
+struct PaintOptions {
+    std::string matrix;
+    std::string output;
+    std::string gradient;
+    core::TextFields fields;
+    std::string mode = "exact";
+    bool force = false;
+};
+
+// Cells outside the extent that hold a height: a picture of the extent cannot carry them.
+int cellsBeyondExtent(const core::HeightMatrix &matrix)
+{
+    int count = 0;
+    for (int y = 0; y < core::MatrixSide; ++y)
+        for (int x = 0; x < core::MatrixSide; ++x)
+            count += (x > matrix.LastColumn || y > matrix.LastRow) && matrix.cell(x, y) != 0;
+    return count;
+}
+
+int runPaint(PaintOptions &options)
+{
+    requireExtension(options.output, ".bmp");
+    core::GradientTable gradient;
+    try {
+        gradient = loadGradient(options.gradient);
+    } catch (const std::exception &error) {
+        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+        return ExitFailure;
+    }
+    auto matrix = std::make_unique<core::HeightMatrix>();
+    core::PaintedMap painted;
+    std::vector<unsigned char> bytes;
+    try {
+        *matrix = core::ReadMatrixFile(options.matrix);
+        painted = core::PaintMatrix(*matrix, options.fields, gradient,
+                                    options.mode == "nearest" ? core::PaintMode::Nearest : core::PaintMode::Exact);
+        bytes = painted.indexed ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
+                                : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
+    } catch (const std::exception &error) {
+        printError(options.matrix, reasonOf(error));
+        return ExitFailure;
+    }
+    if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)
+        return code;
+
+    std::cout << options.matrix << " -> " << options.output << ": " << painted.width << " x " << painted.height
+              << " pixels, step " << painted.step << " (largest index " << painted.largestIndex << ")";
+    if (options.mode == "nearest")
+        std::cout << "; " << painted.movedCells << " cell" << (painted.movedCells == 1 ? "" : "s")
+                  << " moved, by at most " << painted.largestMove;
+    std::cout << std::endl;
+    if (painted.unmatchedCells > 0)
+        std::cerr << ProgramName << ": note: " << painted.unmatchedCells
+                  << " cells of height 0, which no index gives, are painted in " << colourHtml(painted.noMatchColour)
+                  << ", a colour the gradient lacks"
+                  << (painted.indexed ? " (in the colour table's slot " + std::to_string(painted.noMatchSlot) + ")"
+                                      : "; no slot of the colour table is free for it, so the map is 24-bit")
+                  << '\n';
+    if (const int beyond = cellsBeyondExtent(*matrix); beyond > 0)
+        std::cerr << ProgramName << ": note: " << beyond
+                  << " cells outside the extent hold heights, which a map of the extent cannot give; converting it "
+                     "leaves them 0\n";
+    return ExitOk;
+}
+
+} // namespace
+
+void addPaintCommand(CLI::App &command, int &exitCode)
+{
+    auto options = std::make_shared<PaintOptions>();
+    command.add_option("MATRIX", options->matrix, "The matrix file to paint")->required()->type_name("MATRIX.mtx");
+    command.add_option("-o,--output", options->output,
+                       "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
+                       "table; converting it with the same --max, --min and gradient gives the heights back")
+        ->required()
+        ->type_name("MAP.bmp");
+    addGradientOption(command, options->gradient);
+    addHeightTextOptions(command, options->fields);
+    command.add_option("--mode", options->mode,
+                       "exact: refuse heights the texts cannot give, naming the cells; nearest: paint the nearest "
+                       "height that can be had and say how far cells moved")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"exact", "nearest"}));
+    addForceOption(command, options->force);
+    command.callback([options, &exitCode] { exitCode = runPaint(*options); });
+}
+
+} // namespace cli

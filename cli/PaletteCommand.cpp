@@ -1,0 +1,73 @@
+// "hillwright-cli palette": the gradient as a palette file for paint programs.
+#include "cli/Commands.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/CliSupport.h"
+#include "cli/MapTools.h"
+#include "core/PaletteFiles.h"
+
+namespace cli {
+
+namespace {
+
+struct PaletteOptions {
+    std::string gradient;
+    std::string output;
+    core::TextFields fields;
+    bool force = false;
+};
+
+int runPalette(PaletteOptions &options)
+{
+    const std::string extension = std::filesystem::path(options.output).extension().string();
+    const std::optional<core::PaletteFormat> format = core::PaletteFormatOf(extension);
+    if (!format)
+        throw CLI::ValidationError("--output", "\"" + options.output +
+                                                   "\" names no palette format: give it .gpl, .pal, .act or .txt");
+    core::GradientTable gradient;
+    try {
+        gradient = loadGradient(options.gradient);
+    } catch (const std::exception &error) {
+        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+        return ExitFailure;
+    }
+    core::HeightScale scale;
+    try {
+        scale = core::ReadHeightScale(options.fields);
+    } catch (const std::exception &error) {
+        printError("heights", reasonOf(error));
+        return ExitFailure;
+    }
+    const std::string bytes = core::EncodePalette(*format, gradient, core::PaletteEntryNames(gradient, scale));
+    const int code = writeOutput(options.output, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()),
+                                 options.force);
+    if (code == ExitOk && *format == core::PaletteFormat::PaintNet)
+        std::cerr << ProgramName << ": note: Paint.NET shows only the first " << core::PaintNetShownEntries
+                  << " of the 256 colours (indices 0 to " << core::PaintNetShownEntries - 1
+                  << "); use .gpl, .pal or .act for all of them\n";
+    return code;
+}
+
+} // namespace
+
+void addPaletteCommand(CLI::App &command, int &exitCode)
+{
+    auto options = std::make_shared<PaletteOptions>();
+    command.add_option("GRADIENT", options->gradient,
+                       "Gradient file (1024 bytes); default: gradient.pix in the program folder")
+        ->type_name("GRADIENT.pix");
+    command.add_option("-o,--output", options->output,
+                       "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
+                       ".act (Adobe colour table), .txt (Paint.NET)")
+        ->required()
+        ->type_name("OUT");
+    addHeightTextOptions(command, options->fields);
+    addForceOption(command, options->force);
+    command.callback([options, &exitCode] { exitCode = runPalette(*options); });
+}
+
+} // namespace cli

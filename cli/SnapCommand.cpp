@@ -1,0 +1,116 @@
+// "hillwright-cli snap": stray map colours (anti-aliasing, resampling, JPEG) onto the nearest gradient colour.
+#include "cli/Commands.h"
+
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "cli/MapTools.h"
+#include "core/BmpFiles.h"
+#include "core/ColourMatch.h"
+#include "platform/MapImage.h"
+
+namespace cli {
+
+namespace {
+
+struct SnapOptions {
+    std::string map;
+    std::string output;
+    std::string gradient;
+    std::string metric = "lab";
+    std::optional<double> maxDistance;
+    bool force = false;
+};
+
+// The picture's pixels as colour values, row after row, alpha dropped as the map image drops it.
+std::vector<std::int32_t> coloursOf(const QImage &picture)
+{
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    if (straight.isNull())
+        throw std::bad_alloc();
+    std::vector<std::int32_t> colours;
+    colours.reserve(static_cast<std::size_t>(straight.width()) * static_cast<std::size_t>(straight.height()));
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            colours.push_back(platform::ColourValue(line[x]));
+    }
+    return colours;
+}
+
+std::string distanceText(double distance)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", distance);
+    return text;
+}
+
+int runSnap(const SnapOptions &options)
+{
+    requireExtension(options.output, ".bmp");
+    std::error_code ignored;
+    if (std::filesystem::equivalent(options.map, options.output, ignored))
+        throw CLI::ValidationError("--output", "\"" + options.output + "\" is the map itself; snap writes a new file");
+    core::GradientTable gradient;
+    try {
+        gradient = loadGradient(options.gradient);
+    } catch (const std::exception &error) {
+        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+        return ExitFailure;
+    }
+
+    std::vector<unsigned char> bytes;
+    core::SnapReport report;
+    try {
+        const QImage picture = platform::ReadPicture(toQtPath(options.map));
+        std::vector<std::int32_t> colours = coloursOf(picture);
+        report = core::SnapColours(colours, picture.width(), picture.height(), gradient,
+                                   options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab,
+                                   options.maxDistance);
+        // 24-bit whatever the map was: the snapped colours need not be in its own colour table.
+        bytes = core::EncodeTrueColourBmp(picture.width(), picture.height(), colours);
+    } catch (const std::exception &error) {
+        printError(options.map, reasonOf(error));
+        return ExitFailure;
+    }
+    if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)
+        return code;
+    std::cout << options.map << " -> " << options.output << ": " << report.snapped << " pixel"
+              << (report.snapped == 1 ? "" : "s") << " snapped, largest distance " << distanceText(report.largestDistance)
+              << ", " << report.left << " left (farther than the limit)" << std::endl;
+    return ExitOk;
+}
+
+} // namespace
+
+void addSnapCommand(CLI::App &command, int &exitCode)
+{
+    auto options = std::make_shared<SnapOptions>();
+    command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
+    command.add_option("-o,--output", options->output, "The snapped map, a 24-bit BMP of the map's size")
+        ->required()
+        ->type_name("OUT.bmp");
+    addGradientOption(command, options->gradient);
+    command.add_option("--metric", options->metric,
+                       "Colour distance: lab (CIELAB Delta E*76 from sRGB, D65) or rgb (Euclidean over 0..255 channels); "
+                       "equal distances go to the lowest index")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"lab", "rgb"}));
+    command.add_option("--max-distance", options->maxDistance,
+                       "Leave a pixel farther than D from every gradient colour as it is, and count it")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("D");
+    addForceOption(command, options->force);
+    command.callback([options, &exitCode] { exitCode = runSnap(*options); });
+}
+
+} // namespace cli

@@ -1,0 +1,104 @@
+// "hillwright-cli template": a blank map to paint on, whose colour table is the gradient.
+#include "cli/Commands.h"
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliSupport.h"
+#include "cli/MapTools.h"
+#include "core/BmpFiles.h"
+#include "core/HeightMatrix.h"
+#include "core/PaletteFiles.h"
+
+namespace cli {
+
+namespace {
+
+struct TemplateOptions {
+    std::string output;
+    std::string gradient;
+    int fill = 0;
+    std::string size = "71x71";
+    bool force = false;
+};
+
+struct Size {
+    int width = core::MatrixSide;
+    int height = core::MatrixSide;
+};
+
+// "WxH", each side 1..LargestBmpSide.
+Size parseSize(const std::string &text)
+{
+    Size size;
+    const auto cross = text.find_first_of("xX");
+    const auto side = [&](std::size_t from, std::size_t to, int &out) {
+        const char *first = text.data() + from;
+        const char *last = text.data() + to;
+        const auto [end, error] = std::from_chars(first, last, out);
+        return error == std::errc() && end == last && first != last && out >= 1 && out <= core::LargestBmpSide;
+    };
+    if (cross == std::string::npos || !side(0, cross, size.width) || !side(cross + 1, text.size(), size.height))
+        throw CLI::ValidationError("--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " +
+                                                 std::to_string(core::LargestBmpSide));
+    return size;
+}
+
+// Why pixels of entry k would not convert as index k; empty when they do.
+std::string fillProblem(const core::GradientTable &gradient, int k)
+{
+    const std::int32_t colour = gradient.Entries[static_cast<std::size_t>(k)];
+    if ((static_cast<std::uint32_t>(colour) >> 24) != 0)
+        return "entry " + std::to_string(k) + " has a non-zero top byte, so no pixel matches it";
+    if (const int first = core::FindLinear(gradient, colour); first != k)
+        return "entry " + std::to_string(k) + " has the colour of entry " + std::to_string(first) +
+               ", so its pixels convert as index " + std::to_string(first);
+    if (colour == core::BorderColour)
+        return "entry " + std::to_string(k) + " is the border colour (magenta), which ends the map";
+    return {};
+}
+
+int runTemplate(const TemplateOptions &options)
+{
+    requireExtension(options.output, ".bmp");
+    const Size size = parseSize(options.size);
+    core::GradientTable gradient;
+    try {
+        gradient = loadGradient(options.gradient);
+    } catch (const std::exception &error) {
+        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+        return ExitFailure;
+    }
+    if (const std::string problem = fillProblem(gradient, options.fill); !problem.empty())
+        throw CLI::ValidationError("--fill", problem);
+
+    // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
+    const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
+                                           static_cast<std::uint8_t>(options.fill));
+    return writeOutput(options.output, core::EncodeIndexedBmp(size.width, size.height, gradient.Entries, pixels),
+                       options.force);
+}
+
+} // namespace
+
+void addTemplateCommand(CLI::App &command, int &exitCode)
+{
+    auto options = std::make_shared<TemplateOptions>();
+    command.add_option("-o,--output", options->output, "The map to write: an 8-bit BMP whose colour table is the gradient")
+        ->required()
+        ->type_name("MAP.bmp");
+    addGradientOption(command, options->gradient);
+    command.add_option("--fill", options->fill, "Gradient index of every pixel")
+        ->capture_default_str()
+        ->check(CLI::Range(0, core::GradientEntries - 1))
+        ->type_name("INDEX");
+    command.add_option("--size", options->size, "Picture size; a converter reads the top-left 71 x 71")
+        ->capture_default_str()
+        ->type_name("WxH");
+    addForceOption(command, options->force);
+    command.callback([options, &exitCode] { exitCode = runTemplate(*options); });
+}
+
+} // namespace cli
