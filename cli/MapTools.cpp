@@ -44,8 +44,12 @@ int writeOutput(const std::string &output, std::span<const unsigned char> bytes,
         platform::WriteFileWhole(toQtPath(output),
                                  QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
                                  force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
+    } catch (const platform::ExportError &error) {
+        const bool exists = error.kind() == platform::ExportError::Kind::Exists;
+        printError(output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
+        return ExitFailure;
     } catch (const std::exception &error) {
-        printError(output, writeReasonOf(error));
+        printError(output, reasonOf(error));
         return ExitFailure;
     }
     return ExitOk;

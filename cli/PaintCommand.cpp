@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/HeightMatrix.h"
@@ -91,6 +92,7 @@ void addPaintCommand(CLI::App &command, int &exitCode)
                        "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
                        "table; converting it with the same --max, --min and gradient gives the heights back")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("MAP.bmp");
     addGradientOption(command, options->gradient);
     addHeightTextOptions(command, options->fields);

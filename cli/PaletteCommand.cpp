@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/PaletteFiles.h"
 
@@ -64,6 +65,7 @@ void addPaletteCommand(CLI::App &command, int &exitCode)
                        "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
                        ".act (Adobe colour table), .txt (Paint.NET)")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("OUT");
     addHeightTextOptions(command, options->fields);
     addForceOption(command, options->force);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/ColourMatch.h"
@@ -98,6 +99,7 @@ void addSnapCommand(CLI::App &command, int &exitCode)
     command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
     command.add_option("-o,--output", options->output, "The snapped map, a 24-bit BMP of the map's size")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("OUT.bmp");
     addGradientOption(command, options->gradient);
     command.add_option("--metric", options->metric,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/HeightMatrix.h"
@@ -88,6 +89,7 @@ void addTemplateCommand(CLI::App &command, int &exitCode)
     auto options = std::make_shared<TemplateOptions>();
     command.add_option("-o,--output", options->output, "The map to write: an 8-bit BMP whose colour table is the gradient")
         ->required()
+        ->check(NonEmptyPath())
         ->type_name("MAP.bmp");
     addGradientOption(command, options->gradient);
     command.add_option("--fill", options->fill, "Gradient index of every pixel")

@@ -100,6 +100,42 @@ TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
              {{"info", "hill.mtx", "--json=", "later"}, 2, "--json" + noValue},
              {{"info", "hill.mtx", "--help=", "later"}, 2, "--help" + noValue},
          }},
+        {"palette",
+         {
+             {{"palette", "g.pix", "--output=", "later"}, 2, "--output" + noFile},
+             {{"palette", "-o", "p.gpl", "--max=", "g.pix"}, 1, "maximum height " + numberText},
+             {{"palette", "-o", "p.gpl", "--min=", "g.pix"}, 1, "minimum height " + numberText},
+             {{"palette", "g.pix", "-o", "p.gpl", "--force=", "later"}, 2, "--force" + noValue},
+             {{"palette", "--help=", "later"}, 2, "--help" + noValue},
+         }},
+        {"template",
+         {
+             {{"template", "--output=", "later"}, 2, "--output" + noFile},
+             {{"template", "-o", "t.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+             {{"template", "-o", "t.bmp", "--fill=", "later"}, 2, "--fill"},
+             {{"template", "-o", "t.bmp", "--size=", "--force"}, 2, "--size: \"\" is not"},
+             {{"template", "-o", "t.bmp", "--force=", "later"}, 2, "--force" + noValue},
+             {{"template", "--help=", "later"}, 2, "--help" + noValue},
+         }},
+        {"snap",
+         {
+             {{"snap", "hill.bmp", "--output=", "later"}, 2, "--output" + noFile},
+             {{"snap", "hill.bmp", "-o", "s.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+             {{"snap", "hill.bmp", "-o", "s.bmp", "--metric=", "later"}, 2, "--metric"},
+             {{"snap", "hill.bmp", "-o", "s.bmp", "--max-distance=", "later"}, 2, "--max-distance"},
+             {{"snap", "hill.bmp", "-o", "s.bmp", "--force=", "later"}, 2, "--force" + noValue},
+             {{"snap", "--help=", "later"}, 2, "--help" + noValue},
+         }},
+        {"paint",
+         {
+             {{"paint", "hill.mtx", "--output=", "later"}, 2, "--output" + noFile},
+             {{"paint", "hill.mtx", "-o", "p.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+             {{"paint", "-o", "p.bmp", "--gradient", "g.pix", "--max=", "hill.mtx"}, 1, "maximum height " + numberText},
+             {{"paint", "-o", "p.bmp", "--gradient", "g.pix", "--min=", "hill.mtx"}, 1, "minimum height " + numberText},
+             {{"paint", "hill.mtx", "-o", "p.bmp", "--mode=", "later"}, 2, "--mode"},
+             {{"paint", "hill.mtx", "-o", "p.bmp", "--force=", "later"}, 2, "--force" + noValue},
+             {{"paint", "--help=", "later"}, 2, "--help" + noValue},
+         }},
         {"help", {{{"help", "--help=", "later"}, 2, "--help" + noValue}}},
     };
 
@@ -118,7 +154,8 @@ TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
             EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
             EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
             EXPECT_FALSE(fs::exists(path("later"))) << "the word after --opt= became a file";
-            EXPECT_FALSE(fs::exists(path("new.pix")) || fs::exists(path("new.png")) || fs::exists(path("x.asc")));
+            for (const char *output : {"new.pix", "new.png", "x.asc", "p.gpl", "t.bmp", "s.bmp", "p.bmp"})
+                EXPECT_FALSE(fs::exists(path(output))) << output;
         }
         EXPECT_EQ(covered, longOptionsOf(subcommand)) << subcommand << ": an option without its --opt= case";
     }
