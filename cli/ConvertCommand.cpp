@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -14,6 +15,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "cli/MapWatch.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "platform/MapImage.h"
@@ -34,6 +36,7 @@ struct ConvertOptions {
     std::string length = core::DefaultLengthText;
     std::string gradient;
     bool verbose = false;
+    bool watch = false;
 };
 
 // Where the matrix of one map goes: into the -o folder under the map's name, to the -o file,
@@ -140,8 +143,65 @@ void convertAll(const ConvertOptions &options, const core::GradientTable &gradie
         helper.join();
 }
 
+// Converts one watched map again and says what became of it in one line. A save still under
+// way (a BMP shorter than its headers announce) and a failed conversion leave the last .mtx.
+void reconvert(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
+{
+    job.converted = false;
+    job.failure = unfinishedBmpReason(job.map);
+    if (job.failure.empty())
+        convertOne(options, gradient, job);
+    if (job.converted)
+        std::cout << job.summary << std::endl;
+    else
+        printError(job.map, job.failure + "; " + job.output.string() + " keeps its last heights");
+}
+
+// "convert --watch": converts every map, then again after each save until SIGINT or SIGTERM,
+// which end it with success. The folders are watched before the first conversion, so a save
+// made during it is not missed.
+int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::vector<MapJob> &jobs)
+{
+    options.verbose = true;  // the one line per conversion
+    std::vector<std::string> maps;
+    std::vector<std::size_t> watched;  // the job of each watched map
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].failure.empty()) {
+            maps.push_back(jobs[i].map);
+            watched.push_back(i);
+        } else {
+            printError(jobs[i].map.empty() ? "\"\"" : jobs[i].map, jobs[i].failure);
+        }
+    }
+    if (maps.empty())
+        return ExitFailure;
+    std::optional<MapWatch> watch;
+    try {
+        watch.emplace(maps);
+    } catch (const std::exception &error) {
+        printError("--watch", error.what());
+        return ExitFailure;
+    }
+    for (const std::size_t i : watched)
+        reconvert(options, gradient, jobs[i]);
+    std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps")
+              << "; Ctrl+C ends" << std::endl;
+    try {
+        watch->run([&](std::size_t k) { reconvert(options, gradient, jobs[watched[k]]); });
+    } catch (const std::exception &error) {
+        printError("--watch", error.what());
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
 int runConvert(const ConvertOptions &options)
 {
+    // The watcher takes SIGINT and SIGTERM as events; they are blocked before any thread starts.
+    if (options.watch && blockEndSignals() != 0) {
+        printError("--watch", "cannot take over SIGINT and SIGTERM");
+        return ExitFailure;
+    }
     const fs::path output = options.output;
     std::error_code ignored;
     const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
@@ -160,6 +220,8 @@ int runConvert(const ConvertOptions &options)
     }
 
     std::vector<MapJob> jobs = planJobs(options, output, outputIsFolder);
+    if (options.watch)
+        return watchMaps(options, gradient, jobs);
     convertAll(options, gradient, jobs);
 
     bool allConverted = true;
@@ -200,6 +262,9 @@ void addConvertCommand(CLI::App &command, int &exitCode)
         ->type_name("T");
     addGradientOption(command, options->gradient);
     command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
+    command.add_flag("--watch", options->watch,
+                     "After converting, convert each map again whenever it is saved (in place or by a rename), one "
+                     "line per conversion; a save that fails keeps the last .mtx; Ctrl+C or SIGTERM ends with 0");
     command.callback([options, &exitCode] { exitCode = runConvert(*options); });
 }
 

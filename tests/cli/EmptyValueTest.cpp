@@ -68,6 +68,7 @@ TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
              {{"convert", "hill.bmp", "--output=", "later"}, 2, "--output" + noFile},
              {{"convert", "hill.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
              {{"convert", "hill.bmp", "--verbose=", "later"}, 2, "--verbose" + noValue},
+             {{"convert", "hill.bmp", "--watch=", "later"}, 2, "--watch" + noValue},
              {{"convert", "hill.bmp", "--help=", "later"}, 2, "--help" + noValue},
          }},
         {"export",

@@ -1,0 +1,166 @@
+// The folder watch behind "convert --watch": inotify for the maps' folders, signalfd for the end.
+#include "cli/MapWatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "core/BmpFiles.h"
+
+namespace cli {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t SaveEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY;
+
+std::runtime_error systemError(const std::string &what, int error)
+{
+    return std::runtime_error(what + ": " + std::strerror(error));
+}
+
+sigset_t endSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+} // namespace
+
+int blockEndSignals() noexcept
+{
+    const sigset_t set = endSignals();
+    return ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+MapWatch::MapWatch(const std::vector<std::string> &maps) : m_mapCount(maps.size())
+{
+    m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (m_inotify < 0)
+        throw systemError("cannot watch files", errno);
+    const sigset_t set = endSignals();
+    m_signals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (m_signals < 0) {
+        const int error = errno;
+        ::close(m_inotify);
+        throw systemError("cannot wait for signals", error);
+    }
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const std::filesystem::path map(maps[i]);
+        const std::filesystem::path folder = map.has_parent_path() ? map.parent_path() : std::filesystem::path(".");
+        // The same folder, however it is named, gives the same descriptor.
+        const int descriptor = ::inotify_add_watch(m_inotify, folder.c_str(), SaveEvents | IN_ONLYDIR);
+        if (descriptor < 0) {
+            const int error = errno;
+            ::close(m_inotify);
+            ::close(m_signals);
+            throw systemError("cannot watch the folder " + folder.string(), error);
+        }
+        auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
+        if (found == m_folders.end())
+            found = m_folders.insert(m_folders.end(), Folder{descriptor, {}});
+        found->names.emplace_back(map.filename().string(), i);
+    }
+}
+
+MapWatch::~MapWatch()
+{
+    ::close(m_inotify);
+    ::close(m_signals);
+}
+
+void MapWatch::run(const std::function<void(std::size_t)> &changed)
+{
+    std::vector<std::optional<Clock::time_point>> due(m_mapCount);
+    alignas(inotify_event) std::array<char, 64 * (sizeof(inotify_event) + NAME_MAX + 1)> buffer;
+    while (true) {
+        // Wait for an event, or until the earliest settled change is due.
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
+        for (const auto &when : due) {
+            if (!when)
+                continue;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*when - now).count();
+            const int ms = wait < 0 ? 0 : static_cast<int>(wait);
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
+        std::array<pollfd, 2> waits{{{m_inotify, POLLIN, 0}, {m_signals, POLLIN, 0}}};
+        if (::poll(waits.data(), waits.size(), timeout) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw systemError("cannot wait for changes", errno);
+        }
+        if (waits[1].revents & POLLIN)
+            return;  // SIGINT or SIGTERM: the caller ends with success
+        if (waits[0].revents & POLLIN) {
+            while (true) {
+                const ssize_t got = ::read(m_inotify, buffer.data(), buffer.size());
+                if (got <= 0)
+                    break;
+                for (ssize_t at = 0; at < got;) {
+                    const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                    const Clock::time_point when = Clock::now();
+                    if (event->mask & IN_Q_OVERFLOW) {
+                        // Events were lost: look at every map again.
+                        for (auto &d : due)
+                            d = when + QuietAfterWrite;
+                        continue;
+                    }
+                    if (event->len == 0 || !(event->mask & SaveEvents))
+                        continue;
+                    const std::string name(event->name);
+                    for (const Folder &folder : m_folders) {
+                        if (folder.descriptor != event->wd)
+                            continue;
+                        for (const auto &[file, index] : folder.names) {
+                            if (file == name)
+                                due[index] = when + ((event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ? QuietAfterClose
+                                                                                                   : QuietAfterWrite);
+                        }
+                    }
+                }
+            }
+        }
+        const Clock::time_point after = Clock::now();
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            if (due[i] && *due[i] <= after) {
+                due[i].reset();
+                changed(i);
+            }
+        }
+    }
+}
+
+std::string unfinishedBmpReason(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 54> header{};
+    in.read(reinterpret_cast<char *>(header.data()), header.size());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return {};
+    const std::optional<std::uint64_t> declared = core::BmpDeclaredLength(std::span(header.data(), got));
+    if (!declared || *declared <= size)
+        return {};
+    return "the file holds " + std::to_string(size) + " bytes, its header announces " + std::to_string(*declared);
+}
+
+} // namespace cli

@@ -1,0 +1,54 @@
+// Following map files on disk for "convert --watch": one call per finished save, until a signal ends it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Blocks SIGINT and SIGTERM in this thread, and so in every thread it starts later, so that the
+// watcher takes them as events. Call it before any other thread exists. Returns 0 or an errno.
+int blockEndSignals() noexcept;
+
+// Watches the folders holding the maps, so that a map written in place and one replaced by a
+// rename (as most editors save) are both seen, and a map that is missing for a moment is seen
+// again when it comes back.
+class MapWatch final {
+public:
+    // How long a map must be left alone after its last change before it is converted: a burst of
+    // writes gives one conversion. After a close or a rename the save is most likely whole, so
+    // that wait is short; a write still open waits longer.
+    static constexpr std::chrono::milliseconds QuietAfterClose{20};
+    static constexpr std::chrono::milliseconds QuietAfterWrite{120};
+
+    // Starts watching the maps' folders. Throws std::runtime_error naming the folder and the
+    // system's reason when one cannot be watched.
+    explicit MapWatch(const std::vector<std::string> &maps);
+    ~MapWatch();
+    MapWatch(const MapWatch &) = delete;
+    MapWatch &operator=(const MapWatch &) = delete;
+
+    // Calls changed(i) once for each settled change of maps[i] until SIGINT or SIGTERM arrives
+    // (blocked beforehand with blockEndSignals), then returns. Throws std::runtime_error when
+    // waiting fails.
+    void run(const std::function<void(std::size_t)> &changed);
+
+private:
+    struct Folder {
+        int descriptor;
+        std::vector<std::pair<std::string, std::size_t>> names;  // file name in it, map index
+    };
+    int m_inotify = -1;
+    int m_signals = -1;
+    std::vector<Folder> m_folders;
+    std::size_t m_mapCount = 0;
+};
+
+// Returns why a BMP is not whole yet, "the file holds N bytes, its header announces M", when its
+// headers announce more bytes than the file holds (a save still under way, or cut short);
+// empty when it is whole, not a BMP, or cannot be read (the conversion then says why).
+std::string unfinishedBmpReason(const std::string &path);
+
+} // namespace cli

@@ -1,0 +1,145 @@
+// hillwright-cli convert --watch with real processes and real files: a rename-over save and a
+// write in place each give one conversion equal to a fresh one, a cut-short save keeps the last
+// .mtx, and SIGINT or SIGTERM end it with 0.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliRunner.h"
+#include "tests/support/InProcessBuild.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using clitest::readBytes;
+
+namespace {
+
+// One running "convert MAP --watch" and what it has said so far.
+class Watcher final {
+public:
+    explicit Watcher(const fs::path &map)
+    {
+        m_process.start(HILLWRIGHT_CLI, {"convert", QString::fromStdString(map.string()), "--gradient",
+                                         QString::fromStdString(clitest::greyRampGradient().string()), "--watch"});
+    }
+    ~Watcher()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Waits up to 20 s until test holds for what it said on stdout and stderr; returns whether it did.
+    bool waitFor(const std::function<bool(const std::string &out, const std::string &err)> &test)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!(read(), test(m_out, m_err))) {
+            if (timer.elapsed() > 20000 || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return true;
+    }
+    // Lets it run for a while and returns how many conversions it has reported.
+    int conversionsAfterPause()
+    {
+        QThread::msleep(400);
+        read();
+        return conversions();
+    }
+    int conversions() const { return static_cast<int>(std::count(m_out.begin(), m_out.end(), '\n')); }
+    const std::string &err() const { return m_err; }
+
+    // Sends the signal and returns the exit code, -1 when it did not end normally within 20 s.
+    int end(int signal)
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), signal);
+        if (!m_process.waitForFinished(20000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    void read()
+    {
+        m_out += m_process.readAllStandardOutput().toStdString();
+        m_err += m_process.readAllStandardError().toStdString();
+    }
+    QProcess m_process;
+    std::string m_out, m_err;
+};
+
+std::vector<unsigned char> fileBytes(const std::string &example) { return readBytes(clitest::exampleMap(example)); }
+
+TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
+{
+    testsupport::TempFolder folder;
+    const fs::path map = folder / "map.bmp", matrix = folder / "map.mtx";
+    fs::copy_file(clitest::exampleMap("hill.bmp"), map);
+    Watcher watcher(map);
+    ASSERT_TRUE(watcher.waitFor([](const std::string &out, const std::string &err) {
+        return err.find("watching 1 map") != std::string::npos && !out.empty();
+    })) << watcher.err();
+    EXPECT_EQ(readBytes(matrix), testsupport::buildInProcess(clitest::exampleMap("hill.bmp")));
+
+    // A rename over the map, as most editors save.
+    clitest::writeBytes(folder / ".map.bmp.part", fileBytes("ridge.bmp"));
+    fs::rename(folder / ".map.bmp.part", map);
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 2; }));
+    EXPECT_EQ(watcher.conversionsAfterPause(), 2);
+    EXPECT_EQ(readBytes(matrix), testsupport::buildInProcess(clitest::exampleMap("ridge.bmp")));
+
+    // Written in place, in a burst of pieces.
+    {
+        const std::vector<unsigned char> hill = fileBytes("hill.bmp");
+        std::ofstream out(map, std::ios::binary | std::ios::trunc);
+        for (std::size_t at = 0; at < hill.size(); at += 4000) {
+            out.write(reinterpret_cast<const char *>(hill.data() + at),
+                      static_cast<std::streamsize>(std::min<std::size_t>(4000, hill.size() - at)));
+            out.flush();
+            QThread::msleep(5);
+        }
+    }
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 3; }));
+    EXPECT_EQ(watcher.conversionsAfterPause(), 3);
+    const std::vector<unsigned char> hillMatrix = testsupport::buildInProcess(clitest::exampleMap("hill.bmp"));
+    EXPECT_EQ(readBytes(matrix), hillMatrix);
+
+    // Cut short: reported, and the matrix keeps the last good heights.
+    std::vector<unsigned char> part = fileBytes("ridge.bmp");
+    part.resize(3000);
+    clitest::writeBytes(map, part);
+    ASSERT_TRUE(watcher.waitFor([](const std::string &, const std::string &err) {
+        return err.find("keeps its last heights") != std::string::npos;
+    })) << watcher.err();
+    EXPECT_NE(watcher.err().find("the file holds 3000 bytes"), std::string::npos) << watcher.err();
+    EXPECT_EQ(watcher.conversionsAfterPause(), 3);
+    EXPECT_EQ(readBytes(matrix), hillMatrix);
+
+    EXPECT_EQ(watcher.end(SIGINT), 0);
+}
+
+TEST(WatchTest, SigtermEndsItWithSuccess)
+{
+    testsupport::TempFolder folder;
+    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "map.bmp");
+    Watcher watcher(folder / "map.bmp");
+    ASSERT_TRUE(watcher.waitFor([](const std::string &, const std::string &err) {
+        return err.find("watching 1 map") != std::string::npos;
+    })) << watcher.err();
+    EXPECT_EQ(watcher.end(SIGTERM), 0);
+}
+
+} // namespace
