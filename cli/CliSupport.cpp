@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <sys/stat.h>
 
 #include "core/Errors.h"
 #include "platform/ExportFiles.h"
@@ -50,6 +53,63 @@ std::string reasonOf(const std::exception &error)
     if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
         return "out of memory";
     return lowerFirst(error.what());
+}
+
+namespace {
+
+// The identity of an existing file, or nothing.
+std::optional<FileIdentity> existingIdentity(const std::filesystem::path &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+}
+
+FileIdentity canonicalIdentity(const std::filesystem::path &path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    if (error)
+        resolved = absolute.lexically_normal();
+    FileIdentity identity;
+    identity.canonicalPath = resolved.string();
+    return identity;
+}
+
+} // namespace
+
+FileIdentity identityOf(const std::filesystem::path &path)
+{
+    if (const std::optional<FileIdentity> identity = existingIdentity(path))
+        return *identity;
+    return canonicalIdentity(path);
+}
+
+FileIdentity FileIdentities::operator()(const std::filesystem::path &path)
+{
+    if (const std::optional<FileIdentity> identity = existingIdentity(path))
+        return *identity;
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..")
+        return canonicalIdentity(path);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
+    auto known = m_canonicalFolders.find(folder);
+    if (known == m_canonicalFolders.end()) {
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+        if (error)
+            resolved = folder.lexically_normal();
+        known = m_canonicalFolders.emplace(folder, std::move(resolved)).first;
+    }
+    FileIdentity identity;
+    identity.canonicalPath = (known->second / name).string();
+    return identity;
 }
 
 std::filesystem::path gradientPath(const std::string &explicitPath)

@@ -5,9 +5,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <compare>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,33 @@ void printError(const std::string &subject, const std::string &reason);
 // "cannot write: <reason>" for an output, "out of memory", or the core's own sentence; the first
 // letter in lower case so it reads on after "file: ".
 std::string reasonOf(const std::exception &error);
+
+// What makes two names one file. An existing file is its device and inode, so a hard link, a
+// symbolic link and "./x" all name the same one; a file not yet there is its canonical path
+// (symbolic links of its folders resolved, "." and ".." gone).
+struct FileIdentity {
+    bool exists = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    std::string canonicalPath;  // when it does not exist
+
+    auto operator<=>(const FileIdentity &) const = default;
+};
+
+// Returns the identity of the file at path; never throws for a path that cannot be resolved
+// (it then stands for its absolute, normalised self).
+FileIdentity identityOf(const std::filesystem::path &path);
+
+// identityOf for many paths, as for every output of a large batch: the canonical form of each
+// folder is worked out once.
+class FileIdentities final {
+public:
+    // Returns identityOf(path).
+    FileIdentity operator()(const std::filesystem::path &path);
+
+private:
+    std::map<std::filesystem::path, std::filesystem::path> m_canonicalFolders;
+};
 
 // Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
 // the program folder.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -94,13 +95,28 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
 
 // Plans every map's output before anything is written, refusing a map without a name, one whose
 // output another map of the call already claims (it would overwrite that map's matrix), and one
-// whose output is the map file itself. Returns the jobs in the order of the maps.
+// whose output is a file the call reads: the map itself, another map of the call, or the
+// gradient in use. Files are compared by identity, so no other name of one (a link, "./x")
+// slips through. Returns the jobs in the order of the maps.
 std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &output, bool outputIsFolder)
 {
+    // What the call reads, and how a message names it; the first name of a file counts.
+    FileIdentities identify;
+    std::vector<FileIdentity> mapIdentities;
+    mapIdentities.reserve(options.maps.size());
+    std::map<FileIdentity, std::string> inputs;
+    inputs.emplace(identityOf(gradientPath(options.gradient)), "the gradient in use");
+    for (const std::string &map : options.maps) {
+        mapIdentities.push_back(map.empty() ? FileIdentity{} : identify(map));
+        if (!map.empty())
+            inputs.emplace(mapIdentities.back(), "the map " + map + " of this call");
+    }
+
     std::vector<MapJob> jobs;
     jobs.reserve(options.maps.size());
-    std::set<fs::path> claimed;
-    for (const std::string &map : options.maps) {
+    std::set<FileIdentity> claimed;
+    for (std::size_t i = 0; i < options.maps.size(); ++i) {
+        const std::string &map = options.maps[i];
         MapJob &job = jobs.emplace_back();
         job.map = map;
         if (map.empty()) {
@@ -108,13 +124,15 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
             continue;
         }
         job.output = outputFor(map, output, outputIsFolder);
-        if (!claimed.insert(fs::absolute(job.output).lexically_normal()).second) {
+        const FileIdentity target = identify(job.output);
+        if (!claimed.insert(target).second) {
             job.failure = "the output " + job.output.string() + " was already written by an earlier map of this call";
             continue;
         }
-        std::error_code ignored;
-        if (fs::equivalent(map, job.output, ignored))
-            job.failure = "the output " + job.output.string() + " is the map itself";
+        if (const auto read = inputs.find(target); read != inputs.end()) {
+            const bool itself = read->first == mapIdentities[i];
+            job.failure = "the output " + job.output.string() + " is " + (itself ? "the map itself" : read->second);
+        }
     }
     return jobs;
 }

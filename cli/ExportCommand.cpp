@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <system_error>
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
@@ -98,8 +97,7 @@ int runExport(const ExportOptions &options)
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
         throw CLI::ValidationError("--cellsize", "applies to the " +
                                                      joinedAlternatives(placementFormatNames()) + " format only");
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options.file, options.output, ignored)) {
+    if (identityOf(options.file) == identityOf(options.output)) {
         printError(options.output, "is the matrix file itself; choose another output");
         return ExitFailure;
     }

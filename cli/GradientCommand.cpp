@@ -106,6 +106,13 @@ int runGradient(const GradientOptions &options)
     if (modes != 1)
         throw CLI::ValidationError("gradient", "give exactly one of --grey, --ramp, --from or --show");
     const platform::ExistingFile existing = options.force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep;
+    // The file made must not replace the one it is made from (--force or not).
+    const std::string &input = !options.from.empty() ? options.from : options.show;
+    if (!input.empty() && identityOf(input) == identityOf(options.output)) {
+        printError(options.output, std::string("is the ") + (options.from.empty() ? "gradient --show draws" : "picture --from reads") +
+                                       "; choose another output");
+        return ExitFailure;
+    }
 
     QByteArray bytes;
     std::string source;  // the file a failure is reported against
