@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/Display.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/Form1.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(platform::ApplicationTitle));
+    platform::SetDesktopIdentity(platform::DesktopProgram::Window);
 
     QuitWhenShown quitter;
     platform::QtToolkit toolkit;

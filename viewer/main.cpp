@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
 #include "platform/ProgramFolder.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hillwright viewer"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
 
     const QString path = options.file.empty() ? platform::ProgramFolder() + QStringLiteral("/temp.mtx")
                                               : QFile::decodeName(options.file.c_str());

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree and checks it as a user meets it: its name, its
+# Depends (found by dpkg-shlibdeps), its files; then unpacks it into a read-only root and runs the
+# converter and the window's Save and Preview from there as nobody, whose matrices must land in
+# nobody's data folder, byte-identical to what the build tree's converter writes.
+# Usage: package-check.sh BUILD_DIR SOURCE_DIR WINDOW_SAVE_HELPER
+# Exits 77 (skipped) when not root (nobody is reached through setpriv) or a tool is missing.
+set -euo pipefail
+build=$1 source=$2 windowHelper=$3
+[ "$(id -u)" -eq 0 ] || { echo "SKIP: runs as root, to run the package's programs as nobody"; exit 77; }
+for tool in cpack dpkg-deb dpkg-shlibdeps setpriv; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup installs it)"; exit 77; }
+done
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() { chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The package, built where it leaves nothing in the build tree.
+cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; }
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb=$work/package/hillwright_${version}-1_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$work/package")"
+
+info=$(dpkg-deb -I "$deb")
+for field in 'Package: hillwright' "Version: $version-1" 'Section: graphics'; do
+  grep -q "^ $field\$" <<<"$info" || fail "the control file lacks '$field'"
+done
+depends=$(sed -n 's/^ Depends: //p' <<<"$info")
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+  grep -q "\b$library (>= " <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+contents=$(dpkg-deb -c "$deb")
+id=$(sed -n 's/^set(HILLWRIGHT_APP_ID \(.*\))$/\1/p' "$source/CMakeLists.txt")
+for program in hillwright hillwright-cli hillwright-view; do
+  grep -q " \./usr/bin/$program -> \.\./lib/hillwright/$program\$" <<<"$contents" || fail "no link usr/bin/$program"
+  grep -q "^-rwxr-xr-x .* \./usr/lib/hillwright/$program\$" <<<"$contents" || fail "no program usr/lib/hillwright/$program"
+done
+for file in usr/lib/hillwright/gradient.pix usr/share/applications/$id.desktop usr/share/applications/$id.Viewer.desktop \
+    usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/48x48/apps/$id.png \
+    usr/share/icons/hicolor/128x128/apps/$id.png usr/share/icons/hicolor/256x256/apps/$id.png \
+    usr/share/metainfo/$id.metainfo.xml usr/share/mime/packages/$id.xml \
+    usr/share/man/man1/hillwright.1.gz usr/share/man/man1/hillwright-cli.1.gz usr/share/man/man1/hillwright-view.1.gz \
+    usr/share/bash-completion/completions/hillwright-cli; do
+  grep -q "^-rw-r--r-- .* \./$file\$" <<<"$contents" || fail "the package lacks $file"
+done
+grep -q ' \./usr/local' <<<"$contents" && fail "the package installs into /usr/local"
+
+# Unpacked into a root nobody cannot write, with the window's Save helper beside the programs
+# (it finds its folder as the window does); the user has a home of its own.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+cp "$windowHelper" "$root/usr/lib/hillwright/"
+chmod -R a-w "$root"
+mkdir -p "$work/home" "$work/out"
+cp "$source/examples/hill.bmp" "$work/out/"
+chown nobody:nogroup "$work/home" "$work/out"
+"$build/bin/hillwright-cli" convert "$source/examples/hill.bmp" --gradient "$source/data/gradient.pix" -o "$work/expected.mtx"
+
+asNobody() {
+  (cd "$work/out" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i HOME="$work/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} "$@")
+}
+data=$work/home/.local/share/hillwright
+asNobody "$root/usr/bin/hillwright-cli" convert hill.bmp -o converted.mtx || fail "hillwright-cli convert as nobody"
+cmp "$work/out/converted.mtx" "$work/expected.mtx" || fail "the package's convert differs from the build tree's"
+cmp "$data/gradient.pix" "$source/data/gradient.pix" || fail "the data folder was not seeded with the installed gradient"
+folder=$(asNobody "$root/usr/lib/hillwright/dist_window_save" hill.bmp hill 2>"$work/window.log") ||
+  { cat "$work/window.log" >&2; fail "the window's Save and Preview as nobody"; }
+[ "$folder" = "$data" ] || fail "the window named its files from $folder, not $data"
+cmp "$data/hill.mtx" "$work/expected.mtx" || fail "the window's Save differs from the build tree's convert"
+cmp "$data/temp.mtx" "$work/expected.mtx" || fail "the window's Preview differs from the build tree's convert"
+asNobody "$root/usr/bin/hillwright-cli" --help | grep -q '^Usage: hillwright-cli' || fail "hillwright-cli --help through the link"
+
+echo "package check: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"
