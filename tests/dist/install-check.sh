@@ -55,12 +55,13 @@ for page in "$usr"/share/man/man1/*.1.gz; do
   grep -q 'local/share/hillwright' <<<"$rendered" || fail "man -l $page does not say where files go"
 done
 
-# The completion offers every subcommand and every option the converter's help lists.
+# The completion offers every subcommand and every option the converter's help lists (it reads
+# them from that help, run through the word being completed, as bash gives it).
 cli=$usr/bin/hillwright-cli
 # shellcheck source=/dev/null
 source "$usr/share/bash-completion/completions/hillwright-cli"
 complete_line() {
-  COMP_WORDS=(hillwright-cli "$@")
+  COMP_WORDS=("$cli" "$@")
   COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
   COMPREPLY=()
   _hillwright_cli
@@ -77,7 +78,8 @@ for command in $subcommands; do
     [[ $offeredOptions == *" $option "* ]] || fail "the completion of $command does not offer $option"
   done
 done
-# File names by kind: maps for convert, matrices for info, gradients after --gradient.
+# File names by kind: maps for convert, matrices for info, gradients after --gradient, choices
+# from the help, nothing for a number.
 cd "$root"
 touch hill.bmp HILL2.BMP heights.mtx grey.pix notes.txt
 mkdir maps
@@ -85,4 +87,6 @@ mkdir maps
 [ "$(complete_line info h)" = "heights.mtx " ] || fail "info offers $(complete_line info h)"
 [ "$(complete_line convert --gradient g)" = "grey.pix " ] || fail "--gradient offers $(complete_line convert --gradient g)"
 [ "$(complete_line export x.mtx --format '')" = "asc csv png raw " ] || fail "--format offers $(complete_line export x.mtx --format '')"
+[ "$(complete_line convert --max '')" = " " ] || fail "--max offers $(complete_line convert --max '')"
+[ "$(complete_line help c)" = "convert " ] || fail "help offers $(complete_line help c)"
 echo "install check: $(echo $expected | wc -w) files, validators and completion fine"
