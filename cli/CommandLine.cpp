@@ -1,6 +1,10 @@
 // "--name=" as the empty value, and the check that a file option names a file.
 #include "cli/CommandLine.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 namespace cli {
 
 namespace {
