@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 
 #include "platform/Display.h"
@@ -29,6 +30,9 @@ public:
 
 int main(int argc, char **argv)
 {
+    // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
+    // stays, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!platform::DisplayAvailable()) {
         std::fprintf(stderr, "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                              "convert without it: hillwright-cli convert MAP.bmp\n");

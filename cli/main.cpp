@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -18,11 +19,13 @@ namespace {
 
 QtMessageHandler qtDefaultHandler = nullptr;
 
-// Qt's notes about the session it starts in (no runtime folder on a headless machine) are no
-// concern of someone converting maps; everything else Qt says goes out as usual.
+// Qt's own warnings and notes (no runtime folder on a headless machine, "QFile::at: Cannot set
+// file position 0", an image plugin's complaint) are no concern of someone converting maps: every
+// failure that matters is reported by the command itself, in its own words. Only Qt's critical
+// and fatal messages go out as usual.
 void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtFatalMsg && message.startsWith(QLatin1String("QStandardPaths: ")))
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
         return;
     if (qtDefaultHandler != nullptr)
         qtDefaultHandler(type, context, message);
@@ -32,6 +35,9 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
 
 int main(int argc, char **argv)
 {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
+    // large" with nothing left behind, instead of the signal ending the program mid-batch.
+    std::signal(SIGXFSZ, SIG_IGN);
     qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     // Subcommands that draw text want a Gui application, though no display. The others only read
     // pictures and write files, which Qt's image reader and writer do without one: a plain

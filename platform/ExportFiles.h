@@ -48,11 +48,12 @@ private:
 // What WriteFileWhole does when the target already exists.
 enum class ExistingFile { Replace, Keep };
 
-// Writes bytes to path through a temporary file in the same folder that is renamed into place,
-// so the target holds either its old content or all the new bytes, never a part. With
+// Writes bytes to path with core::WriteFileWhole, flushed to disk before the rename: the target
+// holds either its old content or all the new bytes, never a part; a symbolic link is written
+// through, the old file's mode kept, and a killed writer leaves no temporary file. With
 // ExistingFile::Keep an existing target is refused (atomically where the file system allows).
-// Throws ExportError (kinds Exists, NotRegularFile, MissingFolder, System) naming the path and
-// reason; the temporary file is then removed.
+// Throws ExportError (kinds Exists, NotRegularFile, MissingFolder, System: "File too large")
+// naming the path and reason; nothing of the new file is then left.
 void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile existing = ExistingFile::Replace);
 
 // Returns the image encoded in a picture format Qt writes ("png", "bmp", "jpg", ...); throws

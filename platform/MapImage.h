@@ -44,8 +44,13 @@ std::int32_t ColourValue(QRgb pixel) noexcept;
 // Returns the opaque pixel of a colour value 0x00BBGGRR; the top byte is ignored.
 QRgb RgbOfColourValue(std::int32_t colour) noexcept;
 
-// Reads a picture file with Qt's image reader, refusing claimed sizes too large to allocate.
-// Returns the image as read; throws PictureError when the file cannot be read as a picture.
+// Reads a picture file with Qt's image reader. Only a regular file is read (a pipe, device or
+// folder is refused at once); a claimed size too large to allocate is refused from the header,
+// and an uncompressed BMP shorter than the pixel rows its header promises is cut short. The
+// decoded pictures of all threads share one memory budget: a read waits for its share.
+// Returns the image as read; throws PictureError when the file cannot be read as a picture
+// (the reason names why: "File not found", "not a regular file", "the file is cut short..."),
+// std::bad_alloc when memory runs out.
 QImage ReadPicture(const QString &path);
 
 // The map surface's own image: 71 x 71 pixels of the border colour 0xFF00FF with at most one

@@ -1,0 +1,289 @@
+// hillwright-cli given inputs that are no regular files, names too long, pictures that lie about
+// their size, and run under file-size and memory limits in a child that keeps the default signals.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/cli/CliRunner.h"
+
+namespace fs = std::filesystem;
+using clitest::runCli;
+
+namespace {
+
+const std::string Gradient = clitest::greyRampGradient().string();
+const std::string Hill = clitest::exampleMap("hill.bmp").string();
+const std::string Ridge = clitest::exampleMap("ridge.bmp").string();
+
+// Whether text holds part, a first letter of either case (reasons read on after a colon).
+bool mentions(const std::string &text, const std::string &part)
+{
+    if (text.find(part) != std::string::npos)
+        return true;
+    std::string lowered = part;
+    lowered[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowered[0])));
+    return text.find(lowered) != std::string::npos;
+}
+
+// Whether every line of err is the program's own (no Qt warning before the real message).
+bool onlyOwnLines(const std::string &err)
+{
+    std::size_t begin = 0;
+    while (begin < err.size()) {
+        const std::size_t end = err.find('\n', begin);
+        if (err.compare(begin, 15, "hillwright-cli:") != 0)
+            return false;
+        begin = end == std::string::npos ? err.size() : end + 1;
+    }
+    return true;
+}
+
+std::set<std::string> namesIn(const fs::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void putLe(std::string &bytes, std::size_t offset, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A BMP header (file and info header, 54 bytes) claiming width x height at bitsPerPixel with the
+// given compression and pixel data offset.
+std::string bmpHeader(int width, int height, int bitsPerPixel, int compression, std::uint32_t dataOffset)
+{
+    std::string bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putLe(bytes, 10, dataOffset, 4);
+    putLe(bytes, 14, 40, 4);
+    putLe(bytes, 18, static_cast<std::uint32_t>(width), 4);
+    putLe(bytes, 22, static_cast<std::uint32_t>(height), 4);
+    putLe(bytes, 26, 1, 2);
+    putLe(bytes, 28, static_cast<std::uint32_t>(bitsPerPixel), 2);
+    putLe(bytes, 30, static_cast<std::uint32_t>(compression), 4);
+    return bytes;
+}
+
+void writeText(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct ChildResult {
+    int exitCode = -1;   // -1 when ended by a signal
+    int signal = 0;
+    std::string err;
+};
+
+// Runs hillwright-cli with args in a forked child whose signals are all at their defaults (so
+// SIGXFSZ would end it, as in a plain shell) under the given resource limit.
+ChildResult runLimited(const std::vector<std::string> &args, int resource, rlim_t limit)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    std::vector<std::string> argv{HILLWRIGHT_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> pointers;
+    for (std::string &arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        for (int s = 1; s < NSIG; ++s)
+            ::signal(s, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        const rlimit limited{limit, limit};
+        ::setrlimit(resource, &limited);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            result.err.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// Each input would block a plain open or read for ever (a pipe without a writer, a device without
+// end) or is no file at all: every read path refuses it at once, writes nothing and says why.
+TEST_F(HostileInputTest, NonRegularInputsAreRefusedAtOnceByEveryCommand)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+    fs::create_directory(path("folder"));
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    const struct {
+        std::string file;
+        const char *reason;
+    } inputs[] = {{path("pipe").string(), "not a regular file"},
+                  {"/dev/zero", "not a regular file"},
+                  {path("folder").string(), "Is a directory"},
+                  {path("loop-a").string(), "Too many levels of symbolic links"}};
+    const fs::path out = path("out");
+    for (const auto &input : inputs) {
+        const std::string &in = input.file;
+        const std::vector<std::vector<std::string>> commands{
+            {"convert", in, "-o", out.string(), "--gradient", Gradient},
+            {"convert", Hill, "-o", out.string(), "--gradient", in},
+            {"info", in},
+            {"export", in, "-o", out.string() + ".csv"},
+            {"inspect", in, "--gradient", Gradient},
+            {"gradient", "--from", in, "-o", out.string()},
+            {"gradient", "--show", in, "-o", out.string() + ".png"},
+        };
+        for (const auto &command : commands) {
+            std::string line;
+            for (const std::string &word : command)
+                line += word + " ";
+            SCOPED_TRACE(line);
+            const auto result = runCli(command);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(mentions(result.err, input.reason)) << result.err;
+            EXPECT_TRUE(onlyOwnLines(result.err)) << result.err;
+        }
+    }
+    EXPECT_EQ(namesIn(m_dir.path().toStdString()), (std::set<std::string>{"folder", "loop-a", "loop-b", "pipe"}));
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+}
+
+TEST_F(HostileInputTest, APipeInABatchFailsAloneAndTheOtherMapsConvert)
+{
+    fs::create_directory(path("out"));
+    fs::copy_file(Hill, path("a.bmp"));
+    ASSERT_EQ(::mkfifo(path("b.bmp").c_str(), 0644), 0);
+    fs::copy_file(Ridge, path("c.bmp"));
+    const auto result = runCli({"convert", path("a.bmp").string(), path("b.bmp").string(), path("c.bmp").string(),
+                                "-o", path("out").string(), "--gradient", Gradient});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(mentions(result.err, "b.bmp: cannot read the picture: not a regular file")) << result.err;
+    EXPECT_EQ(namesIn(path("out")), (std::set<std::string>{"a.mtx", "c.mtx"}));
+}
+
+TEST_F(HostileInputTest, NamesLongerThanThePathLimitAreTooLong)
+{
+    const std::string name = path(std::string(PATH_MAX, 'n')).string();
+    for (const std::vector<std::string> &command :
+         {std::vector<std::string>{"convert", name + ".bmp", "--gradient", Gradient}, {"info", name + ".mtx"}}) {
+        SCOPED_TRACE(command[0]);
+        const auto result = runCli(command);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(mentions(result.err, "File name too long")) << result.err.substr(result.err.size() - 100);
+    }
+}
+
+// An uncompressed BMP of 154 bytes claiming 8000 x 8000 pixels holds no picture: it is reported
+// as cut short from its header, without decoding (or allocating) anything.
+TEST_F(HostileInputTest, TinyFileClaimingAHugePictureIsCutShort)
+{
+    std::string bytes = bmpHeader(8000, 8000, 24, 0, 54);
+    bytes.resize(154, '\0');
+    writeText(path("huge.bmp"), bytes);
+    // A small one missing its last row is cut short as well.
+    std::string small = bmpHeader(4, 4, 24, 0, 54);
+    small.resize(54 + 3 * 12, '\x7f'); // 4 rows of 12 bytes are promised
+    writeText(path("short.bmp"), small);
+    for (const char *name : {"huge.bmp", "short.bmp"}) {
+        SCOPED_TRACE(name);
+        const auto result = runCli({"convert", path(name).string(), "--gradient", Gradient});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(mentions(result.err, "cannot read the picture: the file is cut short")) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(path("huge.mtx")));
+    EXPECT_FALSE(fs::exists(path("short.mtx")));
+}
+
+// With SIGXFSZ at its default (as a parent shell leaves it), a write past `ulimit -f` must not
+// end the program: each output reports "File too large" and leaves nothing, old files stay.
+TEST_F(HostileInputTest, FileSizeLimitIsFileTooLargeAndLeavesNothing)
+{
+    fs::create_directory(path("out"));
+    const std::vector<unsigned char> old(100, 0x42);
+    clitest::writeBytes(path("out/ridge.mtx"), old);
+    const fs::path matrix = path("m.mtx");
+    ASSERT_EQ(runCli({"convert", Hill, "-o", matrix.string(), "--gradient", Gradient}).exitCode, 0);
+    const auto before = namesIn(path(""));
+
+    const std::vector<std::vector<std::string>> commands{
+        {"convert", Hill, Ridge, "-o", path("out").string(), "--gradient", Gradient},
+        {"export", matrix.string(), "-o", path("m.csv").string()},
+        {"gradient", "--grey", "-o", path("g.pix").string()},
+        {"gradient", "--show", Gradient, "-o", path("g.png").string()},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[1]);
+        const ChildResult result = runLimited(command, RLIMIT_FSIZE, 100);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(mentions(result.err, "File too large")) << result.err;
+    }
+    EXPECT_EQ(namesIn(path("")), before);
+    EXPECT_EQ(namesIn(path("out")), (std::set<std::string>{"ridge.mtx"}));
+    EXPECT_EQ(clitest::readBytes(path("out/ridge.mtx")), old);
+}
+
+// A picture whose pixels do not fit in the memory left (`ulimit -v`) is out of memory, not a
+// picture that cannot be read; the same limit converts a small map.
+TEST_F(HostileInputTest, MemoryLimitIsOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a virtual memory limit";
+#endif
+    // 8000 x 8000 at 24 bits: 192 MB of pixels in a sparse file, 256 MB once decoded.
+    std::string header = bmpHeader(8000, 8000, 24, 0, 54);
+    writeText(path("wide.bmp"), header);
+    fs::resize_file(path("wide.bmp"), 54 + std::uintmax_t{8000} * 8000 * 3);
+    constexpr rlim_t Limit = rlim_t{220} << 20;
+
+    const ChildResult small = runLimited({"convert", Hill, "-o", path("hill.mtx").string(), "--gradient", Gradient},
+                                         RLIMIT_AS, Limit);
+    ASSERT_EQ(small.exitCode, 0) << "the limit leaves too little to start: " << small.err;
+    const ChildResult big = runLimited({"convert", path("wide.bmp").string(), "--gradient", Gradient}, RLIMIT_AS, Limit);
+    EXPECT_EQ(big.exitCode, 1);
+    EXPECT_TRUE(mentions(big.err, "wide.bmp: out of memory")) << big.err;
+    EXPECT_FALSE(fs::exists(path("wide.mtx")));
+}
