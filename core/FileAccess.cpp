@@ -1,12 +1,18 @@
 // File access for every reader and writer of the program: regular files only, whole-file writes.
 #include "core/FileAccess.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -123,7 +129,11 @@ fs::path finalTarget(const fs::path &path)
     }
 }
 
-// ".<name>.XXXXXX" with six random letters and digits, beside name in its folder.
+// What marks a temporary file of this writer: ".<name>" + TemporaryMark + six random letters.
+constexpr std::string_view TemporaryMark = ".hwnew~";
+constexpr std::size_t RandomLetters = 6;
+
+// ".<name>.hwnew~XXXXXX" with six random letters and digits, beside name in its folder.
 fs::path temporaryName(const fs::path &target)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -132,10 +142,45 @@ fs::path temporaryName(const fs::path &target)
         const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
         return (std::uint64_t{device()} << 32) ^ device() ^ thread ^ static_cast<std::uint64_t>(::getpid());
     }());
-    std::string name = "." + target.filename().string() + ".";
-    for (int i = 0; i < 6; ++i)
+    std::string name = "." + target.filename().string() + std::string(TemporaryMark);
+    for (std::size_t i = 0; i < RandomLetters; ++i)
         name += Letters[random() % (sizeof Letters - 1)];
     return target.parent_path() / name;
+}
+
+// Whether a folder entry's name is one temporaryName() makes.
+bool isTemporaryName(std::string_view name)
+{
+    if (name.size() < 2 + TemporaryMark.size() + RandomLetters || name.front() != '.')
+        return false;
+    const std::string_view mark = name.substr(name.size() - RandomLetters - TemporaryMark.size(), TemporaryMark.size());
+    const std::string_view letters = name.substr(name.size() - RandomLetters);
+    return mark == TemporaryMark &&
+           std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A writer holds an exclusive flock on its new file from its creation until the rename, so a
+// temporary file whose lock can be taken belongs to no living writer: a killed one left it. The
+// first write of this process into a folder removes such leftovers, once per folder (a scan per
+// write would cost a batch of thousands of outputs a folder listing each).
+void removeLeftovers(const fs::path &folder)
+{
+    static std::mutex mutex;
+    static std::set<fs::path> cleaned;
+    std::error_code error;
+    const fs::path key = fs::absolute(folder, error).lexically_normal();
+    const std::lock_guard lock(mutex);
+    if (error || !cleaned.insert(key).second)
+        return;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isTemporaryName(entry->path().filename().string()))
+            continue;
+        const FileDescriptor file(::open(entry->path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat leftover {};
+        if (file && ::fstat(file.get(), &leftover) == 0 && S_ISREG(leftover.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry->path().c_str());
+    }
 }
 
 // Whether anonymous temporary files can be linked into a folder by their descriptor.
@@ -158,8 +203,10 @@ public:
 #ifdef O_TMPFILE
         if (procFdAvailable()) {
             m_file = FileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-            if (m_file)
+            if (m_file) {
+                holdLock();
                 return;
+            }
             // Only a file system without anonymous files goes on to a named one.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
                 throw FileError(path, "open for writing", errno);
@@ -171,6 +218,7 @@ public:
             if (!m_file && (errno != EEXIST || attempt == 100))
                 throw FileError(path, "open for writing", errno);
         }
+        holdLock();
     }
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
@@ -255,6 +303,16 @@ public:
     }
 
 private:
+    // Takes the flock that tells removeLeftovers() a living writer owns the file, on a second
+    // descriptor of the same open file, so that it lasts past the close that checks for late
+    // write errors until the rename is done (or this object ends).
+    void holdLock()
+    {
+        m_lock = FileDescriptor(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
+        if (m_lock)
+            (void)::flock(m_lock.get(), LOCK_EX);  // a new file: nobody else can hold it
+    }
+
     // Closes the new file; a failed close (a late write error) removes what was linked in.
     void closeOrThrow(const fs::path &linked)
     {
@@ -267,6 +325,7 @@ private:
 
     const fs::path &m_path;  // as the caller named it, for messages
     FileDescriptor m_file;
+    FileDescriptor m_lock;   // the same open file, holding the flock until the rename is done
     fs::path m_name;         // empty while the file is anonymous
 };
 
@@ -289,6 +348,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     if (carryTail)
         tailSource = OpenRegularFile(target, O_RDONLY, "read");
 
+    removeLeftovers(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     NewFile file(path, target);
     if (exists) {
         // The owner first: a change of owner clears set-user-ID bits that the mode then restores.

@@ -84,9 +84,10 @@ struct WholeFileWrite {
 // or zero-filled stand-in. A symbolic link is followed to its final target, which is written
 // (the link stays a link); an existing target keeps its permission bits (and owner, where the
 // system allows). A target that is a folder, pipe or device is refused and left alone.
-// A process killed at the one moment between linking and renaming the new file can leave it
-// beside the target as ".<name>.XXXXXX"; on systems without anonymous temporary files, during
-// the whole write. Throws FileError naming path: "open for writing" when the new file cannot
+// A process killed between linking and renaming the new file (or, on systems without anonymous
+// temporary files, during the whole write) can leave it beside the target as
+// ".<name>.hwnew~XXXXXX"; the first write of a later process into that folder removes every such
+// file that no living writer holds (each holds an flock on its own until the rename). Throws FileError naming path: "open for writing" when the new file cannot
 // be made, "write"/"close" when its bytes cannot be stored (ENOSPC, EFBIG), "rename" when it
 // cannot take the target's place; nothing of the new file is then left behind.
 void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned char> bytes,

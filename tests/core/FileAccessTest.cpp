@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -153,4 +154,21 @@ TEST(FileAccessTest, NewFilesGetTheUmaskMode)
     struct stat info {};
     ASSERT_EQ(::stat((folder / "u.bin").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A killed writer's temporary file is removed by the next write into its folder; one that a
+// living writer holds (its flock taken), and files of other names, are left alone.
+TEST(FileAccessTest, LaterWriteRemovesOnlyTheLeftoversOfDeadWriters)
+{
+    TempFolder folder;
+    writeBytes(folder / ".m.mtx.hwnew~Ab12cd", bytesOf("dead writer"));
+    writeBytes(folder / ".m.mtx.hwnew~Xy34ef", bytesOf("living writer"));
+    writeBytes(folder / ".m.mtx.hwnew~short", bytesOf("not ours"));
+    writeBytes(folder / ".profile.backup", bytesOf("not ours"));
+    const core::FileDescriptor living(::open((folder / ".m.mtx.hwnew~Xy34ef").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(living.get(), LOCK_EX), 0);
+
+    core::WriteFileWhole(folder / "other.mtx", bytesOf("new"));
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::set<std::string>{".m.mtx.hwnew~Xy34ef", ".m.mtx.hwnew~short", ".profile.backup", "other.mtx"}));
 }
