@@ -1,16 +1,18 @@
 // hillwright: the window that turns a map picture into a height matrix file.
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QMetaObject>
-#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 
 #include "platform/Display.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/Form1.h"
+#include "ui/WindowOptions.h"
 
 namespace {
 
@@ -30,13 +32,16 @@ public:
 
 int main(int argc, char **argv)
 {
+    ui::WindowOptions options;
+    if (const auto code = ui::ParseWindowOptions(argc, argv, options, std::cout, std::cerr))
+        return *code;
     // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
     // stays, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     if (!platform::DisplayAvailable()) {
         std::fprintf(stderr, "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                              "convert without it: hillwright-cli convert MAP.bmp\n");
-        return 1;
+        return ui::ExitFailure;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(platform::ApplicationTitle));
@@ -45,9 +50,11 @@ int main(int argc, char **argv)
     QuitWhenShown quitter;
     platform::QtToolkit toolkit;
     ui::Form1 form(toolkit);
-    if (application.arguments().contains(QStringLiteral("--quit-when-shown")))
+    if (options.quitWhenShown)
         form.installEventFilter(&quitter);
     if (!form.start())
-        return 1;
+        return ui::ExitFailure;
+    if (!options.map.empty())
+        form.openMapFile(QFile::decodeName(options.map.c_str()));
     return QApplication::exec();
 }

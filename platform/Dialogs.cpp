@@ -1,5 +1,9 @@
-// Translation of the file dialog's "description|pattern" filters into Qt name filters.
+// Translation of the file dialog's "description|pattern" filters into Qt name filters, and the
+// form of the path it reports.
 #include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -25,6 +29,11 @@ QStringList NameFilters(const QString &filter)
             result << description + QLatin1Char(' ') + suffix;
     }
     return result;
+}
+
+QString ChosenFilePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace platform

@@ -36,6 +36,10 @@ private:
 // kept as it is. A trailing description without a pattern is dropped.
 QStringList NameFilters(const QString &filter);
 
+// Returns path as the file-open dialog reports a chosen file: absolute (a relative path is taken
+// from the working folder), with the system's separators. Throws nothing but std::bad_alloc.
+QString ChosenFilePath(const QString &path);
+
 // What the input box returned: the text typed, or an empty text after Cancel.
 struct InputAnswer {
     QString text;

@@ -174,6 +174,26 @@ void Form1::openMap()
         m_mapDialog.setFilterIndex(0);
         // After Cancel the dialog still holds the last file chosen, which is read again.
         m_toolkit.showOpen(m_mapDialog, this);
+    } catch (...) {
+        return;
+    }
+    showHeldMap();
+}
+
+void Form1::openMapFile(const QString &path)
+{
+    try {
+        m_mapDialog.setFileName(platform::ChosenFilePath(path));
+    } catch (...) {
+        return;
+    }
+    showHeldMap();
+}
+
+// Loads the file the dialog holds onto the map surface; a file that fails to load is ignored.
+void Form1::showHeldMap()
+{
+    try {
         m_mapSurface->load(m_mapDialog.fileName());
     } catch (...) {
     }

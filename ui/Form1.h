@@ -41,6 +41,12 @@ public:
     // returns false with the window never shown.
     bool start();
 
+    // Opens the map picture at path as the open button does with a file chosen in its dialog: the
+    // path, made absolute, becomes the file name the dialog holds and starts from next time, and
+    // the picture replaces the one on the map surface. A file that cannot be read as a picture is
+    // ignored without a message, the surface keeping what it showed.
+    void openMapFile(const QString &path);
+
     // The run's matrix and gradient.
     const Module1 &module() const noexcept { return m_module; }
 
@@ -50,6 +56,7 @@ public:
 private:
     void createControls();
     void openMap();
+    void showHeldMap();
     void saveMatrix();
     void preview();
     std::filesystem::path programFile(const QString &fileName) const;

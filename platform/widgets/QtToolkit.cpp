@@ -1,7 +1,6 @@
 // The toolkit services as Qt gives them: Qt's own dialogs over the window.
 #include "platform/widgets/QtToolkit.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -40,7 +39,7 @@ bool QtToolkit::showOpen(OpenFileDialog &dialog, QWidget *parent)
     const QStringList chosen = fileDialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
-    dialog.setFileName(QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath()));
+    dialog.setFileName(ChosenFilePath(chosen.first()));
     return true;
 }
 

@@ -74,6 +74,40 @@ TEST_F(OpenMapTest, CancelReadsTheHeldFileAgainFromDisk)
     EXPECT_EQ(mapSurface().colourAt(19, 19), ColourOf(OtherGreys(19, 19)));
 }
 
+// What the program does with a map named on its command line.
+TEST_F(OpenMapTest, MapOpenedByNameActsAsAChosenOne)
+{
+    const QString map = WriteMap(file("map.bmp"), 40, 30, OtherGreys);
+    // A relative name is taken from the working folder, as the dialog would report it.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    m_form->openMapFile(QStringLiteral("map.bmp"));
+    ASSERT_TRUE(QDir::setCurrent(previous));
+    EXPECT_EQ(mapSurface().colourAt(39, 29), ColourOf(OtherGreys(39, 29)));
+    EXPECT_EQ(mapSurface().colourAt(40, 0), Border);
+
+    // The dialog holds it: the next one starts from it, and Cancel reads it again.
+    WriteMap(map, 71, 71, RampGreys);
+    cancelOpen();
+    ASSERT_EQ(m_script->asked().size(), 1U);
+    const QFileInfo held(m_script->asked()[0].startName);
+    EXPECT_TRUE(held.isAbsolute()) << held.filePath().toStdString();
+    EXPECT_EQ(held.canonicalFilePath(), QFileInfo(map).canonicalFilePath());
+    EXPECT_EQ(mapSurface().colourAt(70, 70), ColourOf(RampGreys(70, 70)));
+
+    // A file that is no picture is ignored without a message, and held all the same.
+    const QImage before = mapSurface().image().image();
+    QFile notPicture(file("notes.bmp"));
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("not a picture at all\n");
+    notPicture.close();
+    m_form->openMapFile(notPicture.fileName());
+    EXPECT_EQ(mapSurface().image().image(), before);
+    cancelOpen();
+    EXPECT_EQ(m_script->asked().back().startName, notPicture.fileName());
+    EXPECT_EQ(mapSurface().image().image(), before);
+}
+
 TEST_F(OpenMapTest, AsksForBitmapsEachTimeStartingFromTheHeldName)
 {
     const QString map = WriteMap(file("map.bmp"), 10, 10, RampGreys);
