@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -50,7 +51,8 @@ DialogAnswers::Answer OpenFile(const QString &path)
             qFatal("the dialog is no file dialog");
         // As typing the path into the name field does: the file it started on is deselected, and
         // a name that does not exist is taken as typed.
-        dialog->selectFile(path);
+        // A relative path is meant from the working folder, not from the dialog's own.
+        dialog->selectFile(QFileInfo(path).absoluteFilePath());
         // Through QDialog, where accept() is public; QFileDialog's own override still runs.
         static_cast<QDialog *>(dialog)->accept();
     };

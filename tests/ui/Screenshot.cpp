@@ -10,6 +10,7 @@
 #include "DialogAnswers.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/Form1.h"
+#include "ui/WindowLayout.h"
 
 int main(int argc, char **argv)
 {
@@ -36,7 +37,7 @@ int main(int argc, char **argv)
     // Open the map as a user would, through the window's own file dialog.
     uitest::DialogAnswers answers;
     answers.push(uitest::OpenFile(map));
-    form.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    form.findChild<QPushButton *>(QString::fromLatin1(ui::ControlOf(ui::Role::OpenButton).objectName))->click();
 
     int result = 1;
     QTimer::singleShot(300, &form, [&] {
