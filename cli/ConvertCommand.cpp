@@ -171,8 +171,10 @@ void reconvert(const ConvertOptions &options, const core::GradientTable &gradien
         convertOne(options, gradient, job);
     if (job.converted)
         std::cout << job.summary << std::endl;
-    else
+    else if (std::error_code ignored; fs::exists(job.output, ignored))
         printError(job.map, job.failure + "; " + job.output.string() + " keeps its last heights");
+    else
+        printError(job.map, job.failure + "; nothing written yet");
 }
 
 // "convert --watch": converts every map, then again after each save until SIGINT or SIGTERM,
