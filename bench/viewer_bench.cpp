@@ -8,6 +8,7 @@
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
+#include "platform/TerrainView.h"
 
 namespace {
 
@@ -72,27 +73,35 @@ void Relief(benchmark::State &state)
 }
 BENCHMARK(Relief)->Arg(1)->Arg(10);
 
-// The 3D view at a window's size.
-void Isometric(benchmark::State &state)
+// One frame of the 3D view while orbiting: each iteration a new azimuth, so nothing is reused.
+// A redraw while dragging must keep up with the mouse: at most 16 ms at 1920 x 1080.
+void OrbitFrame(benchmark::State &state)
 {
-    const int side = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(platform::IsometricImage(hill(), QSize(side, side), 1.0));
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const platform::TerrainLook look;
+    platform::TerrainCamera camera;
+    platform::TerrainFrame frame;  // kept from frame to frame, as the view keeps it
+    for (auto _ : state) {
+        camera = camera.orbited(7.0, 0.0);
+        platform::RenderTerrain(frame, hill(), look, camera, size);
+        benchmark::DoNotOptimize(frame.image.constBits());
+    }
 }
-BENCHMARK(Isometric)->Arg(400)->Arg(720)->Unit(benchmark::kMillisecond);
+BENCHMARK(OrbitFrame)->Args({720, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
-void IsometricFullHd(benchmark::State &state)
+// The same with the wireframe over it, the costliest look.
+void OrbitFrameWireframe(benchmark::State &state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(platform::IsometricImage(hill(), QSize(1920, 1080), 1.0));
+    platform::TerrainLook look;
+    look.wireframe = true;
+    platform::TerrainCamera camera;
+    platform::TerrainFrame frame;
+    for (auto _ : state) {
+        camera = camera.orbited(7.0, 0.0);
+        platform::RenderTerrain(frame, hill(), look, camera, QSize(1920, 1080));
+        benchmark::DoNotOptimize(frame.image.constBits());
+    }
 }
-BENCHMARK(IsometricFullHd)->Unit(benchmark::kMillisecond);
-
-void IsometricPick(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(platform::IsometricCellAt(hill(), QSize(720, 720), 1.0, QPointF(360, 400)));
-}
-BENCHMARK(IsometricPick);
+BENCHMARK(OrbitFrameWireframe)->Unit(benchmark::kMillisecond);
 
 } // namespace

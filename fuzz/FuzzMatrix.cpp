@@ -19,6 +19,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
+#include "platform/TerrainView.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 
@@ -155,15 +156,18 @@ void checkPictures(const core::HeightMatrix &matrix)
     if (relief.size() != QSize(2 * core::MatrixSide, 2 * core::MatrixSide))
         fail("the relief has the wrong size", "");
     const QSize size(64, 48);
-    const double verticalScale = 0.25 + (matrix.Width & 0xF);
-    const QImage isometric = platform::IsometricImage(matrix, size, verticalScale);
-    if (isometric.size() != size)
-        fail("the isometric view has the wrong size", "");
-    // One probe per input (a search over the surface is costly), placed by the header.
-    const QPointF pos((matrix.LastColumn & 0x7F) - 32, (matrix.LastRow & 0x7F) - 40);
-    const QPoint cell = platform::IsometricCellAt(matrix, size, verticalScale, pos);
-    if (cell != QPoint(-1, -1) && (cell.x() < 0 || cell.x() > 70 || cell.y() < 0 || cell.y() > 70))
-        fail("IsometricCellAt gives a cell outside the grid", "");
+    platform::TerrainLook look;
+    look.exaggeration = 0.1 + (matrix.Width & 0x3F);
+    look.wireframe = (matrix.Length & 1) != 0;
+    platform::TerrainCamera camera;
+    camera.azimuth = matrix.LastColumn;
+    camera.elevation = matrix.LastRow;
+    const platform::TerrainFrame frame = platform::RenderTerrain(matrix, look, camera, size);
+    if (frame.image.size() != size || frame.cells.size() != static_cast<std::size_t>(size.width() * size.height()))
+        fail("the 3D view has the wrong size", "");
+    for (const std::int16_t cell : frame.cells)
+        if (cell < platform::TerrainFrame::Wall || cell >= core::CellCount)
+            fail("the 3D view records a cell outside the grid", std::to_string(cell));
 }
 
 // The viewer follows the file: it loads what the core decodes, or says why it cannot.

@@ -1,18 +1,26 @@
-// Drawing the matrix and telling which cell lies under the mouse.
+// Drawing the matrix, turning the 3D view with mouse and keys, and telling which cell lies under the mouse.
 #include "viewer/HeightView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/MatrixExport.h"
 #include "platform/HeightImages.h"
 
 namespace viewer {
 
 namespace {
 
-const QColor Background(0x2b, 0x2f, 0x36);
+// Degrees a pixel of dragging turns the view.
+constexpr double AzimuthPerPixel = 0.4;
+constexpr double ElevationPerPixel = 0.3;
+// Zoom a notch of the wheel (120 eighths of a degree) gives.
+constexpr double ZoomPerNotch = 1.2;
 
 } // namespace
 
@@ -20,6 +28,7 @@ HeightView::HeightView(QWidget *parent)
     : QWidget(parent), m_matrix(std::make_unique<core::HeightMatrix>())
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -29,19 +38,18 @@ void HeightView::setMatrix(const core::HeightMatrix &matrix)
 {
     *m_matrix = matrix;
     m_hasMatrix = true;
-    m_relief = platform::ReliefImage(*m_matrix);
-    m_isometric = QImage();
+    m_relief = platform::ReliefImage(*m_matrix, 1, m_look.light.azimuth, m_look.light.altitude);
+    m_frameCurrent = false;
     update();
     // The same spot may now hold another height, or another cell in 3D.
-    if (underMouse())
-        hover(cellAt(mapFromGlobal(QCursor::pos())));
+    hoverUnderMouse();
 }
 
 void HeightView::clearMatrix()
 {
     *m_matrix = core::HeightMatrix();
     m_hasMatrix = false;
-    m_isometric = QImage();
+    m_frameCurrent = false;
     update();
     hover({-1, -1});
 }
@@ -53,37 +61,125 @@ void HeightView::setMode(Mode mode)
     m_mode = mode;
     update();
     hover({-1, -1});
+    hoverUnderMouse();
 }
 
-void HeightView::setVerticalScale(double scale)
+void HeightView::setExaggeration(double exaggeration)
 {
-    scale = std::max(scale, 0.0);
-    if (scale == m_verticalScale)
+    if (!std::isfinite(exaggeration))
         return;
-    m_verticalScale = scale;
-    m_isometric = QImage();
+    exaggeration = std::clamp(exaggeration, platform::TerrainLook::MinimumExaggeration,
+                              platform::TerrainLook::MaximumExaggeration);
+    if (exaggeration == m_look.exaggeration)
+        return;
+    m_look.exaggeration = exaggeration;
+    m_frameCurrent = false;
+    if (m_mode == Mode::Isometric) {
+        update();
+        hoverUnderMouse();
+    }
+}
+
+void HeightView::setLight(const platform::TerrainLight &light)
+{
+    if (light == m_look.light)
+        return;
+    m_look.light = light;
+    if (m_hasMatrix)
+        m_relief = platform::ReliefImage(*m_matrix, 1, light.azimuth, light.altitude);
+    m_frameCurrent = false;
+    update();
+}
+
+void HeightView::setWireframe(bool on)
+{
+    if (on == m_look.wireframe)
+        return;
+    m_look.wireframe = on;
+    m_frameCurrent = false;
     if (m_mode == Mode::Isometric)
         update();
 }
 
-QRect HeightView::reliefRect() const
+void HeightView::setCamera(const platform::TerrainCamera &camera)
 {
-    const int side = std::min(width(), height());
-    return {(width() - side) / 2, (height() - side) / 2, side, side};
+    const platform::TerrainCamera normalized = camera.normalized();
+    if (normalized == m_camera)
+        return;
+    m_camera = normalized;
+    viewChanged();
 }
 
-QPoint HeightView::cellAt(QPoint pos) const
+void HeightView::setHomeCamera(const platform::TerrainCamera &camera)
+{
+    m_homeCamera = camera.normalized();
+    setCamera(m_homeCamera);
+}
+
+void HeightView::resetView()
+{
+    setCamera(m_homeCamera);
+}
+
+void HeightView::viewChanged()
+{
+    m_frameCurrent = false;
+    emit cameraChanged();
+    if (m_mode != Mode::Isometric)
+        return;
+    update();
+    if (m_dragButton == Qt::NoButton)
+        hoverUnderMouse();
+}
+
+QRect HeightView::reliefRectIn(QSize size)
+{
+    const int side = std::min(size.width(), size.height());
+    return {(size.width() - side) / 2, (size.height() - side) / 2, side, side};
+}
+
+const platform::TerrainFrame &HeightView::currentFrame()
+{
+    if (!m_frameCurrent || m_frame.image.size() != size().expandedTo(QSize(1, 1))) {
+        platform::RenderTerrain(m_frame, *m_matrix, m_look, m_camera, size());
+        m_frameCurrent = true;
+    }
+    return m_frame;
+}
+
+QPoint HeightView::cellAt(QPoint pos)
 {
     if (!m_hasMatrix)
         return {-1, -1};
     if (m_mode == Mode::Isometric)
-        return platform::IsometricCellAt(*m_matrix, size(), m_verticalScale, QPointF(pos) + QPointF(0.5, 0.5));
+        return currentFrame().cellAt(pos);
     const QRect square = reliefRect();
     if (square.isEmpty() || !square.contains(pos))
         return {-1, -1};
     const int x = (pos.x() - square.left()) * core::MatrixSide / square.width();
     const int y = (pos.y() - square.top()) * core::MatrixSide / square.height();
     return {std::clamp(x, 0, core::MatrixSide - 1), std::clamp(y, 0, core::MatrixSide - 1)};
+}
+
+QImage HeightView::renderImage(QSize size) const
+{
+    size = size.expandedTo(QSize(1, 1));
+    if (m_hasMatrix && m_mode == Mode::Isometric) {
+        // Drawn at twice the size and scaled down, so a saved picture has smooth edges; the view
+        // is framed the same at any size.
+        const QSize twice = size * 2;
+        if (twice.width() > 2 * 4096 || twice.height() > 2 * 4096)
+            return platform::RenderTerrain(*m_matrix, m_look, m_camera, size).image;
+        return platform::RenderTerrain(*m_matrix, m_look, m_camera, twice)
+            .image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    if (m_hasMatrix)
+        paintRelief(painter, size);
+    else
+        paintHint(painter, size);
+    return image;
 }
 
 QSize HeightView::sizeHint() const
@@ -100,20 +196,29 @@ void HeightView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_hasMatrix) {
-        painter.fillRect(rect(), Background);
-        painter.setPen(QColor(200, 204, 210));
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                         tr("No matrix to show.\nOpen a .mtx file with File > Open, or drop one here."));
+        paintHint(painter, size());
         return;
     }
     if (m_mode == Mode::Isometric) {
-        if (m_isometric.size() != size())
-            m_isometric = platform::IsometricImage(*m_matrix, size(), m_verticalScale, Background);
-        painter.drawImage(0, 0, m_isometric);
+        painter.drawImage(0, 0, currentFrame().image);
         return;
     }
-    painter.fillRect(rect(), Background);
-    const QRect square = reliefRect();
+    paintRelief(painter, size());
+}
+
+void HeightView::paintHint(QPainter &painter, QSize size) const
+{
+    const QRect area(QPoint(0, 0), size);
+    painter.fillRect(area, m_look.background);
+    painter.setPen(QColor(200, 204, 210));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+                     tr("No matrix to show.\nOpen a .mtx file with File > Open, or drop one here."));
+}
+
+void HeightView::paintRelief(QPainter &painter, QSize size) const
+{
+    painter.fillRect(QRect(QPoint(0, 0), size), m_look.background);
+    const QRect square = reliefRectIn(size);
     // No smoothing: every cell stays a crisp square.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(square, m_relief);
@@ -126,23 +231,146 @@ void HeightView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(QColor(255, 255, 255, 150), 1.5, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(square.left(), square.top(), (lastX + 1) * cell, (lastY + 1) * cell));
+        painter.setRenderHint(QPainter::Antialiasing, false);
     }
+    paintLegend(painter, size);
+}
+
+// The ramp from the extent's lowest (bottom) to its highest height (top), in the bottom-right
+// corner on a dark backdrop, so it reads over the relief as well as beside it.
+void HeightView::paintLegend(QPainter &painter, QSize size) const
+{
+    if (size.width() < 160 || size.height() < 120)
+        return;  // too small a picture for it
+    const core::HeightStatistics stats = core::StatisticsOf(*m_matrix, core::ExportArea::Extent);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString high = QString::number(stats.highest);
+    const QString low = QString::number(stats.lowest);
+    const int textWidth = std::max(metrics.horizontalAdvance(high), metrics.horizontalAdvance(low));
+    const int barWidth = 12;
+    const int barHeight = std::clamp(size.height() / 3, 40, 160);
+    const int margin = 8;
+    const QRect backdrop(size.width() - (textWidth + barWidth + 4 * margin), size.height() - (barHeight + 2 * margin + metrics.height()),
+                         textWidth + barWidth + 3 * margin, barHeight + metrics.height() + margin);
+    if (backdrop.left() < 0 || backdrop.top() < 0)
+        return;  // too small a picture for it
+    painter.fillRect(backdrop, QColor(0, 0, 0, 150));
+    const QRect bar(backdrop.right() - margin - barWidth + 1, backdrop.top() + metrics.height() / 2 + margin / 2, barWidth, barHeight);
+    for (int row = 0; row < bar.height(); ++row) {
+        const double t = bar.height() > 1 ? 1.0 - row / double(bar.height() - 1) : 1.0;
+        painter.fillRect(QRect(bar.left(), bar.top() + row, bar.width(), 1), QColor(platform::ReliefRampColour(t)));
+    }
+    painter.setPen(QColor(230, 232, 236));
+    const QRect labels(backdrop.left() + margin, bar.top() - metrics.height() / 2, textWidth, bar.height() + metrics.height());
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, high);
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignBottom, low);
 }
 
 void HeightView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_isometric = QImage();
+    m_frameCurrent = false;
+}
+
+void HeightView::mousePressEvent(QMouseEvent *event)
+{
+    if (m_mode != Mode::Isometric || m_dragButton != Qt::NoButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        m_dragButton = event->button();
+        m_dragLast = event->position();
+        event->accept();
+    }
 }
 
 void HeightView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_dragButton == Qt::NoButton) {
+        hover(cellAt(event->position().toPoint()));
+        return;
+    }
+    const QPointF delta = event->position() - m_dragLast;
+    m_dragLast = event->position();
+    if (m_dragButton == Qt::LeftButton) {
+        setCamera(m_camera.orbited(delta.x() * AzimuthPerPixel, delta.y() * ElevationPerPixel));
+    } else {
+        const platform::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
+        setCamera(platform::PannedCamera(m_camera, projection, delta));
+    }
+}
+
+void HeightView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != m_dragButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragButton = Qt::NoButton;
     hover(cellAt(event->position().toPoint()));
+}
+
+void HeightView::wheelEvent(QWheelEvent *event)
+{
+    if (m_mode != Mode::Isometric || event->angleDelta().y() == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const double factor = std::pow(ZoomPerNotch, event->angleDelta().y() / 120.0);
+    const platform::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
+    setCamera(platform::ZoomedCamera(m_camera, projection, size(), factor, event->position()));
+    event->accept();
+}
+
+void HeightView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_mode != Mode::Isometric) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool pan = event->modifiers().testFlag(Qt::ShiftModifier);
+    const platform::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(-PanStep, 0)) : m_camera.orbited(-AzimuthStep, 0));
+        break;
+    case Qt::Key_Right:
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(PanStep, 0)) : m_camera.orbited(AzimuthStep, 0));
+        break;
+    case Qt::Key_Up:
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, -PanStep)) : m_camera.orbited(0, ElevationStep));
+        break;
+    case Qt::Key_Down:
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, PanStep)) : m_camera.orbited(0, -ElevationStep));
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        setCamera(platform::ZoomedCamera(m_camera, projection, size(), ZoomStep, centre));
+        break;
+    case Qt::Key_Minus:
+        setCamera(platform::ZoomedCamera(m_camera, projection, size(), 1.0 / ZoomStep, centre));
+        break;
+    case Qt::Key_Home:
+        resetView();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void HeightView::leaveEvent(QEvent *)
 {
     hover({-1, -1});
+}
+
+void HeightView::hoverUnderMouse()
+{
+    if (underMouse())
+        hover(cellAt(mapFromGlobal(QCursor::pos())));
 }
 
 void HeightView::hover(QPoint cell)

@@ -1,4 +1,4 @@
-// The widget that draws a height matrix, as a shaded relief or as an isometric 3D view.
+// The widget that draws a height matrix, as a shaded relief or as a 3D view to turn, zoom and pan.
 #pragma once
 
 #include <QImage>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/HeightMatrix.h"
+#include "platform/TerrainView.h"
 
 namespace viewer {
 
@@ -16,6 +17,12 @@ class HeightView final : public QWidget {
 
 public:
     enum class Mode { Relief, Isometric };
+
+    // Steps of the keyboard: arrows turn, Shift+arrows pan, + and - zoom.
+    static constexpr double AzimuthStep = 15.0;
+    static constexpr double ElevationStep = 5.0;
+    static constexpr double ZoomStep = 1.25;
+    static constexpr int PanStep = 40;  // pixels
 
     explicit HeightView(QWidget *parent = nullptr);
     ~HeightView() override;
@@ -29,14 +36,34 @@ public:
     void setMode(Mode mode);
     Mode mode() const noexcept { return m_mode; }
 
-    // Multiplies the height of the 3D view; 1 lets the whole range rise by a third of the grid.
-    void setVerticalScale(double scale);
-    double verticalScale() const noexcept { return m_verticalScale; }
+    // Heights of the 3D view times this over their true scale, clamped to 0.1..50.
+    void setExaggeration(double exaggeration);
+    double exaggeration() const noexcept { return m_look.exaggeration; }
+    // Where the light comes from, in both views.
+    void setLight(const platform::TerrainLight &light);
+    platform::TerrainLight light() const noexcept { return m_look.light; }
+    void setWireframe(bool on);
+    bool wireframe() const noexcept { return m_look.wireframe; }
 
-    // The square that the relief fills: as large as the widget allows, centred.
-    QRect reliefRect() const;
-    // The cell under widget position pos in the current mode, or (-1, -1) when there is none.
-    QPoint cellAt(QPoint pos) const;
+    // Where the 3D view looks from; setting it normalizes it.
+    void setCamera(const platform::TerrainCamera &camera);
+    platform::TerrainCamera camera() const noexcept { return m_camera; }
+    // The view Home returns to, set as the current one too.
+    void setHomeCamera(const platform::TerrainCamera &camera);
+    platform::TerrainCamera homeCamera() const noexcept { return m_homeCamera; }
+    void resetView();
+
+    // The square that the relief fills in a picture of the given size (the widget's by default):
+    // as large as it allows, centred.
+    QRect reliefRect() const { return reliefRectIn(size()); }
+    static QRect reliefRectIn(QSize size);
+    // The cell under widget position pos in the current mode, or (-1, -1) when there is none;
+    // in 3D the cell whose surface is drawn at that pixel.
+    QPoint cellAt(QPoint pos);
+    // Returns the current mode and view drawn into a picture of the given size, as the widget
+    // would show it at that size (the 3D view drawn at twice the size and scaled down, for
+    // smooth edges, up to 4096 pixels a side).
+    QImage renderImage(QSize size) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,23 +71,40 @@ public:
 signals:
     // The cell under the mouse changed; (-1, -1) when the mouse is over no cell.
     void cellHovered(int x, int y);
+    // The 3D view was turned, zoomed, panned or reset.
+    void cameraChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void hover(QPoint cell);
+    void hoverUnderMouse();
+    void viewChanged();
+    const platform::TerrainFrame &currentFrame();
+    void paintRelief(QPainter &painter, QSize size) const;
+    void paintLegend(QPainter &painter, QSize size) const;
+    void paintHint(QPainter &painter, QSize size) const;
 
     std::unique_ptr<core::HeightMatrix> m_matrix;
     bool m_hasMatrix = false;
     Mode m_mode = Mode::Relief;
-    double m_verticalScale = 1.0;
-    QImage m_relief;     // one pixel per cell, drawn scaled without smoothing
-    QImage m_isometric;  // drawn at the widget's size; rebuilt when stale
+    platform::TerrainLook m_look;
+    platform::TerrainCamera m_camera;
+    platform::TerrainCamera m_homeCamera;
+    QImage m_relief;  // one pixel per cell, drawn scaled without smoothing
+    platform::TerrainFrame m_frame;  // the 3D view at the widget's size, its memory reused by each redraw
+    bool m_frameCurrent = false;     // m_frame shows the current matrix, look and view
     QPoint m_hovered{-1, -1};
+    Qt::MouseButton m_dragButton = Qt::NoButton;
+    QPointF m_dragLast;
 };
 
 } // namespace viewer

@@ -3,9 +3,39 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <ostream>
 
 namespace viewer {
+
+namespace {
+
+std::optional<int> parseSide(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaximumPictureSide)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<PictureSize> ParsePictureSize(const std::string &text)
+{
+    for (const std::string_view separator : {"x", "X", "\xc3\x97"}) {
+        const std::size_t at = text.find(separator);
+        if (at == std::string::npos)
+            continue;
+        const auto width = parseSide(std::string_view(text).substr(0, at));
+        const auto height = parseSide(std::string_view(text).substr(at + separator.size()));
+        if (width && height)
+            return PictureSize{*width, *height};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerOptions &options, std::ostream &out,
                                       std::ostream &err)
@@ -13,15 +43,34 @@ std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerO
     CLI::App app{"Shows a height matrix file (.mtx) and follows its changes on disk.", "hillwright-view"};
     app.set_version_flag("--version", "hillwright-view 1.0");
     app.add_option("FILE", options.file, "Matrix file; default: temp.mtx in the program folder");
-    app.add_flag("--3d", options.isometric, "Start in the 3D view");
-    app.add_option("--vertical-scale", options.verticalScale, "Vertical scale of the 3D view, 0 to 4 (default 1)")
-        ->check(CLI::Range(0.0, 4.0));
-    app.add_option("--grab", options.grab, "Save a picture of the window to this PNG file and quit");
+    app.add_flag("--3d", options.isometric, "Start in (or take the snapshot of) the 3D view");
+    app.add_option("--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
+    app.add_option("--elevation", options.elevation, "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)")
+        ->check(CLI::Range(5.0, 89.0));
+    auto *exaggeration = app.add_option("--exaggeration", options.exaggeration,
+                                        "Heights times this over their true scale, 0.1 to 50 (default 1)")
+                             ->check(CLI::Range(0.1, 50.0));
+    app.add_option("--vertical-scale", options.exaggeration, "The same as --exaggeration")
+        ->check(CLI::Range(0.1, 50.0))
+        ->excludes(exaggeration);
+    app.add_option("--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit");
+    std::string size;
+    app.add_option("--size", size, "Size of the snapshot, WxH pixels (default 800x600)")
+        ->check(CLI::Validator(
+            [](const std::string &text) { return ParsePictureSize(text) ? std::string() : "expected WxH, each 1 to 8192"; },
+            "WxH"));
+    app.add_option("--grab", options.grab, "Save a picture of the whole window to this PNG file and quit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? ExitOk : ExitUsage;
+    }
+    if (!size.empty())
+        options.size = *ParsePictureSize(size);
+    if (options.azimuth && !std::isfinite(*options.azimuth)) {
+        err << "--azimuth: " << *options.azimuth << " is not a number of degrees\n";
+        return ExitUsage;
     }
     return std::nullopt;
 }

@@ -9,14 +9,30 @@
 namespace viewer {
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;  // no display, or a picture that could not be made
+inline constexpr int ExitFailure = 1;  // no display, a file that could not be read, a picture that could not be made
 inline constexpr int ExitUsage = 2;    // the command line itself is wrong
+
+// A picture size in pixels.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureSize &) const = default;
+};
+inline constexpr int MaximumPictureSide = 8192;
+
+// Reads "WxH" (also "W×H" or with an upper-case X), each side 1..MaximumPictureSide. Returns
+// std::nullopt for anything else.
+std::optional<PictureSize> ParsePictureSize(const std::string &text);
 
 struct ViewerOptions {
     std::string file;  // empty: temp.mtx in the program folder
     bool isometric = false;
-    double verticalScale = 1.0;
-    std::string grab;  // save a picture of the window here and quit
+    std::optional<double> azimuth;       // degrees; the 3D view's own start when not given
+    std::optional<double> elevation;     // degrees, 5..89
+    std::optional<double> exaggeration;  // 0.1..50
+    std::string snapshot;                // draw the view into this PNG without a window and quit
+    PictureSize size{800, 600};          // of the snapshot
+    std::string grab;                    // save a picture of the whole window here and quit
 };
 
 // Reads argv into options. Returns the exit code when the program should end at once: ExitOk

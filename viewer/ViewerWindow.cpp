@@ -3,27 +3,53 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "core/MatrixExport.h"
+#include "platform/ExportFiles.h"
+#include "viewer/ElidingLabel.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
+#include "viewer/ViewerOptions.h"
 
 namespace viewer {
 
 namespace {
 
-constexpr int ScaleSteps = 10;  // slider steps per unit of vertical scale
+// The exaggeration slider is logarithmic: position p of SliderSteps is
+// MinimumExaggeration * (Maximum / Minimum)^(p / SliderSteps).
+constexpr int SliderSteps = 1000;
+
+double exaggerationAt(int position)
+{
+    using platform::TerrainLook;
+    return TerrainLook::MinimumExaggeration
+        * std::pow(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration, position / double(SliderSteps));
+}
+
+int positionOf(double exaggeration)
+{
+    using platform::TerrainLook;
+    return static_cast<int>(std::lround(SliderSteps * std::log(exaggeration / TerrainLook::MinimumExaggeration)
+                                        / std::log(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration)));
+}
 
 QString firstLocalFile(const QMimeData *mime)
 {
@@ -53,7 +79,9 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     setAcceptDrops(true);
     showMatrix();
     updateTitle();
-    resize(800, 760);
+    // Small enough for a laptop's half screen, large enough that every control stays usable.
+    setMinimumSize(560, 420);
+    resize(900, 780);
 }
 
 void ViewerWindow::createCentralWidget()
@@ -80,6 +108,8 @@ void ViewerWindow::createMenus()
     openAction->setShortcut(QKeySequence::Open);
     QAction *reloadAction = fileMenu->addAction(tr("&Reload"), m_document, &MatrixDocument::reload);
     reloadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction *saveImageAction = fileMenu->addAction(tr("Save &image..."), this, &ViewerWindow::chooseImageToSave);
+    saveImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     fileMenu->addSeparator();
     QAction *quitAction = fileMenu->addAction(tr("&Quit"), this, &QWidget::close);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -90,8 +120,19 @@ void ViewerWindow::createMenus()
     m_isometricAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
     connect(m_isometricAction, &QAction::toggled, this, [this](bool on) {
         m_view->setMode(on ? HeightView::Mode::Isometric : HeightView::Mode::Relief);
-        m_scaleSlider->setEnabled(on);
+        m_exaggerationSlider->setEnabled(on);
+        m_exaggerationBox->setEnabled(on);
+        m_wireframeAction->setEnabled(on);
     });
+    m_wireframeAction = viewMenu->addAction(tr("&Wireframe"));
+    m_wireframeAction->setCheckable(true);
+    m_wireframeAction->setShortcut(QKeySequence(Qt::Key_W));
+    m_wireframeAction->setEnabled(false);
+    connect(m_wireframeAction, &QAction::toggled, m_view, &HeightView::setWireframe);
+    QAction *resetAction = viewMenu->addAction(tr("&Reset view"), m_view, &HeightView::resetView);
+    resetAction->setShortcut(QKeySequence(Qt::Key_Home));
+    resetAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_view->addAction(resetAction);
 }
 
 void ViewerWindow::createToolBar()
@@ -99,22 +140,60 @@ void ViewerWindow::createToolBar()
     QToolBar *toolBar = addToolBar(tr("View"));
     toolBar->setMovable(false);
     toolBar->addAction(m_isometricAction);
+    toolBar->addAction(m_wireframeAction);
     toolBar->addSeparator();
-    toolBar->addWidget(new QLabel(tr("Vertical scale "), toolBar));
-    m_scaleSlider = new QSlider(Qt::Horizontal, toolBar);
-    m_scaleSlider->setRange(0, 4 * ScaleSteps);
-    m_scaleSlider->setValue(ScaleSteps);
-    m_scaleSlider->setMaximumWidth(180);
-    m_scaleSlider->setEnabled(false);
-    m_scaleSlider->setToolTip(tr("Height of the 3D view"));
-    toolBar->addWidget(m_scaleSlider);
-    connect(m_scaleSlider, &QSlider::valueChanged, this,
-            [this](int value) { m_view->setVerticalScale(value / double(ScaleSteps)); });
+    toolBar->addWidget(new QLabel(tr("Exaggeration "), toolBar));
+    m_exaggerationSlider = new QSlider(Qt::Horizontal, toolBar);
+    m_exaggerationSlider->setRange(0, SliderSteps);
+    m_exaggerationSlider->setValue(positionOf(1.0));
+    m_exaggerationSlider->setMinimumWidth(100);
+    m_exaggerationSlider->setMaximumWidth(220);
+    m_exaggerationSlider->setEnabled(false);
+    m_exaggerationSlider->setToolTip(tr("Heights of the 3D view over their true scale, 0.1x to 50x"));
+    toolBar->addWidget(m_exaggerationSlider);
+    m_exaggerationBox = new QDoubleSpinBox(toolBar);
+    m_exaggerationBox->setRange(platform::TerrainLook::MinimumExaggeration, platform::TerrainLook::MaximumExaggeration);
+    m_exaggerationBox->setDecimals(2);
+    m_exaggerationBox->setSingleStep(0.1);
+    m_exaggerationBox->setSuffix(QStringLiteral(" \u00d7"));
+    m_exaggerationBox->setValue(1.0);
+    m_exaggerationBox->setKeyboardTracking(false);
+    m_exaggerationBox->setEnabled(false);
+    m_exaggerationBox->setToolTip(m_exaggerationSlider->toolTip());
+    toolBar->addWidget(m_exaggerationBox);
+    connect(m_exaggerationSlider, &QSlider::valueChanged, this,
+            [this](int position) { showExaggeration(exaggerationAt(position)); });
+    connect(m_exaggerationBox, &QDoubleSpinBox::valueChanged, this, &ViewerWindow::showExaggeration);
+
+    addToolBarBreak();
+    QToolBar *lightBar = addToolBar(tr("Light"));
+    lightBar->setMovable(false);
+    lightBar->addWidget(new QLabel(tr("Light from "), lightBar));
+    m_lightAzimuthBox = new QSpinBox(lightBar);
+    m_lightAzimuthBox->setRange(0, 359);
+    m_lightAzimuthBox->setWrapping(true);
+    m_lightAzimuthBox->setSingleStep(15);
+    m_lightAzimuthBox->setSuffix(QStringLiteral("\u00b0"));
+    m_lightAzimuthBox->setToolTip(tr("Compass direction the light comes from: 0 north, 90 east"));
+    lightBar->addWidget(m_lightAzimuthBox);
+    lightBar->addWidget(new QLabel(tr("  at "), lightBar));
+    m_lightAltitudeBox = new QSpinBox(lightBar);
+    m_lightAltitudeBox->setRange(static_cast<int>(platform::TerrainLight::MinimumAltitude), 90);
+    m_lightAltitudeBox->setSingleStep(5);
+    m_lightAltitudeBox->setSuffix(QStringLiteral("\u00b0"));
+    m_lightAltitudeBox->setToolTip(tr("Height of the light above the horizon"));
+    lightBar->addWidget(m_lightAltitudeBox);
+    lightBar->addWidget(new QLabel(tr(" above the horizon"), lightBar));
+    const platform::TerrainLight light = m_view->light();
+    m_lightAzimuthBox->setValue(static_cast<int>(std::lround(light.azimuth)));
+    m_lightAltitudeBox->setValue(static_cast<int>(std::lround(light.altitude)));
+    connect(m_lightAzimuthBox, &QSpinBox::valueChanged, this, &ViewerWindow::showLight);
+    connect(m_lightAltitudeBox, &QSpinBox::valueChanged, this, &ViewerWindow::showLight);
 }
 
 void ViewerWindow::createStatusBar()
 {
-    m_matrixStatus = new QLabel(this);
+    m_matrixStatus = new ElidingLabel(this);
     m_cursorStatus = new QLabel(this);
     m_cursorStatus->setMinimumWidth(140);
     m_cursorStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -135,9 +214,71 @@ void ViewerWindow::setIsometric(bool on)
     m_isometricAction->setChecked(on);
 }
 
-void ViewerWindow::setVerticalScale(double scale)
+void ViewerWindow::setExaggeration(double exaggeration)
 {
-    m_scaleSlider->setValue(qRound(scale * ScaleSteps));
+    showExaggeration(exaggeration);
+}
+
+double ViewerWindow::exaggeration() const
+{
+    return m_view->exaggeration();
+}
+
+void ViewerWindow::showExaggeration(double exaggeration)
+{
+    m_view->setExaggeration(exaggeration);
+    const double shown = m_view->exaggeration();
+    const QSignalBlocker sliderBlocker(m_exaggerationSlider);
+    const QSignalBlocker boxBlocker(m_exaggerationBox);
+    m_exaggerationSlider->setValue(positionOf(shown));
+    m_exaggerationBox->setValue(shown);
+}
+
+void ViewerWindow::setLight(const platform::TerrainLight &light)
+{
+    m_lightAzimuthBox->setValue(static_cast<int>(std::lround(light.azimuth)) % 360);
+    m_lightAltitudeBox->setValue(static_cast<int>(std::lround(light.altitude)));
+    m_view->setLight(light);
+}
+
+void ViewerWindow::showLight()
+{
+    m_view->setLight({double(m_lightAzimuthBox->value()), double(m_lightAltitudeBox->value())});
+}
+
+void ViewerWindow::saveImage(const QString &path, QSize size) const
+{
+    platform::WriteFileWhole(path, platform::EncodePng(m_view->renderImage(size)));
+}
+
+void ViewerWindow::chooseImageToSave()
+{
+    const QString start = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
+    QString path = QFileDialog::getSaveFileName(this, tr("Save image"), start + QStringLiteral("/view.png"),
+                                                tr("PNG pictures (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    bool ok = false;
+    const QString sizeText = QInputDialog::getText(this, tr("Save image"), tr("Size in pixels (width x height):"),
+                                                   QLineEdit::Normal,
+                                                   QStringLiteral("%1x%2").arg(m_view->width()).arg(m_view->height()), &ok);
+    if (!ok)
+        return;
+    const auto size = ParsePictureSize(sizeText.trimmed().toStdString());
+    if (!size) {
+        QMessageBox::warning(this, tr("Save image"),
+                             tr("\"%1\" is not a size: give it as width x height, for example 1920x1080, each side 1 to %2.")
+                                 .arg(sizeText)
+                                 .arg(MaximumPictureSide));
+        return;
+    }
+    try {
+        saveImage(path, QSize(size->width, size->height));
+    } catch (const platform::ExportError &error) {
+        QMessageBox::warning(this, tr("Save image"), QString::fromLocal8Bit(error.what()));
+    }
 }
 
 QString ViewerWindow::message() const
@@ -148,6 +289,11 @@ QString ViewerWindow::message() const
 QString ViewerWindow::matrixStatus() const
 {
     return m_matrixStatus->text();
+}
+
+QString ViewerWindow::matrixStatusShown() const
+{
+    return m_matrixStatus->shownText();
 }
 
 QString ViewerWindow::cursorStatus() const
@@ -184,18 +330,23 @@ void ViewerWindow::showMatrix()
     if (!m_document->hasMatrix()) {
         m_view->clearMatrix();
         m_matrixStatus->setText(tr("No matrix loaded"));
+        m_matrixStatus->setToolTip(QString());
         return;
     }
     const core::HeightMatrix &matrix = m_document->matrix();
     m_view->setMatrix(matrix);
     const core::HeightStatistics stats = core::StatisticsOf(matrix, core::ExportArea::Extent);
-    m_matrixStatus->setText(tr("Width %1   Length %2   LastColumn %3   LastRow %4   lowest %5   highest %6")
-                                .arg(matrix.Width)
-                                .arg(matrix.Length)
-                                .arg(matrix.LastColumn)
-                                .arg(matrix.LastRow)
-                                .arg(stats.lowest)
-                                .arg(stats.highest));
+    QString status = tr("Width %1   Length %2   LastColumn %3   LastRow %4   lowest %5   highest %6")
+                         .arg(matrix.Width)
+                         .arg(matrix.Length)
+                         .arg(matrix.LastColumn)
+                         .arg(matrix.LastRow)
+                         .arg(stats.lowest)
+                         .arg(stats.highest);
+    if (platform::CellSizeOf(matrix).fallback)
+        status += ElidingLabel::FieldSeparator + tr("Width or Length not above 0: the 3D view takes 1 unit a cell");
+    m_matrixStatus->setText(status);
+    m_matrixStatus->setToolTip(status);
     showCursor(m_hovered.x(), m_hovered.y());
 }
 

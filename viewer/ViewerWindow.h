@@ -5,12 +5,17 @@
 #include <QPoint>
 #include <QString>
 
+#include "platform/TerrainView.h"
+
 class QAction;
+class QDoubleSpinBox;
 class QLabel;
 class QSlider;
+class QSpinBox;
 
 namespace viewer {
 
+class ElidingLabel;
 class HeightView;
 class MatrixDocument;
 
@@ -25,15 +30,24 @@ public:
     void openFile(const QString &path);
 
     void setIsometric(bool on);
-    // Vertical scale of the 3D view, 0.0 to 4.0 in steps of 0.1.
-    void setVerticalScale(double scale);
+    // Heights of the 3D view times this over their true scale, 0.1 to 50; the slider and the
+    // number box follow.
+    void setExaggeration(double exaggeration);
+    double exaggeration() const;
+    // Where the light comes from; the light boxes follow.
+    void setLight(const platform::TerrainLight &light);
+    // Writes the current view, drawn at size, to path as PNG. Throws platform::ExportError
+    // naming the file and the reason when it cannot be written.
+    void saveImage(const QString &path, QSize size) const;
 
     MatrixDocument &document() noexcept { return *m_document; }
     HeightView &view() noexcept { return *m_view; }
     // The message shown above the view when the latest load failed; empty when none is shown.
     QString message() const;
-    // The status line's matrix part: header fields and the extent's lowest and highest height.
+    // The status line's matrix part: header fields and the extent's lowest and highest height,
+    // whole (matrixStatusShown() is what its width lets it show).
     QString matrixStatus() const;
+    QString matrixStatusShown() const;
     // The status line's cursor part: "x, y: height", empty when the mouse is over no cell.
     QString cursorStatus() const;
 
@@ -47,6 +61,9 @@ private:
     void createToolBar();
     void createStatusBar();
     void chooseFile();
+    void chooseImageToSave();
+    void showExaggeration(double exaggeration);
+    void showLight();
     void showMatrix();
     void showError(const QString &message);
     void showCursor(int x, int y);
@@ -55,10 +72,14 @@ private:
     MatrixDocument *m_document = nullptr;
     HeightView *m_view = nullptr;
     QLabel *m_message = nullptr;
-    QLabel *m_matrixStatus = nullptr;
+    ElidingLabel *m_matrixStatus = nullptr;
     QLabel *m_cursorStatus = nullptr;
-    QSlider *m_scaleSlider = nullptr;
+    QSlider *m_exaggerationSlider = nullptr;
+    QDoubleSpinBox *m_exaggerationBox = nullptr;
+    QSpinBox *m_lightAzimuthBox = nullptr;
+    QSpinBox *m_lightAltitudeBox = nullptr;
     QAction *m_isometricAction = nullptr;
+    QAction *m_wireframeAction = nullptr;
     QPoint m_hovered{-1, -1};
 };
 

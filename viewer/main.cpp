@@ -5,20 +5,69 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 
+#include "core/Errors.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
 #include "platform/ProgramFolder.h"
+#include "viewer/HeightView.h"
+#include "viewer/MatrixDocument.h"
 #include "viewer/ViewerOptions.h"
 #include "viewer/ViewerWindow.h"
+
+namespace {
+
+platform::TerrainCamera startCamera(const viewer::ViewerOptions &options)
+{
+    platform::TerrainCamera camera;
+    if (options.azimuth)
+        camera.azimuth = *options.azimuth;
+    if (options.elevation)
+        camera.elevation = *options.elevation;
+    return camera.normalized();
+}
+
+// --snapshot: draws the view into a PNG without any window, on Qt's offscreen platform.
+int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
+{
+    core::HeightMatrix matrix;
+    try {
+        matrix = viewer::ReadRegularMatrixFile(QFile::encodeName(path).toStdString());
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "hillwright-view: cannot read %s: out of memory\n", QFile::encodeName(path).constData());
+        return viewer::ExitFailure;
+    } catch (const core::Error &error) {
+        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+        return viewer::ExitFailure;
+    }
+    viewer::HeightView view;
+    view.setMatrix(matrix);
+    view.setMode(options.isometric ? viewer::HeightView::Mode::Isometric : viewer::HeightView::Mode::Relief);
+    view.setExaggeration(options.exaggeration.value_or(1.0));
+    view.setHomeCamera(startCamera(options));
+    try {
+        const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
+        platform::WriteFileWhole(QFile::decodeName(options.snapshot.c_str()), platform::EncodePng(image));
+    } catch (const platform::ExportError &error) {
+        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+        return viewer::ExitFailure;
+    }
+    return viewer::ExitOk;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     viewer::ViewerOptions options;
     if (const auto code = viewer::ParseViewerOptions(argc, argv, options, std::cout, std::cerr))
         return *code;
-    if (!platform::DisplayAvailable()) {
+    const bool snapshot = !options.snapshot.empty();
+    if (snapshot) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!platform::DisplayAvailable()) {
         std::fprintf(stderr, "hillwright-view: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return viewer::ExitFailure;
     }
@@ -30,9 +79,13 @@ int main(int argc, char **argv)
 
     const QString path = options.file.empty() ? platform::ProgramFolder() + QStringLiteral("/temp.mtx")
                                               : QFile::decodeName(options.file.c_str());
+    if (snapshot)
+        return takeSnapshot(options, path);
+
     viewer::ViewerWindow window;
     window.setIsometric(options.isometric);
-    window.setVerticalScale(options.verticalScale);
+    window.setExaggeration(options.exaggeration.value_or(1.0));
+    window.view().setHomeCamera(startCamera(options));
     window.openFile(path);
     window.show();
 

@@ -1,19 +1,27 @@
 // The viewer: what the relief and the 3D view draw, and how the window follows its file on disk.
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/HeightMatrix.h"
+#include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
+#include "platform/TerrainView.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/ViewerWindow.h"
@@ -78,17 +86,6 @@ QPoint brightestPixel(const QImage &image)
     return best;
 }
 
-// How tall the drawing is for its width: the box of all pixels other than the background.
-double heightForWidth(const QImage &image, QRgb background)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                box |= QRect(x, y, 1, 1);
-    return box.isEmpty() ? 0.0 : double(box.height()) / box.width();
-}
-
 } // namespace
 
 class ViewerTest final : public QObject {
@@ -140,27 +137,162 @@ private slots:
                      qPrintable(QStringLiteral("cell %1, %2").arg(outside.x()).arg(outside.y())));
     }
 
-    void isometricRisesWithTheVerticalScaleAndPicksWhatItDraws()
+    // The 3D view turns with a left drag, zooms with the wheel about the cursor, pans with a right
+    // drag, steps with the keys, and Home brings back the view it started with.
+    void threeDViewTurnsZoomsPansAndGoesHome()
     {
-        const QSize size(400, 400);
-        const QColor background(10, 20, 30);
-        // A peak near the back corner rises above the grid's diamond at any scale above 0.
-        auto backPeak = std::make_unique<core::HeightMatrix>();
-        backPeak->LastColumn = backPeak->LastRow = 70;
-        backPeak->cell(3, 3) = 300;
-        const double flat = heightForWidth(platform::IsometricImage(*backPeak, size, 0.0, background), background.rgb());
-        const double normal = heightForWidth(platform::IsometricImage(*backPeak, size, 1.0, background), background.rgb());
-        const double tall = heightForWidth(platform::IsometricImage(*backPeak, size, 3.0, background), background.rgb());
-        QVERIFY(flat > 0.4);  // the diamond of the grid with its slab, about half as tall as wide
-        QVERIFY2(normal > flat + 0.1 && tall > normal + 0.2,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(flat).arg(normal).arg(tall)));
+        viewer::ViewerWindow window;
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        window.openFile(m_path);
+        window.setIsometric(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        viewer::HeightView &view = window.view();
+        const platform::TerrainCamera home = view.camera();
+        QCOMPARE(view.homeCamera(), home);
+        const QPoint centre = view.rect().center();
 
-        // The peak's tip is where it is drawn, and the cell under it is the peak.
-        const auto matrix = peakMatrix(300);
-        const platform::IsometricProjection projection(size, 3.0, platform::RelativeHeights(*matrix));
-        const QPointF tip = projection.project(PeakX, PeakY, projection.heightOf(1.0));
-        QCOMPARE(platform::IsometricCellAt(*matrix, size, 3.0, tip + QPointF(0, 2)), QPoint(PeakX, PeakY));
-        QCOMPARE(platform::IsometricCellAt(*matrix, size, 3.0, QPointF(1, 1)), QPoint(-1, -1));
+        auto send = [&view](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(&view, &event);
+        };
+        send(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, centre + QPoint(50, 20), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, centre + QPoint(50, 20), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(view.camera().azimuth > home.azimuth + 10);
+        QVERIFY(view.camera().elevation > home.elevation);
+
+        const QPoint corner = centre + QPoint(-80, 40);
+        QWheelEvent wheel(QPointF(corner), view.mapToGlobal(QPointF(corner)), QPoint(), QPoint(0, 240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        QVERIFY(std::abs(view.camera().zoom - home.zoom * 1.44) < 1e-9);
+        QVERIFY(view.camera().pan != home.pan);  // towards the cursor, not the centre
+
+        const platform::TerrainCamera beforePan = view.camera();
+        send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+        send(QEvent::MouseMove, centre + QPoint(-30, 10), Qt::NoButton, Qt::RightButton);
+        send(QEvent::MouseButtonRelease, centre + QPoint(-30, 10), Qt::RightButton, Qt::NoButton);
+        QVERIFY(view.camera().pan != beforePan.pan);
+        QCOMPARE(view.camera().azimuth, beforePan.azimuth);
+
+        view.setFocus();
+        const platform::TerrainCamera beforeKeys = view.camera();
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCOMPARE(view.camera().azimuth, std::fmod(beforeKeys.azimuth + viewer::HeightView::AzimuthStep, 360.0));
+        QTest::keyClick(&view, Qt::Key_Minus);
+        QVERIFY(view.camera().zoom < beforeKeys.zoom);
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.camera(), home);
+    }
+
+    // From any angle and zoom, the readout names the cell drawn under the mouse.
+    void readoutNamesTheCellDrawnUnderTheMouse()
+    {
+        viewer::ViewerWindow window;
+        auto matrix = peakMatrix(300);
+        for (int y = 0; y < core::MatrixSide; ++y)
+            for (int x = 0; x < core::MatrixSide; ++x)
+                matrix->cell(x, y) += 3 * x + y;
+        writeFile(m_path, bytesOf(*matrix));
+        window.openFile(m_path);
+        window.setIsometric(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        viewer::HeightView &view = window.view();
+        for (const auto &[azimuth, elevation, zoom] : {std::array{0.0, 30.0, 1.0}, std::array{100.0, 70.0, 2.5}, std::array{250.0, 10.0, 0.6}}) {
+            platform::TerrainCamera camera;
+            camera.azimuth = azimuth;
+            camera.elevation = elevation;
+            camera.zoom = zoom;
+            view.setCamera(camera);
+            const platform::TerrainFrame frame = platform::RenderTerrain(*matrix, platform::TerrainLook(), view.camera(), view.size());
+            int probed = 0;
+            for (int y = 5; y < view.height() && probed < 6; y += 37)
+                for (int x = 3; x < view.width() && probed < 6; x += 41) {
+                    const QPoint cell = frame.cellAt(QPoint(x, y));
+                    if (cell.x() < 0)
+                        continue;
+                    QTest::mouseMove(&view, QPoint(x, y));
+                    QTRY_COMPARE(window.cursorStatus(),
+                                 QStringLiteral("%1, %2: %3").arg(cell.x()).arg(cell.y()).arg(matrix->cell(cell.x(), cell.y())));
+                    ++probed;
+                }
+            QCOMPARE(probed, 6);
+        }
+    }
+
+    // The exaggeration slider is logarithmic from 0.1x to 50x, its number can be typed, and the
+    // two follow each other.
+    void exaggerationIsTypedOrSlid()
+    {
+        viewer::ViewerWindow window;
+        window.setIsometric(true);
+        auto *slider = window.findChild<QSlider *>();
+        auto *box = window.findChild<QDoubleSpinBox *>();
+        QVERIFY(slider && box);
+        slider->setValue(slider->maximum());
+        QCOMPARE(window.exaggeration(), 50.0);
+        QCOMPARE(box->value(), 50.0);
+        slider->setValue(slider->minimum());
+        QCOMPARE(window.exaggeration(), 0.1);
+        slider->setValue((slider->minimum() + slider->maximum()) / 2);
+        QVERIFY(std::abs(window.exaggeration() - std::sqrt(0.1 * 50.0)) < 0.01);
+        auto *typed = box->findChild<QLineEdit *>();
+        QVERIFY(typed != nullptr);
+        typed->selectAll();
+        QTest::keyClicks(typed, QStringLiteral("7.5"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(window.exaggeration(), 7.5);
+        QVERIFY(std::abs(slider->value() - slider->maximum() * std::log(75.0) / std::log(500.0)) <= 1);
+    }
+
+    // A narrow window drops whole fields from the status line and says so with "…", never cutting
+    // a number; a header without a usable Width or Length is noted there; at the window's
+    // minimum size every control is still on screen.
+    void statusLineElidesAndControlsStayUsable()
+    {
+        viewer::ViewerWindow window;
+        auto matrix = peakMatrix(123456);
+        matrix->Width = 0;
+        writeFile(m_path, bytesOf(*matrix));
+        window.openFile(m_path);
+        window.resize(1600, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.matrixStatus().contains(QStringLiteral("1 unit a cell")));
+        QTRY_COMPARE(window.matrixStatusShown(), window.matrixStatus());
+
+        window.resize(window.minimumSize());
+        QTRY_VERIFY(window.matrixStatusShown() != window.matrixStatus());
+        const QString shown = window.matrixStatusShown();
+        QVERIFY(shown.endsWith(QStringLiteral("…")));
+        const QString kept = shown.chopped(1).trimmed();
+        QVERIFY2(window.matrixStatus().startsWith(kept + QStringLiteral("   ")), qPrintable(shown));
+
+        QApplication::processEvents();
+        for (QWidget *control : std::initializer_list<QWidget *>{window.findChild<QSlider *>(), window.findChild<QDoubleSpinBox *>(),
+                                                                 window.findChildren<QSpinBox *>().value(0),
+                                                                 window.findChildren<QSpinBox *>().value(1)}) {
+            QVERIFY(control != nullptr);
+            QVERIFY2(control->isVisible(), qPrintable(control->metaObject()->className()));
+            QVERIFY(window.rect().contains(QRect(control->mapTo(&window, QPoint(0, 0)), control->size())));
+        }
+    }
+
+    // Save image writes the view as PNG at the size asked for.
+    void savesTheViewAsAPicture()
+    {
+        viewer::ViewerWindow window;
+        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        window.openFile(m_path);
+        window.setIsometric(true);
+        const QString picture = m_folder.filePath(QStringLiteral("view.png"));
+        window.saveImage(picture, QSize(321, 123));
+        QImage saved(picture);
+        QCOMPARE(saved.size(), QSize(321, 123));
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), window.view().renderImage(QSize(321, 123)));
+        QVERIFY_THROWS_EXCEPTION(platform::ExportError, window.saveImage(m_folder.filePath(QStringLiteral("no/such/folder.png")), QSize(10, 10)));
     }
 
     void viewKeepsTheMatrixSquareAndReadsTheCellUnderTheMouse()
