@@ -265,17 +265,20 @@ public:
     }
 
     // Gives the new file the target's name: replacing it, or only where no file is (EEXIST).
-    void putInPlace(const fs::path &target, bool replace)
+    // targetExisted says whether the target was there when the write began.
+    void putInPlace(const fs::path &target, bool replace, bool targetExisted)
     {
         if (m_name.empty()) {
-            // An anonymous file needs a name first: the target's own when nothing may be replaced,
-            // otherwise a temporary one that is then renamed over the target.
+            // Where no file is, the anonymous file takes the target's name at once; nothing can
+            // be left behind then. Otherwise it needs a temporary name first.
             const std::string self = procFdPath(fd());
-            if (!replace) {
-                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            if (!(replace && targetExisted)) {
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    closeOrThrow(target);
+                    return;
+                }
+                if (errno != EEXIST || !replace)
                     throw FileError(m_path, "open for writing", errno);
-                closeOrThrow(target);
-                return;
             }
             for (int attempt = 0;; ++attempt) {
                 m_name = temporaryName(target);
@@ -289,8 +292,15 @@ public:
         }
         closeOrThrow({});
         if (replace) {
-            if (::rename(m_name.c_str(), target.c_str()) != 0)
+            // Swapping the two names replaces the target as atomically as a rename over it, and
+            // spares the flush that ext4 (auto_da_alloc) starts on a rename over an existing
+            // file: about a millisecond per output, most of a batch's time. The old file then
+            // has the temporary name, and goes with it.
+            if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+                ::unlink(m_name.c_str());
+            } else if (::rename(m_name.c_str(), target.c_str()) != 0) {
                 throw FileError(m_path, "rename", errno);
+            }
         } else if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
             // Without that rename, a hard link refuses an existing target as atomically.
             if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
@@ -361,7 +371,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
         file.copyTail(tailSource, static_cast<off_t>(how.keepTailFrom));
     if (how.sync && ::fsync(file.fd()) != 0)
         throw FileError(path, "write", errno);
-    file.putInPlace(target, how.replaceExisting);
+    file.putInPlace(target, how.replaceExisting, exists);
 }
 
 } // namespace core
