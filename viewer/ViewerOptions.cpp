@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 namespace viewer {
 
@@ -68,9 +69,13 @@ std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerO
     }
     if (!size.empty())
         options.size = *ParsePictureSize(size);
-    if (options.azimuth && !std::isfinite(*options.azimuth)) {
-        err << "--azimuth: " << *options.azimuth << " is not a number of degrees\n";
-        return ExitUsage;
+    // A range check lets "nan" through, since it compares false with both ends.
+    for (const auto &[name, value] : {std::pair{"--azimuth", options.azimuth}, std::pair{"--elevation", options.elevation},
+                                      std::pair{"--exaggeration or --vertical-scale", options.exaggeration}}) {
+        if (value && !std::isfinite(*value)) {
+            err << name << ": " << *value << " is not a number\n";
+            return ExitUsage;
+        }
     }
     return std::nullopt;
 }

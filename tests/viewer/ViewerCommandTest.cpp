@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"a_file", {"some.mtx"}, 1, "", "no display"},
                     CommandCase{"scale_no_number", {"--vertical-scale", "abc"}, 2, "", "--vertical-scale"},
                     CommandCase{"scale_out_of_range", {"--vertical-scale", "0"}, 2, "", "--vertical-scale"},
+                    CommandCase{"scale_not_a_number", {"--vertical-scale", "nan"}, 2, "", "--vertical-scale"},
+                    CommandCase{"azimuth_not_a_number", {"--azimuth", "nan"}, 2, "", "--azimuth"},
                     CommandCase{"exaggeration_out_of_range", {"--exaggeration", "51"}, 2, "", "--exaggeration"},
                     CommandCase{"elevation_out_of_range", {"--elevation", "90"}, 2, "", "--elevation"},
                     CommandCase{"size_not_w_by_h", {"--size", "640"}, 2, "", "--size"},
