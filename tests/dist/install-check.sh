@@ -43,6 +43,7 @@ for entry in "$usr"/share/applications/*.desktop; do
   grep -q '^Exec=/usr/bin/hillwright' "$entry" || fail "$entry does not start the linked program"
 done
 grep -q '^MimeType=application/x-hillwright-matrix;$' "$usr/share/applications/$id.Viewer.desktop" || fail "the viewer does not open .mtx"
+grep -q '^MimeType=image/bmp;$' "$usr/share/applications/$id.desktop" || fail "the window does not open maps"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 XDG_DATA_DIRS=$usr/share update-mime-database "$usr/share/mime"
 grep -q '^50:application/x-hillwright-matrix:\*\.mtx$' "$usr/share/mime/globs2" || fail "the MIME type does not claim *.mtx"
