@@ -335,6 +335,12 @@ private slots:
         writeInPlace(m_path, bytesOf(*peakMatrix(400)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
         QVERIFY(window.matrixStatus().contains(QStringLiteral("highest 400")));
+        // The converter's and the window's own writer, which swaps a finished file into place:
+        // followed each time, not only the first.
+        for (const int height : {500, 600}) {
+            core::WriteMatrixFile(*peakMatrix(height), QFile::encodeName(m_path).toStdString());
+            QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), height, 2000);
+        }
         QVERIFY(window.message().isEmpty());
     }
 
