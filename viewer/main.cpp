@@ -5,9 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
-#include <new>
 
-#include "core/Errors.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
@@ -32,16 +30,14 @@ platform::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 // --snapshot: draws the view into a PNG without any window, on Qt's offscreen platform.
 int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
 {
-    core::HeightMatrix matrix;
-    try {
-        matrix = viewer::ReadRegularMatrixFile(QFile::encodeName(path).toStdString());
-    } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "hillwright-view: cannot read %s: out of memory\n", QFile::encodeName(path).constData());
-        return viewer::ExitFailure;
-    } catch (const core::Error &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+    // Loaded as the window loads it, so that whatever the document can read, a snapshot can draw.
+    viewer::MatrixDocument document;
+    document.open(path);
+    if (!document.hasMatrix()) {
+        std::fprintf(stderr, "hillwright-view: %s\n", document.errorText().toLocal8Bit().constData());
         return viewer::ExitFailure;
     }
+    const core::HeightMatrix &matrix = document.matrix();
     viewer::HeightView view;
     view.setMatrix(matrix);
     view.setMode(options.isometric ? viewer::HeightView::Mode::Isometric : viewer::HeightView::Mode::Relief);
