@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/MatrixBuilder.h"
+#include "platform/MapImage.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"
 #include "ui/WindowLayout.h"
@@ -165,8 +166,10 @@ std::filesystem::path Form1::programFile(const QString &fileName) const
     return platform::FileSystemPath(m_toolkit.programFolder() + QLatin1Char('/') + fileName);
 }
 
-// The open button (Command1): choose a map picture and show it on the map surface. Whatever
-// fails ends the command quietly, with the surface showing what it showed before.
+// The open button (Command1): choose a map picture and show it on the map surface. A file that
+// is no picture the reader can read ends the command quietly, the surface showing what it showed
+// before; anything else (out of memory, an internal fault) is reported as the other commands
+// report their errors, and the window goes on.
 void Form1::openMap()
 {
     try {
@@ -174,28 +177,31 @@ void Form1::openMap()
         m_mapDialog.setFilterIndex(0);
         // After Cancel the dialog still holds the last file chosen, which is read again.
         m_toolkit.showOpen(m_mapDialog, this);
-    } catch (...) {
-        return;
+        showHeldMap();
+    } catch (const std::exception &error) {
+        m_toolkit.reportError(error, this);
     }
-    showHeldMap();
 }
 
 void Form1::openMapFile(const QString &path)
 {
     try {
         m_mapDialog.setFileName(platform::ChosenFilePath(path));
-    } catch (...) {
-        return;
+        showHeldMap();
+    } catch (const std::exception &error) {
+        m_toolkit.reportError(error, this);
     }
-    showHeldMap();
 }
 
-// Loads the file the dialog holds onto the map surface; a file that fails to load is ignored.
+// Loads the file the dialog holds onto the map surface. A file that is no picture the reader can
+// read (missing, unreadable, of no known format, cut short, claiming too many pixels) is ignored;
+// whatever else the load throws, std::bad_alloc above all, goes on to the caller.
 void Form1::showHeldMap()
 {
     try {
         m_mapSurface->load(m_mapDialog.fileName());
-    } catch (...) {
+    } catch (const platform::PictureError &) {
+        // The surface keeps what it showed, and the dialog keeps the name: nothing to tell.
     }
 }
 

@@ -44,7 +44,8 @@ public:
     // Opens the map picture at path as the open button does with a file chosen in its dialog: the
     // path, made absolute, becomes the file name the dialog holds and starts from next time, and
     // the picture replaces the one on the map surface. A file that cannot be read as a picture is
-    // ignored without a message, the surface keeping what it showed.
+    // ignored without a message, the surface keeping what it showed; running out of memory is
+    // reported through the toolkit as any command's error is. Throws nothing.
     void openMapFile(const QString &path);
 
     // The run's matrix and gradient.

@@ -1,4 +1,5 @@
-// The process's virtual memory figures, for tests that a reader refuses what it would not fit.
+// The process's virtual memory figures and a cap on them, for tests that a reader refuses what it
+// would not fit and that running out of memory is told as such.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sys/resource.h>
 
 namespace testsupport {
 
@@ -35,5 +37,38 @@ inline std::optional<VirtualMemory> ReadVirtualMemory()
         return std::nullopt;
     return VirtualMemory{*size, *peak};
 }
+
+// Lets this process map at most headroom bytes more than it maps now (the soft RLIMIT_AS, as
+// `ulimit -v` sets it) for as long as it lives, so that a larger allocation fails as it would on a
+// machine out of memory; the limit in force before comes back afterwards. Not for a sanitizer
+// build, whose shadow memory does not fit under such a limit.
+class MemoryLimit final {
+public:
+    explicit MemoryLimit(std::int64_t headroom)
+    {
+        const std::optional<VirtualMemory> now = ReadVirtualMemory();
+        if (!now || ::getrlimit(RLIMIT_AS, &m_saved) != 0)
+            return;
+        rlimit limited = m_saved;
+        limited.rlim_cur = static_cast<rlim_t>(now->size + headroom);
+        if (m_saved.rlim_max != RLIM_INFINITY && limited.rlim_cur > m_saved.rlim_max)
+            return;
+        m_active = ::setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~MemoryLimit()
+    {
+        if (m_active)
+            ::setrlimit(RLIMIT_AS, &m_saved);
+    }
+    MemoryLimit(const MemoryLimit &) = delete;
+    MemoryLimit &operator=(const MemoryLimit &) = delete;
+
+    // Whether the limit is in force.
+    bool active() const noexcept { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "core/MatrixBuilder.h"
 #include "platform/MapImage.h"
 #include "tests/support/InProcessBuild.h"
+#include "tests/support/VirtualMemory.h"
 
 namespace uitest {
 namespace {
@@ -124,6 +125,61 @@ TEST_F(OpenMapTest, AsksForBitmapsEachTimeStartingFromTheHeldName)
         EXPECT_EQ(asked[i].filterIndex, 0);
         EXPECT_EQ(asked[i].startName, held[i]);
     }
+}
+
+// Only a file that is no picture the reader can read is ignored: running out of memory while
+// loading one is reported as the other commands report their errors, for a map chosen in the
+// dialog and one named on the command line alike. The surface keeps its picture either way.
+TEST_F(OpenMapTest, OutOfMemoryIsReportedWhereAnUnreadableFileIsIgnored)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a virtual memory limit";
+#endif
+    // An RLE8 BMP of a few bytes claiming 8,192 x 8,192 pixels: within what the reader accepts
+    // from a header, so it allocates the 64 MiB picture before decoding the (empty) runs.
+    const QString big = testsupport::WriteAll(
+        file("big.bmp"), testsupport::BmpBytes(8192, 8192, 1, {0x000000}, QByteArray("\x00\x01", 2)));
+    const QString notPicture = testsupport::WriteAll(file("notes.bmp"), "not a picture at all\n");
+    const QString huge = testsupport::WriteAll(file("huge.bmp"), testsupport::HugeBmp());
+    openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
+    const QImage before = mapSurface().image().image();
+
+    struct Row {
+        const char *what;
+        QString path;
+        bool byName;   // named on the command line rather than chosen in the dialog
+        bool reported; // an "out of memory" report, or nothing shown
+    };
+    const Row rows[] = {
+        {"out of memory, chosen", big, false, true},
+        {"out of memory, named", big, true, true},
+        {"not a picture", notPicture, false, false},
+        {"claims too many pixels", huge, true, false},
+        {"missing", file("typed-but-missing.bmp"), false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            const testsupport::MemoryLimit limit(std::int64_t{32} << 20);
+            ASSERT_TRUE(limit.active());
+            if (row.byName) {
+                m_form->openMapFile(row.path);
+            } else {
+                openMap(row.path);
+            }
+        }
+        if (row.reported) {
+            const ScriptedToolkit::Dialog shown = m_script->takeMessage();
+            EXPECT_EQ(shown.kind, Kind::ErrorReport);
+            EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Error 7: Out of memory"))) << shown.text.toStdString();
+        }
+        EXPECT_TRUE(m_script->messagesTaken()) << "a message for a file to ignore";
+        EXPECT_EQ(mapSurface().image().image(), before);
+    }
+
+    // With memory to spare the same file loads: its runs end at once, leaving palette entry 0.
+    openMap(big);
+    EXPECT_EQ(mapSurface().colourAt(70, 70), 0x000000);
 }
 
 using SaveTest = WindowFixture;
