@@ -140,8 +140,13 @@ QRect HeightView::reliefRectIn(QSize size)
 
 const platform::TerrainFrame &HeightView::currentFrame()
 {
-    if (!m_frameCurrent || m_frame.image.size() != size().expandedTo(QSize(1, 1))) {
-        platform::RenderTerrain(m_frame, *m_matrix, m_look, m_camera, size());
+    // In device pixels, so that a high-density screen gets a sharp picture and picking its own
+    // pixels; the framing does not depend on the scale.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    if (!m_frameCurrent || m_frame.image.size() != pixels) {
+        platform::RenderTerrain(m_frame, *m_matrix, m_look, m_camera, pixels);
+        m_frame.image.setDevicePixelRatio(ratio);
         m_frameCurrent = true;
     }
     return m_frame;
@@ -151,8 +156,11 @@ QPoint HeightView::cellAt(QPoint pos)
 {
     if (!m_hasMatrix)
         return {-1, -1};
-    if (m_mode == Mode::Isometric)
-        return currentFrame().cellAt(pos);
+    if (m_mode == Mode::Isometric) {
+        const platform::TerrainFrame &frame = currentFrame();
+        const qreal ratio = frame.image.devicePixelRatio();
+        return frame.cellAt(QPoint(static_cast<int>(std::floor(pos.x() * ratio)), static_cast<int>(std::floor(pos.y() * ratio))));
+    }
     const QRect square = reliefRect();
     if (square.isEmpty() || !square.contains(pos))
         return {-1, -1};
@@ -200,7 +208,7 @@ void HeightView::paintEvent(QPaintEvent *)
         return;
     }
     if (m_mode == Mode::Isometric) {
-        painter.drawImage(0, 0, currentFrame().image);
+        painter.drawImage(QPointF(0, 0), currentFrame().image);
         return;
     }
     paintRelief(painter, size());

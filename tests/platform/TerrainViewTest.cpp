@@ -188,13 +188,12 @@ void castOnto(Hit &hit, QPointF p, const Corner &a, const Corner &b, const Corne
                                  std::abs(wc * area) / length(a, b)});
 }
 
-Hit rayCast(const core::HeightMatrix &matrix, const TerrainProjection &projection, QPointF p)
+Hit rayCast(const TerrainProjection &projection, QPointF p)
 {
     auto corner = [&](int x, int y, double height) {
         return Corner{projection.project(x, y, height), projection.depth(x, y, height), double(x), double(y)};
     };
     auto top = [&](int x, int y) { return corner(x, y, projection.drawnHeight(x, y)); };
-    (void)matrix;
     Hit hit;
     for (int j = 0; j < core::MatrixSide - 1; ++j)
         for (int i = 0; i < core::MatrixSide - 1; ++i) {
@@ -237,7 +236,7 @@ TEST(TerrainPicking, EqualsTheCellARayCastMeetsFirst)
         std::uniform_int_distribution<int> px(0, size.width() - 1), py(0, size.height() - 1);
         for (int sample = 0; sample < 60; ++sample) {
             const QPoint pixel(px(random), py(random));
-            const Hit hit = rayCast(*matrix, projection, QPointF(pixel) + QPointF(0.5, 0.5));
+            const Hit hit = rayCast(projection, QPointF(pixel) + QPointF(0.5, 0.5));
             const auto nearHalf = [](double g) { return std::abs(g - std::floor(g) - 0.5) < 1e-6; };
             if (hit.depth < std::numeric_limits<double>::infinity() && (hit.edgeDistance < 0.05 || nearHalf(hit.gx) || nearHalf(hit.gy)))
                 continue;

@@ -206,11 +206,14 @@ private slots:
             camera.elevation = elevation;
             camera.zoom = zoom;
             view.setCamera(camera);
-            const platform::TerrainFrame frame = platform::RenderTerrain(*matrix, platform::TerrainLook(), view.camera(), view.size());
+            // Drawn in device pixels, as the view draws itself.
+            const qreal ratio = view.devicePixelRatioF();
+            const platform::TerrainFrame frame = platform::RenderTerrain(*matrix, platform::TerrainLook(), view.camera(),
+                                                                         (QSizeF(view.size()) * ratio).toSize());
             int probed = 0;
             for (int y = 5; y < view.height() && probed < 6; y += 37)
                 for (int x = 3; x < view.width() && probed < 6; x += 41) {
-                    const QPoint cell = frame.cellAt(QPoint(x, y));
+                    const QPoint cell = frame.cellAt(QPoint(static_cast<int>(x * ratio), static_cast<int>(y * ratio)));
                     if (cell.x() < 0)
                         continue;
                     QTest::mouseMove(&view, QPoint(x, y));
