@@ -234,13 +234,6 @@ void ViewerWindow::showExaggeration(double exaggeration)
     m_exaggerationBox->setValue(shown);
 }
 
-void ViewerWindow::setLight(const platform::TerrainLight &light)
-{
-    m_lightAzimuthBox->setValue(static_cast<int>(std::lround(light.azimuth)) % 360);
-    m_lightAltitudeBox->setValue(static_cast<int>(std::lround(light.altitude)));
-    m_view->setLight(light);
-}
-
 void ViewerWindow::showLight()
 {
     m_view->setLight({double(m_lightAzimuthBox->value()), double(m_lightAltitudeBox->value())});

@@ -3,9 +3,8 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QSize>
 #include <QString>
-
-#include "platform/TerrainView.h"
 
 class QAction;
 class QDoubleSpinBox;
@@ -34,8 +33,6 @@ public:
     // number box follow.
     void setExaggeration(double exaggeration);
     double exaggeration() const;
-    // Where the light comes from; the light boxes follow.
-    void setLight(const platform::TerrainLight &light);
     // Writes the current view, drawn at size, to path as PNG. Throws platform::ExportError
     // naming the file and the reason when it cannot be written.
     void saveImage(const QString &path, QSize size) const;
