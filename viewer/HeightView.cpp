@@ -21,6 +21,10 @@ constexpr double AzimuthPerPixel = 0.4;
 constexpr double ElevationPerPixel = 0.3;
 // Zoom a notch of the wheel (120 eighths of a degree) gives.
 constexpr double ZoomPerNotch = 1.2;
+// How long the view must rest before its smooth picture is drawn.
+constexpr int RestMilliseconds = 150;
+// The smooth picture is drawn at twice the size, up to this many pixels a side.
+constexpr int LargestSmoothSide = 8192;
 
 } // namespace
 
@@ -30,6 +34,42 @@ HeightView::HeightView(QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_smoothTimer.setSingleShot(true);
+    m_smoothTimer.setInterval(RestMilliseconds);
+    connect(&m_smoothTimer, &QTimer::timeout, this, &HeightView::drawSmooth);
+}
+
+QImage HeightView::smoothTerrain(QSize pixels) const
+{
+    if (pixels.width() * 2 > LargestSmoothSide || pixels.height() * 2 > LargestSmoothSide)
+        return platform::RenderTerrain(*m_matrix, m_look, m_camera, pixels).image;
+    return platform::RenderTerrain(*m_matrix, m_look, m_camera, pixels * 2)
+        .image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void HeightView::frameChanged()
+{
+    m_frameCurrent = false;
+    m_smoothCurrent = false;
+    if (m_hasMatrix && m_mode == Mode::Isometric)
+        m_smoothTimer.start();
+}
+
+QSize HeightView::framePixels() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
+// Once the view rests: the smooth picture, shown until the next change. Picking keeps reading the sharp frame, which shows the same cells.
+void HeightView::drawSmooth()
+{
+    const QSize pixels = framePixels();
+    if (!m_hasMatrix || m_mode != Mode::Isometric || !isVisible())
+        return;
+    m_smooth = smoothTerrain(pixels);
+    m_smooth.setDevicePixelRatio(devicePixelRatioF());
+    m_smoothCurrent = true;
+    update();
 }
 
 HeightView::~HeightView() = default;
@@ -39,7 +79,7 @@ void HeightView::setMatrix(const core::HeightMatrix &matrix)
     *m_matrix = matrix;
     m_hasMatrix = true;
     m_relief = platform::ReliefImage(*m_matrix, 1, m_look.light.azimuth, m_look.light.altitude);
-    m_frameCurrent = false;
+    frameChanged();
     update();
     // The same spot may now hold another height, or another cell in 3D.
     hoverUnderMouse();
@@ -49,7 +89,7 @@ void HeightView::clearMatrix()
 {
     *m_matrix = core::HeightMatrix();
     m_hasMatrix = false;
-    m_frameCurrent = false;
+    frameChanged();
     update();
     hover({-1, -1});
 }
@@ -59,6 +99,7 @@ void HeightView::setMode(Mode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
+    frameChanged();
     update();
     hover({-1, -1});
     hoverUnderMouse();
@@ -73,7 +114,7 @@ void HeightView::setExaggeration(double exaggeration)
     if (exaggeration == m_look.exaggeration)
         return;
     m_look.exaggeration = exaggeration;
-    m_frameCurrent = false;
+    frameChanged();
     if (m_mode == Mode::Isometric) {
         update();
         hoverUnderMouse();
@@ -87,7 +128,7 @@ void HeightView::setLight(const platform::TerrainLight &light)
     m_look.light = light;
     if (m_hasMatrix)
         m_relief = platform::ReliefImage(*m_matrix, 1, light.azimuth, light.altitude);
-    m_frameCurrent = false;
+    frameChanged();
     update();
 }
 
@@ -96,7 +137,7 @@ void HeightView::setWireframe(bool on)
     if (on == m_look.wireframe)
         return;
     m_look.wireframe = on;
-    m_frameCurrent = false;
+    frameChanged();
     if (m_mode == Mode::Isometric)
         update();
 }
@@ -123,7 +164,7 @@ void HeightView::resetView()
 
 void HeightView::viewChanged()
 {
-    m_frameCurrent = false;
+    frameChanged();
     emit cameraChanged();
     if (m_mode != Mode::Isometric)
         return;
@@ -143,7 +184,7 @@ const platform::TerrainFrame &HeightView::currentFrame()
     // In device pixels, so that a high-density screen gets a sharp picture and picking its own
     // pixels; the framing does not depend on the scale.
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = framePixels();
     if (!m_frameCurrent || m_frame.image.size() != pixels) {
         platform::RenderTerrain(m_frame, *m_matrix, m_look, m_camera, pixels);
         m_frame.image.setDevicePixelRatio(ratio);
@@ -172,15 +213,8 @@ QPoint HeightView::cellAt(QPoint pos)
 QImage HeightView::renderImage(QSize size) const
 {
     size = size.expandedTo(QSize(1, 1));
-    if (m_hasMatrix && m_mode == Mode::Isometric) {
-        // Drawn at twice the size and scaled down, so a saved picture has smooth edges; the view
-        // is framed the same at any size.
-        const QSize twice = size * 2;
-        if (twice.width() > 2 * 4096 || twice.height() > 2 * 4096)
-            return platform::RenderTerrain(*m_matrix, m_look, m_camera, size).image;
-        return platform::RenderTerrain(*m_matrix, m_look, m_camera, twice)
-            .image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (m_hasMatrix && m_mode == Mode::Isometric)
+        return smoothTerrain(size);
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     if (m_hasMatrix)
@@ -208,7 +242,10 @@ void HeightView::paintEvent(QPaintEvent *)
         return;
     }
     if (m_mode == Mode::Isometric) {
-        painter.drawImage(QPointF(0, 0), currentFrame().image);
+        if (m_smoothCurrent && m_smooth.size() == framePixels())
+            painter.drawImage(QPointF(0, 0), m_smooth);
+        else
+            painter.drawImage(QPointF(0, 0), currentFrame().image);
         return;
     }
     paintRelief(painter, size());
@@ -277,7 +314,7 @@ void HeightView::paintLegend(QPainter &painter, QSize size) const
 void HeightView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_frameCurrent = false;
+    frameChanged();
 }
 
 void HeightView::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -61,8 +62,7 @@ public:
     // in 3D the cell whose surface is drawn at that pixel.
     QPoint cellAt(QPoint pos);
     // Returns the current mode and view drawn into a picture of the given size, as the widget
-    // would show it at that size (the 3D view drawn at twice the size and scaled down, for
-    // smooth edges, up to 4096 pixels a side).
+    // shows it at rest at that size (the 3D view with smooth edges).
     QImage renderImage(QSize size) const;
 
     QSize sizeHint() const override;
@@ -88,6 +88,12 @@ private:
     void hover(QPoint cell);
     void hoverUnderMouse();
     void viewChanged();
+    void frameChanged();
+    void drawSmooth();
+    QSize framePixels() const;
+    // The 3D view drawn at twice the size and scaled down, for smooth edges (at the size itself
+    // when twice would pass 8192 pixels a side).
+    QImage smoothTerrain(QSize pixels) const;
     const platform::TerrainFrame &currentFrame();
     void paintRelief(QPainter &painter, QSize size) const;
     void paintLegend(QPainter &painter, QSize size) const;
@@ -102,6 +108,9 @@ private:
     QImage m_relief;  // one pixel per cell, drawn scaled without smoothing
     platform::TerrainFrame m_frame;  // the 3D view at the widget's size, its memory reused by each redraw
     bool m_frameCurrent = false;     // m_frame shows the current matrix, look and view
+    QImage m_smooth;                 // the same, antialiased, drawn once the view rests
+    bool m_smoothCurrent = false;
+    QTimer m_smoothTimer;
     QPoint m_hovered{-1, -1};
     Qt::MouseButton m_dragButton = Qt::NoButton;
     QPointF m_dragLast;

@@ -283,13 +283,23 @@ private slots:
         }
     }
 
-    // Save image writes the view as PNG at the size asked for.
+    // Save image writes the view as PNG at the size asked for; at rest the window shows just what
+    // it would save at the view's size, and while moving the sharp frame that picking reads.
     void savesTheViewAsAPicture()
     {
         viewer::ViewerWindow window;
         writeFile(m_path, bytesOf(*peakMatrix(300)));
         window.openFile(m_path);
         window.setIsometric(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        viewer::HeightView &view = window.view();
+        auto shown = [&view] { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QTRY_COMPARE(shown(), view.renderImage(view.size()));
+        view.setCamera(view.camera().orbited(30, 0));
+        QCOMPARE(shown(), platform::RenderTerrain(view.matrix(), platform::TerrainLook(), view.camera(), view.size()).image);
+        QTRY_COMPARE(shown(), view.renderImage(view.size()));
+
         const QString picture = m_folder.filePath(QStringLiteral("view.png"));
         window.saveImage(picture, QSize(321, 123));
         QImage saved(picture);
