@@ -161,14 +161,13 @@ void convertAll(const ConvertOptions &options, const core::GradientTable &gradie
         helper.join();
 }
 
-// Converts one watched map again and says what became of it in one line. A save still under
-// way (a BMP shorter than its headers announce) and a failed conversion leave the last .mtx.
+// Converts one watched map again and says what became of it in one line. A failed conversion
+// (a save still under way reads as a picture cut short) leaves the last .mtx.
 void reconvert(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
 {
     job.converted = false;
-    job.failure = unfinishedBmpReason(job.map);
-    if (job.failure.empty())
-        convertOne(options, gradient, job);
+    job.failure.clear();
+    convertOne(options, gradient, job);
     if (job.converted)
         std::cout << job.summary << std::endl;
     else if (std::error_code ignored; fs::exists(job.output, ignored))

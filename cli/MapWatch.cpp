@@ -8,15 +8,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
-
-#include "core/BmpFiles.h"
 
 namespace cli {
 
@@ -145,22 +142,6 @@ void MapWatch::run(const std::function<void(std::size_t)> &changed)
             }
         }
     }
-}
-
-std::string unfinishedBmpReason(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 54> header{};
-    in.read(reinterpret_cast<char *>(header.data()), header.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        return {};
-    const std::optional<std::uint64_t> declared = core::BmpDeclaredLength(std::span(header.data(), got));
-    if (!declared || *declared <= size)
-        return {};
-    return "the file holds " + std::to_string(size) + " bytes, its header announces " + std::to_string(*declared);
 }
 
 } // namespace cli

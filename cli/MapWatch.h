@@ -46,9 +46,4 @@ private:
     std::size_t m_mapCount = 0;
 };
 
-// Returns why a BMP is not whole yet, "the file holds N bytes, its header announces M", when its
-// headers announce more bytes than the file holds (a save still under way, or cut short);
-// empty when it is whole, not a BMP, or cannot be read (the conversion then says why).
-std::string unfinishedBmpReason(const std::string &path);
-
 } // namespace cli

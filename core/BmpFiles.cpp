@@ -1,7 +1,6 @@
-// BMP writers for maps and templates, and the length check that tells a BMP still being written.
+// BMP writers for maps and templates.
 #include "core/BmpFiles.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -23,16 +22,6 @@ void put32(std::vector<unsigned char> &out, std::uint32_t value)
 {
     put16(out, value & 0xFFFFu);
     put16(out, value >> 16);
-}
-
-std::uint32_t get16(std::span<const unsigned char> bytes, std::size_t at) noexcept
-{
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8;
-}
-
-std::uint32_t get32(std::span<const unsigned char> bytes, std::size_t at) noexcept
-{
-    return get16(bytes, at) | get16(bytes, at + 2) << 16;
 }
 
 std::uint32_t rowBytes(int width, int bitsPerPixel)
@@ -114,35 +103,6 @@ std::vector<unsigned char> EncodeTrueColourBmp(int width, int height, std::span<
         out.insert(out.end(), padding, 0);
     }
     return out;
-}
-
-std::optional<std::uint64_t> BmpDeclaredLength(std::span<const unsigned char> header) noexcept
-{
-    if (header.size() < FileHeaderSize + 16 || header[0] != 'B' || header[1] != 'M')
-        return std::nullopt;
-    const std::uint64_t pixelOffset = get32(header, 10);
-    const std::uint32_t infoSize = get32(header, 14);
-    std::uint64_t width = 0, height = 0, bits = 0, compression = 0, imageSize = 0;
-    if (infoSize == 12) {  // OS/2 core header: 16-bit sides, never compressed
-        width = get16(header, 18);
-        height = get16(header, 20);
-        bits = get16(header, 24);
-    } else if (infoSize >= InfoHeaderSize && header.size() >= FileHeaderSize + InfoHeaderSize) {
-        // A top-down picture stores its height negative.
-        width = static_cast<std::uint64_t>(std::abs(std::int64_t{static_cast<std::int32_t>(get32(header, 18))}));
-        height = static_cast<std::uint64_t>(std::abs(std::int64_t{static_cast<std::int32_t>(get32(header, 22))}));
-        bits = get16(header, 28);
-        compression = get32(header, 30);
-        imageSize = get32(header, 34);
-    } else {
-        return std::nullopt;
-    }
-    constexpr std::uint64_t Uncompressed = 0, BitFields = 3, AlphaBitFields = 6;
-    if (compression == Uncompressed || compression == BitFields || compression == AlphaBitFields)
-        return pixelOffset + (width * bits + 31) / 32 * 4 * height;
-    if (imageSize != 0)
-        return pixelOffset + imageSize;
-    return std::nullopt;
 }
 
 } // namespace core

@@ -1,8 +1,7 @@
-// Writing BMP pictures (8-bit with a colour table, or 24-bit) and telling a BMP that is cut short.
+// Writing BMP pictures: 8-bit with a colour table, or 24-bit.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,10 +21,5 @@ std::vector<unsigned char> EncodeIndexedBmp(int width, int height, std::span<con
 // Returns an uncompressed 24-bit BMP whose pixel (x, y) has the colour value colours[width * y + x]
 // (0x00BBGGRR, top byte dropped). Throws std::invalid_argument as EncodeIndexedBmp.
 std::vector<unsigned char> EncodeTrueColourBmp(int width, int height, std::span<const std::int32_t> colours);
-
-// Returns how many bytes a BMP must hold for all the pixels its headers announce, read from its
-// first bytes (54 are enough); nullopt when the bytes do not begin a BMP or its headers leave
-// the length open (compressed pixels without a stated size).
-std::optional<std::uint64_t> BmpDeclaredLength(std::span<const unsigned char> header) noexcept;
 
 } // namespace core

@@ -124,7 +124,7 @@ TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
     ASSERT_TRUE(watcher.waitFor([](const std::string &, const std::string &err) {
         return err.find("keeps its last heights") != std::string::npos;
     })) << watcher.err();
-    EXPECT_NE(watcher.err().find("the file holds 3000 bytes"), std::string::npos) << watcher.err();
+    EXPECT_NE(watcher.err().find("cut short"), std::string::npos) << watcher.err();
     EXPECT_EQ(watcher.conversionsAfterPause(), 3);
     EXPECT_EQ(readBytes(matrix), hillMatrix);
 

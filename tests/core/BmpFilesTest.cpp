@@ -1,4 +1,4 @@
-// The BMP writers' headers and layout, and the length a BMP's headers announce.
+// The BMP writers' headers and layout.
 #include "core/BmpFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,36 +31,14 @@ TEST(BmpFilesTest, IndexedBmpHoldsTheTableAndBottomUpPaddedRows)
     EXPECT_EQ(get32(bmp, 54 + 4 * 77), 0x004D4D4Du);
     const std::vector<unsigned char> rows(bmp.end() - 8, bmp.end());
     EXPECT_EQ(rows, (std::vector<unsigned char>{4, 5, 6, 0, 1, 2, 3, 0}));
-    EXPECT_EQ(BmpDeclaredLength(bmp), bmp.size());
 
     const std::vector<unsigned char> colour = EncodeTrueColourBmp(2, 1, std::vector<std::int32_t>{0x0000FF, 0x112233});
     ASSERT_EQ(colour.size(), 54u + 8u);
     EXPECT_EQ(std::vector<unsigned char>(colour.begin() + 54, colour.end()),
               (std::vector<unsigned char>{0, 0, 0xFF, 0x11, 0x22, 0x33, 0, 0}));
-    EXPECT_EQ(BmpDeclaredLength(colour), colour.size());
 
     EXPECT_THROW(EncodeIndexedBmp(0, 2, gradient.Entries, {}), std::invalid_argument);
     EXPECT_THROW(EncodeIndexedBmp(3, 3, gradient.Entries, indices), std::invalid_argument);
-}
-
-TEST(BmpFilesTest, DeclaredLengthOnlyWhereTheHeadersFixIt)
-{
-    std::vector<unsigned char> bmp = EncodeIndexedBmp(5, 4, testsupport::GreyRampTable().Entries, std::vector<std::uint8_t>(20));
-    EXPECT_EQ(BmpDeclaredLength(std::vector<unsigned char>(bmp.begin(), bmp.begin() + 54)), bmp.size());
-    EXPECT_FALSE(BmpDeclaredLength(std::vector<unsigned char>(bmp.begin(), bmp.begin() + 20)));
-    std::vector<unsigned char> topDown = bmp;
-    topDown[22] = 0xFC;  // height -4
-    topDown[23] = topDown[24] = topDown[25] = 0xFF;
-    EXPECT_EQ(BmpDeclaredLength(topDown), bmp.size());
-    std::vector<unsigned char> rle = bmp;
-    rle[30] = 1;  // RLE8 with no size stated
-    rle[34] = rle[35] = rle[36] = rle[37] = 0;
-    EXPECT_FALSE(BmpDeclaredLength(rle));
-    rle[34] = 50;
-    EXPECT_EQ(BmpDeclaredLength(rle), 54u + 1024u + 50u);
-    std::vector<unsigned char> png = bmp;
-    png[0] = 0x89;
-    EXPECT_FALSE(BmpDeclaredLength(png));
 }
 
 } // namespace
