@@ -142,6 +142,20 @@ void HeightView::setWireframe(bool on)
         update();
 }
 
+void HeightView::setMarkedCells(std::vector<bool> cells)
+{
+    if (cells.size() != static_cast<std::size_t>(core::CellCount))
+        cells.clear();
+    m_marked = std::move(cells);
+    update();
+}
+
+void HeightView::setMarksShown(bool on)
+{
+    m_marksShown = on;
+    update();
+}
+
 void HeightView::setCamera(const platform::TerrainCamera &camera)
 {
     const platform::TerrainCamera normalized = camera.normalized();
@@ -278,7 +292,34 @@ void HeightView::paintRelief(QPainter &painter, QSize size) const
         painter.drawRect(QRectF(square.left(), square.top(), (lastX + 1) * cell, (lastY + 1) * cell));
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
+    paintMarks(painter, square);
     paintLegend(painter, size);
+}
+
+// Each marked cell crossed and outlined in a colour no relief tint comes near, so it shows on
+// any height.
+void HeightView::paintMarks(QPainter &painter, const QRect &square) const
+{
+    if (!m_marksShown || m_marked.empty())
+        return;
+    const double cell = square.width() / double(core::MatrixSide);
+    const double inset = std::max(1.0, cell * 0.15);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(255, 0, 160), std::max(1.0, cell / 6.0)));
+    painter.setBrush(Qt::NoBrush);
+    for (int y = 0; y < core::MatrixSide; ++y) {
+        for (int x = 0; x < core::MatrixSide; ++x) {
+            if (!m_marked[static_cast<std::size_t>(core::MatrixSide * y + x)])
+                continue;
+            const QRectF box(square.left() + x * cell + inset, square.top() + y * cell + inset, cell - 2 * inset,
+                             cell - 2 * inset);
+            painter.drawRect(box);
+            painter.drawLine(box.topLeft(), box.bottomRight());
+            painter.drawLine(box.topRight(), box.bottomLeft());
+        }
+    }
+    painter.restore();
 }
 
 // The ramp from the extent's lowest (bottom) to its highest height (top), in the bottom-right

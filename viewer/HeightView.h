@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "core/HeightMatrix.h"
 #include "platform/TerrainView.h"
@@ -45,6 +46,14 @@ public:
     platform::TerrainLight light() const noexcept { return m_look.light; }
     void setWireframe(bool on);
     bool wireframe() const noexcept { return m_look.wireframe; }
+
+    // Cells to mark in the relief, e.g. those of a map whose colour the gradient lacks: cell
+    // (x, y) at 71 * y + x; empty, or any other length, marks none.
+    void setMarkedCells(std::vector<bool> cells);
+    const std::vector<bool> &markedCells() const noexcept { return m_marked; }
+    // Whether the marks are drawn (in the relief; the 3D view shows the surface alone).
+    void setMarksShown(bool on);
+    bool marksShown() const noexcept { return m_marksShown; }
 
     // Where the 3D view looks from; setting it normalizes it.
     void setCamera(const platform::TerrainCamera &camera);
@@ -97,6 +106,7 @@ private:
     const platform::TerrainFrame &currentFrame();
     void paintRelief(QPainter &painter, QSize size) const;
     void paintLegend(QPainter &painter, QSize size) const;
+    void paintMarks(QPainter &painter, const QRect &square) const;
     void paintHint(QPainter &painter, QSize size) const;
 
     std::unique_ptr<core::HeightMatrix> m_matrix;
@@ -111,6 +121,8 @@ private:
     QImage m_smooth;                 // the same, antialiased, drawn once the view rests
     bool m_smoothCurrent = false;
     QTimer m_smoothTimer;
+    std::vector<bool> m_marked;
+    bool m_marksShown = false;
     QPoint m_hovered{-1, -1};
     Qt::MouseButton m_dragButton = Qt::NoButton;
     QPointF m_dragLast;

@@ -41,9 +41,26 @@ std::optional<PictureSize> ParsePictureSize(const std::string &text)
 std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerOptions &options, std::ostream &out,
                                       std::ostream &err)
 {
-    CLI::App app{"Shows a height matrix file (.mtx) and follows its changes on disk.", "hillwright-view"};
+    CLI::App app{"Shows a height matrix file (.mtx), or a map picture converted as hillwright-cli convert would, and "
+                 "follows its changes on disk.",
+                 "hillwright-view"};
     app.set_version_flag("--version", "hillwright-view 1.0");
-    app.add_option("FILE", options.file, "Matrix file; default: temp.mtx in the program folder");
+    app.add_option("FILE", options.file,
+                   "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "
+                   "program folder");
+    app.add_option("--gradient", options.gradient,
+                   "Gradient a map is converted with; default: gradient.pix in the program folder")
+        ->type_name("FILE");
+    app.add_option("--max", options.fields.maximum, "Maximum height text a map is converted with")
+        ->capture_default_str()
+        ->type_name("T");
+    app.add_option("--min", options.fields.minimum, "Minimum height text a map is converted with")
+        ->capture_default_str()
+        ->type_name("T");
+    app.add_option("--width", options.fields.width, "Width text a map is converted with")->capture_default_str()->type_name("T");
+    app.add_option("--length", options.fields.length, "Length text a map is converted with")
+        ->capture_default_str()
+        ->type_name("T");
     app.add_flag("--3d", options.isometric, "Start in (or take the snapshot of) the 3D view");
     app.add_option("--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
     app.add_option("--elevation", options.elevation, "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)")

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/MatrixBuilder.h"
+
 namespace viewer {
 
 inline constexpr int ExitOk = 0;
@@ -25,7 +27,10 @@ inline constexpr int MaximumPictureSide = 8192;
 std::optional<PictureSize> ParsePictureSize(const std::string &text);
 
 struct ViewerOptions {
-    std::string file;  // empty: temp.mtx in the program folder
+    std::string file;  // empty: temp.mtx in the program folder; a map picture is converted in memory
+    // How a map picture is converted, as convert's options of the same names do.
+    std::string gradient;     // empty: gradient.pix in the program folder
+    core::TextFields fields;  // --max, --min, --width, --length as typed
     bool isometric = false;
     std::optional<double> azimuth;       // degrees; the 3D view's own start when not given
     std::optional<double> elevation;     // degrees, 5..89

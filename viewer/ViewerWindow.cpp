@@ -22,8 +22,10 @@
 
 #include <cmath>
 
+#include "core/Errors.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
+#include "platform/MapImage.h"
 #include "viewer/ElidingLabel.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
@@ -65,8 +67,9 @@ QString firstLocalFile(const QMimeData *mime)
 } // namespace
 
 ViewerWindow::ViewerWindow(QWidget *parent)
-    : QMainWindow(parent), m_document(new MatrixDocument(this))
+    : QMainWindow(parent), m_document(new MatrixDocument(this)), m_mapSource(new MapSource(this))
 {
+    m_document->setReader([this](const std::filesystem::path &path) { return m_mapSource->read(path); });
     createCentralWidget();
     createMenus();
     createToolBar();
@@ -75,6 +78,9 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     connect(m_document, &MatrixDocument::matrixChanged, this, &ViewerWindow::showMatrix);
     connect(m_document, &MatrixDocument::errorChanged, this, &ViewerWindow::showError);
     connect(m_view, &HeightView::cellHovered, this, &ViewerWindow::showCursor);
+    // Queued: the source announces a change from inside the document's read, before the
+    // document holds the new matrix.
+    connect(m_mapSource, &MapSource::cellsChanged, this, &ViewerWindow::showMapCells, Qt::QueuedConnection);
 
     setAcceptDrops(true);
     showMatrix();
@@ -110,6 +116,10 @@ void ViewerWindow::createMenus()
     reloadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction *saveImageAction = fileMenu->addAction(tr("Save &image..."), this, &ViewerWindow::chooseImageToSave);
     saveImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveMatrixAction = fileMenu->addAction(tr("Save &matrix as..."), this, &ViewerWindow::chooseMatrixToSave);
+    m_saveMatrixAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_saveMatrixAction->setToolTip(tr("Write the heights of the map shown as a .mtx file, as convert would"));
+    m_saveMatrixAction->setEnabled(false);
     fileMenu->addSeparator();
     QAction *quitAction = fileMenu->addAction(tr("&Quit"), this, &QWidget::close);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -129,6 +139,12 @@ void ViewerWindow::createMenus()
     m_wireframeAction->setShortcut(QKeySequence(Qt::Key_W));
     m_wireframeAction->setEnabled(false);
     connect(m_wireframeAction, &QAction::toggled, m_view, &HeightView::setWireframe);
+    m_unmatchedAction = viewMenu->addAction(tr("&Unmatched colours"));
+    m_unmatchedAction->setCheckable(true);
+    m_unmatchedAction->setShortcut(QKeySequence(Qt::Key_U));
+    m_unmatchedAction->setToolTip(tr("Mark the map's cells whose colour the gradient lacks (in the relief)"));
+    m_unmatchedAction->setEnabled(false);
+    connect(m_unmatchedAction, &QAction::toggled, m_view, &HeightView::setMarksShown);
     QAction *resetAction = viewMenu->addAction(tr("&Reset view"), m_view, &HeightView::resetView);
     resetAction->setShortcut(QKeySequence(Qt::Key_Home));
     resetAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -207,6 +223,60 @@ void ViewerWindow::openFile(const QString &path)
 {
     m_document->open(path);
     updateTitle();
+}
+
+void ViewerWindow::setMapSettings(MapSettings settings)
+{
+    m_mapSource->setSettings(std::move(settings));
+    m_document->reload();
+}
+
+void ViewerWindow::saveMatrix(const QString &path) const
+{
+    const std::filesystem::path target(QFile::encodeName(path).toStdString());
+    const QFileInfo followed(m_document->path());
+    if (followed.exists() && QFileInfo(path).canonicalFilePath() == followed.canonicalFilePath())
+        throw core::Error(core::ErrorNumber::FileAccess,
+                          "Cannot write " + target.string() + ": it is the file shown, which a matrix would replace");
+    core::WriteMatrixFile(m_document->matrix(), target);
+}
+
+void ViewerWindow::chooseMatrixToSave()
+{
+    const QFileInfo followed(m_document->path());
+    QString path = QFileDialog::getSaveFileName(this, tr("Save matrix as"),
+                                                followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() +
+                                                    QStringLiteral(".mtx"),
+                                                tr("Height matrices (*.mtx)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mtx");
+    try {
+        saveMatrix(path);
+    } catch (const core::Error &error) {
+        QMessageBox::warning(this, tr("Save matrix as"), QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void ViewerWindow::showMapCells()
+{
+    const platform::ConvertedMap *map = m_mapSource->map();
+    m_saveMatrixAction->setEnabled(map != nullptr);
+    const int unmatched = map != nullptr ? map->unmatchedCells : 0;
+    std::vector<bool> marks;
+    if (map != nullptr) {
+        marks.resize(map->indices.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            marks[i] = map->indices[i] == platform::UnmatchedCell;
+    }
+    m_view->setMarkedCells(std::move(marks));
+    m_unmatchedAction->setEnabled(unmatched > 0);
+    // On when unmatched cells appear; a user who turns it off keeps it off while they last.
+    if (unmatched > 0 && m_shownUnmatched == 0)
+        m_unmatchedAction->setChecked(true);
+    m_shownUnmatched = unmatched;
+    showMatrix();
 }
 
 void ViewerWindow::setIsometric(bool on)
@@ -312,8 +382,9 @@ void ViewerWindow::dropEvent(QDropEvent *event)
 void ViewerWindow::chooseFile()
 {
     const QString start = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open height matrix"), start,
-                                                      tr("Height matrices (*.mtx);;All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open height matrix or map"), start,
+        tr("Height matrices and maps (*.mtx *.bmp *.png *.gif *.jpg *.jpeg);;Height matrices (*.mtx);;All files (*)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -336,6 +407,12 @@ void ViewerWindow::showMatrix()
                          .arg(matrix.LastRow)
                          .arg(stats.lowest)
                          .arg(stats.highest);
+    if (const platform::ConvertedMap *map = m_mapSource->map()) {
+        status += ElidingLabel::FieldSeparator +
+                  (map->unmatchedCells == 0   ? tr("no unmatched cells")
+                   : map->unmatchedCells == 1 ? tr("1 unmatched cell")
+                                              : tr("%1 unmatched cells").arg(map->unmatchedCells));
+    }
     if (platform::CellSizeOf(matrix).fallback)
         status += ElidingLabel::FieldSeparator + tr("Width or Length not above 0: the 3D view takes 1 unit a cell");
     m_matrixStatus->setText(status);
@@ -361,7 +438,18 @@ void ViewerWindow::showCursor(int x, int y)
         m_cursorStatus->clear();
         return;
     }
-    m_cursorStatus->setText(tr("%1, %2: %3").arg(x).arg(y).arg(m_document->matrix().cell(x, y)));
+    QString text = tr("%1, %2: %3").arg(x).arg(y).arg(m_document->matrix().cell(x, y));
+    if (const platform::ConvertedMap *map = m_mapSource->map()) {
+        const auto i = static_cast<std::size_t>(core::MatrixSide * y + x);
+        const QRgb rgb = platform::RgbOfColourValue(map->colours[i]);
+        const QString colour = QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+        const std::int16_t index = map->indices[i];
+        text += QStringLiteral("   ") + colour + QLatin1Char(' ') +
+                (index == platform::UnmatchedCell ? tr("no match")
+                 : index == platform::OutsideMap  ? tr("outside the map")
+                                                  : tr("index %1").arg(index));
+    }
+    m_cursorStatus->setText(text);
 }
 
 void ViewerWindow::updateTitle()

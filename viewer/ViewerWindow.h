@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include "viewer/MapSource.h"
+
 class QAction;
 class QDoubleSpinBox;
 class QLabel;
@@ -25,8 +27,14 @@ public:
     explicit ViewerWindow(QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
-    // Shows the matrix file at path and follows its changes on disk.
+    // Shows the matrix file, or the map picture converted in memory, at path and follows its
+    // changes on disk.
     void openFile(const QString &path);
+    // How a map picture is converted (gradient, texts); the file shown is read again with them.
+    void setMapSettings(MapSettings settings);
+    // Writes the matrix shown to path as a .mtx file. Throws core::Error naming the file and the
+    // reason, also when path is the followed file itself (a map would be lost).
+    void saveMatrix(const QString &path) const;
 
     void setIsometric(bool on);
     // Heights of the 3D view times this over their true scale, 0.1 to 50; the slider and the
@@ -38,6 +46,9 @@ public:
     void saveImage(const QString &path, QSize size) const;
 
     MatrixDocument &document() noexcept { return *m_document; }
+    MapSource &mapSource() noexcept { return *m_mapSource; }
+    // View > Unmatched colours: the layer marking a map's cells whose colour the gradient lacks.
+    QAction *unmatchedColoursAction() const noexcept { return m_unmatchedAction; }
     HeightView &view() noexcept { return *m_view; }
     // The message shown above the view when the latest load failed; empty when none is shown.
     QString message() const;
@@ -45,7 +56,8 @@ public:
     // whole (matrixStatusShown() is what its width lets it show).
     QString matrixStatus() const;
     QString matrixStatusShown() const;
-    // The status line's cursor part: "x, y: height", empty when the mouse is over no cell.
+    // The status line's cursor part: "x, y: height", empty when the mouse is over no cell; for a
+    // map followed by the pixel's colour and its gradient index, "no match" or "outside the map".
     QString cursorStatus() const;
 
 protected:
@@ -59,6 +71,8 @@ private:
     void createStatusBar();
     void chooseFile();
     void chooseImageToSave();
+    void chooseMatrixToSave();
+    void showMapCells();
     void showExaggeration(double exaggeration);
     void showLight();
     void showMatrix();
@@ -67,6 +81,10 @@ private:
     void updateTitle();
 
     MatrixDocument *m_document = nullptr;
+    MapSource *m_mapSource = nullptr;
+    QAction *m_unmatchedAction = nullptr;
+    QAction *m_saveMatrixAction = nullptr;
+    int m_shownUnmatched = 0;  // the unmatched cells of the map last shown, 0 for a matrix
     HeightView *m_view = nullptr;
     QLabel *m_message = nullptr;
     ElidingLabel *m_matrixStatus = nullptr;

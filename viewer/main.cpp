@@ -4,13 +4,16 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/HeightView.h"
+#include "viewer/MapSource.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/ViewerOptions.h"
 #include "viewer/ViewerWindow.h"
@@ -32,6 +35,9 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
 {
     // Loaded as the window loads it, so that whatever the document can read, a snapshot can draw.
     viewer::MatrixDocument document;
+    viewer::MapSource source;
+    source.setSettings({options.gradient, options.fields});
+    document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
     document.open(path);
     if (!document.hasMatrix()) {
         std::fprintf(stderr, "hillwright-view: %s\n", document.errorText().toLocal8Bit().constData());
@@ -40,6 +46,14 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     const core::HeightMatrix &matrix = document.matrix();
     viewer::HeightView view;
     view.setMatrix(matrix);
+    if (const platform::ConvertedMap *map = source.map(); map != nullptr && map->unmatchedCells > 0) {
+        // The window's layer, on as it starts: the cells whose colour the gradient lacks.
+        std::vector<bool> marks(map->indices.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            marks[i] = map->indices[i] == platform::UnmatchedCell;
+        view.setMarkedCells(std::move(marks));
+        view.setMarksShown(true);
+    }
     view.setMode(options.isometric ? viewer::HeightView::Mode::Isometric : viewer::HeightView::Mode::Relief);
     view.setExaggeration(options.exaggeration.value_or(1.0));
     view.setHomeCamera(startCamera(options));
@@ -79,6 +93,7 @@ int main(int argc, char **argv)
         return takeSnapshot(options, path);
 
     viewer::ViewerWindow window;
+    window.mapSource().setSettings({options.gradient, options.fields});
     window.setIsometric(options.isometric);
     window.setExaggeration(options.exaggeration.value_or(1.0));
     window.view().setHomeCamera(startCamera(options));

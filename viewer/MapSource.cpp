@@ -1,0 +1,78 @@
+// Reading the viewer's file as a map picture converted in memory, or as a matrix file.
+#include "viewer/MapSource.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include "core/Errors.h"
+#include "core/FileAccess.h"
+#include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
+#include "viewer/MatrixDocument.h"
+
+namespace viewer {
+
+namespace {
+
+// Whether the regular file at path holds a picture Qt's image reader knows, by its content.
+// Only a regular file is opened, so a pipe in its place is never waited on.
+bool holdsPicture(const std::filesystem::path &path)
+{
+    const core::FileDescriptor descriptor = core::OpenRegularFileForReading(path);
+    QFile file;
+    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    return !QImageReader::imageFormat(&file).isEmpty();
+}
+
+bool namesMatrix(const std::filesystem::path &path)
+{
+    std::string extension = path.extension().string();
+    for (char &c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".mtx";
+}
+
+} // namespace
+
+MapSource::MapSource(QObject *parent) : QObject(parent) {}
+
+MapSource::~MapSource() = default;
+
+void MapSource::setSettings(MapSettings settings)
+{
+    m_settings = std::move(settings);
+}
+
+core::HeightMatrix MapSource::read(const std::filesystem::path &path)
+{
+    if (namesMatrix(path) || !holdsPicture(path)) {
+        core::HeightMatrix matrix = ReadRegularMatrixFile(path);
+        if (m_map) {
+            m_map.reset();
+            emit cellsChanged();
+        }
+        return matrix;
+    }
+    // As the converter loads it: the program folder's gradient is created when missing, a
+    // gradient named explicitly must exist.
+    core::GradientTable gradient;
+    const bool named = !m_settings.gradient.empty();
+    const std::filesystem::path gradientPath =
+        named ? std::filesystem::path(m_settings.gradient)
+              : std::filesystem::path(QFile::encodeName(platform::ProgramFolder()).toStdString()) / "gradient.pix";
+    core::LoadGradient(gradient, gradientPath, named ? core::MissingGradient::Fail : core::MissingGradient::Create);
+    auto map = std::make_unique<platform::ConvertedMap>();
+    try {
+        *map = platform::ConvertMapFile(QFile::decodeName(path.c_str()), m_settings.fields, gradient);
+    } catch (const platform::PictureError &error) {
+        throw core::Error(core::ErrorNumber::FileAccess, error.what());
+    }
+    const bool same = m_map && m_map->colours == map->colours && m_map->indices == map->indices;
+    m_map = std::move(map);
+    if (!same)
+        emit cellsChanged();
+    return m_map->matrix;
+}
+
+} // namespace viewer

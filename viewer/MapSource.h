@@ -1,0 +1,52 @@
+// A map picture followed in place of a matrix file: the texts and gradient that convert it in
+// memory, and what the view shows of each of its cells.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/HeightMatrix.h"
+#include "core/MatrixBuilder.h"
+#include "platform/MapConversion.h"
+
+namespace viewer {
+
+// How a map is converted: as "hillwright-cli convert MAP --gradient G --max ... --min ..." would.
+struct MapSettings {
+    std::string gradient;     // empty: gradient.pix in the program folder, created empty when missing
+    core::TextFields fields;  // the window's defaults unless given
+};
+
+class MapSource final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MapSource(QObject *parent = nullptr);
+    ~MapSource() override;
+
+    void setSettings(MapSettings settings);
+    const MapSettings &settings() const noexcept { return m_settings; }
+
+    // The viewer's reader: a file whose content Qt's image reader recognises, unless its name
+    // ends in .mtx, is a map picture and is converted on a fresh matrix (the gradient read
+    // again each time); anything else is read as a matrix file. Throws core::Error with the
+    // reason (a picture that cannot be read included), std::bad_alloc when memory runs out.
+    core::HeightMatrix read(const std::filesystem::path &path);
+
+    // The map of the latest successful read; nullptr when that read was a matrix file.
+    const platform::ConvertedMap *map() const noexcept { return m_map.get(); }
+
+signals:
+    // A read changed what is known of the cells: map or matrix, their colours or indices.
+    void cellsChanged();
+
+private:
+    MapSettings m_settings;
+    std::unique_ptr<platform::ConvertedMap> m_map;
+};
+
+} // namespace viewer
