@@ -227,8 +227,14 @@ QPoint HeightView::cellAt(QPoint pos)
 QImage HeightView::renderImage(QSize size) const
 {
     size = size.expandedTo(QSize(1, 1));
-    if (m_hasMatrix && m_mode == Mode::Isometric)
-        return smoothTerrain(size);
+    if (m_hasMatrix && m_mode == Mode::Isometric) {
+        QImage image = smoothTerrain(size);
+        if (m_marksShown && !m_marked.empty()) {
+            QPainter painter(&image);
+            painter.drawImage(0, 0, marksOver(platform::RenderTerrain(*m_matrix, m_look, m_camera, size)));
+        }
+        return image;
+    }
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     if (m_hasMatrix)
@@ -260,6 +266,11 @@ void HeightView::paintEvent(QPaintEvent *)
             painter.drawImage(QPointF(0, 0), m_smooth);
         else
             painter.drawImage(QPointF(0, 0), currentFrame().image);
+        if (m_marksShown && !m_marked.empty()) {
+            QImage marks = marksOver(currentFrame());
+            marks.setDevicePixelRatio(devicePixelRatioF());
+            painter.drawImage(QPointF(0, 0), marks);
+        }
         return;
     }
     paintRelief(painter, size());
@@ -294,6 +305,26 @@ void HeightView::paintRelief(QPainter &painter, QSize size) const
     }
     paintMarks(painter, square);
     paintLegend(painter, size);
+}
+
+// The marked cells' surface, where the frame shows it, tinted in the marks' colour: nearer
+// surfaces cover them as they cover the cells.
+QImage HeightView::marksOver(const platform::TerrainFrame &frame) const
+{
+    QImage marks(frame.image.size(), QImage::Format_ARGB32_Premultiplied);
+    marks.fill(Qt::transparent);
+    const QRgb tint = qPremultiply(qRgba(255, 0, 160, 170));
+    const int width = marks.width();
+    for (int y = 0; y < marks.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(marks.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::int16_t cell = frame.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                                  static_cast<std::size_t>(x)];
+            if (cell >= 0 && m_marked[static_cast<std::size_t>(cell)])
+                line[x] = tint;
+        }
+    }
+    return marks;
 }
 
 // Each marked cell crossed and outlined in a colour no relief tint comes near, so it shows on

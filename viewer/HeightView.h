@@ -51,7 +51,8 @@ public:
     // (x, y) at 71 * y + x; empty, or any other length, marks none.
     void setMarkedCells(std::vector<bool> cells);
     const std::vector<bool> &markedCells() const noexcept { return m_marked; }
-    // Whether the marks are drawn (in the relief; the 3D view shows the surface alone).
+    // Whether the marks are drawn: crossed squares in the relief, a tint of the cells' surface
+    // where it shows in the 3D view.
     void setMarksShown(bool on);
     bool marksShown() const noexcept { return m_marksShown; }
 
@@ -107,6 +108,7 @@ private:
     void paintRelief(QPainter &painter, QSize size) const;
     void paintLegend(QPainter &painter, QSize size) const;
     void paintMarks(QPainter &painter, const QRect &square) const;
+    QImage marksOver(const platform::TerrainFrame &frame) const;
     void paintHint(QPainter &painter, QSize size) const;
 
     std::unique_ptr<core::HeightMatrix> m_matrix;

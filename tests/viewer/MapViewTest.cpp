@@ -153,6 +153,33 @@ private slots:
         QCOMPARE(window.cursorStatus(), QStringLiteral("65, 60: 0   #ff00ff outside the map"));
     }
 
+    void theLayerTintsExactlyTheMarkedCellsWhereThe3dViewShowsThem()
+    {
+        writeMap(m_map, 60, 50, 0);
+        viewer::ViewerWindow window;
+        window.mapSource().setSettings({Gradient.toStdString(), {}});
+        window.openFile(m_map);
+        QTRY_VERIFY(window.view().marksShown());
+        window.setIsometric(true);
+        viewer::HeightView &view = window.view();
+        const QSize size(400, 300);
+        view.resize(size);
+        const QImage marked = view.renderImage(size);
+        window.unmatchedColoursAction()->setChecked(false);
+        const QImage plain = view.renderImage(size);
+        const std::vector<bool> &marks = view.markedCells();
+        int tinted = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QPoint cell = view.cellAt(QPoint(x, y));
+                const bool onMarked = cell.x() >= 0 && marks[static_cast<std::size_t>(71 * cell.y() + cell.x())];
+                QCOMPARE(marked.pixel(x, y) != plain.pixel(x, y), onMarked);
+                tinted += onMarked;
+            }
+        }
+        QVERIFY2(tinted > 200, qPrintable(QString::number(tinted)));
+    }
+
     void saveMatrixWritesTheConvertersFileButNeverOverTheMap()
     {
         writeMap(m_map, 40, 30, 1);
