@@ -209,10 +209,20 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
         std::swap(b, c);
         area = -area;
     }
-    const int x0 = std::max(0, static_cast<int>(std::ceil(std::min({a.x, b.x, c.x}) - 0.5)));
-    const int x1 = std::min(m_width - 1, static_cast<int>(std::floor(std::max({a.x, b.x, c.x}) - 0.5)));
-    const int y0 = std::max(0, static_cast<int>(std::ceil(std::min({a.y, b.y, c.y}) - 0.5)));
-    const int y1 = std::min(m_height - 1, static_cast<int>(std::floor(std::max({a.y, b.y, c.y}) - 0.5)));
+    // The box is clamped to the frame while still in floating point: a vertex far off screen
+    // (an extreme height at a large exaggeration) lies beyond what an int can hold.
+    const double minX = std::min({a.x, b.x, c.x});
+    const double maxX = std::max({a.x, b.x, c.x});
+    const double minY = std::min({a.y, b.y, c.y});
+    const double maxY = std::max({a.y, b.y, c.y});
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+        return;
+    const auto toColumn = [this](double v) { return static_cast<int>(std::clamp(v, -1.0, double(m_width))); };
+    const auto toRow = [this](double v) { return static_cast<int>(std::clamp(v, -1.0, double(m_height))); };
+    const int x0 = std::max(0, toColumn(std::ceil(minX - 0.5)));
+    const int x1 = std::min(m_width - 1, toColumn(std::floor(maxX - 0.5)));
+    const int y0 = std::max(0, toRow(std::ceil(minY - 0.5)));
+    const int y1 = std::min(m_height - 1, toRow(std::floor(maxY - 0.5)));
     if (x0 > x1 || y0 > y1)
         return;
 
@@ -254,6 +264,8 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
     auto *pixels = reinterpret_cast<QRgb *>(m_frame.image.bits());
     const qsizetype stride = m_frame.image.bytesPerLine() / 4;
     const double columnLimit = m_lastColumn + 0.5, rowLimit = m_lastRow + 0.5;
+    // A nearly horizontal edge gives a crossing far beyond the row; clamp before converting.
+    const auto toSpan = [this](double v) { return static_cast<int>(std::clamp(v, -1.0, double(m_width))); };
     for (int y = y0; y <= y1; ++y) {
         const double py = y + 0.5;
         const double px0 = x0 + 0.5;
@@ -261,9 +273,9 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
         for (int k = 0; k < 3 && first <= last; ++k) {
             const double w = edge(*from[k], *to[k], px0, py) + slack[k];
             if (step[k] > 0.0)
-                first = std::max(first, x0 + static_cast<int>(std::ceil(-w / step[k])));
+                first = std::max(first, x0 + toSpan(std::ceil(-w / step[k])));
             else if (step[k] < 0.0)
-                last = std::min(last, x0 + static_cast<int>(std::floor(w / -step[k])));
+                last = std::min(last, x0 + toSpan(std::floor(w / -step[k])));
             else if (w < 0.0)
                 last = first - 1;
         }
@@ -294,8 +306,8 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
                 continue;
             depths[x] = here;
             // u and v stay within a hair of 0..70, so truncating u + 0.5 rounds to the nearest centre.
-            const int cellX = std::clamp(static_cast<int>(u + 0.5), 0, MatrixSide - 1);
-            const int cellY = std::clamp(static_cast<int>(v + 0.5), 0, MatrixSide - 1);
+            const int cellX = static_cast<int>(std::clamp(u + 0.5, 0.0, double(MatrixSide - 1)));
+            const int cellY = static_cast<int>(std::clamp(v + 0.5, 0.0, double(MatrixSide - 1)));
             cells[x] = static_cast<std::int16_t>(MatrixSide * cellY + cellX);
             const bool leftover = u >= columnLimit || v >= rowLimit;
             const bool onLine = (linesX && std::abs(u - std::round(u)) < reachX)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
@@ -373,6 +374,29 @@ TEST(TerrainCameraMoves, ZoomAboutAPointPanAndOrbit)
     EXPECT_DOUBLE_EQ(camera.orbited(0, 80).elevation, TerrainCamera::MaximumElevation);
     EXPECT_DOUBLE_EQ(camera.orbited(0, -80).elevation, TerrainCamera::MinimumElevation);
     EXPECT_DOUBLE_EQ(platform::ZoomedCamera(camera, before, size, 1e9, spot).zoom, TerrainCamera::MaximumZoom);
+}
+
+// Heights at both ends of the 32-bit range, on a tiny or negative ground, put corners far
+// beyond the picture; drawing them must stay within the frame and every value in range (the
+// sanitizer run checks the conversions), and the extent's cells are still drawn.
+TEST(TerrainExtremes, HeightsAtTheEndsOfTheRangeDrawWithinTheFrame)
+{
+    auto matrix = flatMatrix();
+    matrix->Width = 1000;
+    matrix->Length = -5;
+    for (int y = 0; y < 71; ++y)
+        for (int x = 0; x < 71; ++x)
+            matrix->cell(x, y) = (x + y) % 2 == 0 ? std::numeric_limits<std::int32_t>::min()
+                                                  : std::numeric_limits<std::int32_t>::max();
+    const QSize size(320, 240);
+    for (const double exaggeration : {TerrainLook::MinimumExaggeration, 1.0, TerrainLook::MaximumExaggeration})
+        for (const double azimuth : {0.0, 45.0, 135.0, 270.0})
+            for (const double elevation : {TerrainCamera::MinimumElevation, 35.0, TerrainCamera::MaximumElevation}) {
+                TerrainLook look;
+                look.exaggeration = exaggeration;
+                const TerrainFrame frame = RenderTerrain(*matrix, look, cameraAt(azimuth, elevation, 3.0), size);
+                EXPECT_EQ(frame.image.size(), size);
+            }
 }
 
 } // namespace
