@@ -58,21 +58,32 @@ MapWatch::MapWatch(const std::vector<std::string> &maps) : m_mapCount(maps.size(
         throw systemError("cannot wait for signals", error);
     }
     for (std::size_t i = 0; i < maps.size(); ++i) {
+        // A map named through a symbolic link is saved where the link points: both places are
+        // watched (the link itself may be replaced too).
         const std::filesystem::path map(maps[i]);
-        const std::filesystem::path folder = map.has_parent_path() ? map.parent_path() : std::filesystem::path(".");
-        // The same folder, however it is named, gives the same descriptor.
-        const int descriptor = ::inotify_add_watch(m_inotify, folder.c_str(), SaveEvents | IN_ONLYDIR);
-        if (descriptor < 0) {
-            const int error = errno;
-            ::close(m_inotify);
-            ::close(m_signals);
-            throw systemError("cannot watch the folder " + folder.string(), error);
-        }
-        auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
-        if (found == m_folders.end())
-            found = m_folders.insert(m_folders.end(), Folder{descriptor, {}});
-        found->names.emplace_back(map.filename().string(), i);
+        std::error_code ignored;
+        const std::filesystem::path target = std::filesystem::weakly_canonical(map, ignored);
+        watch(map, i);
+        if (!target.empty() && std::filesystem::is_symlink(map, ignored))
+            watch(target, i);
     }
+}
+
+void MapWatch::watch(const std::filesystem::path &file, std::size_t index)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    // The same folder, however it is named, gives the same descriptor.
+    const int descriptor = ::inotify_add_watch(m_inotify, folder.c_str(), SaveEvents | IN_ONLYDIR);
+    if (descriptor < 0) {
+        const int error = errno;
+        ::close(m_inotify);
+        ::close(m_signals);
+        throw systemError("cannot watch the folder " + folder.string(), error);
+    }
+    auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
+    if (found == m_folders.end())
+        found = m_folders.insert(m_folders.end(), Folder{descriptor, {}});
+    found->names.emplace_back(file.filename().string(), index);
 }
 
 MapWatch::~MapWatch()

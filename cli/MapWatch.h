@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,9 +13,9 @@ namespace cli {
 // watcher takes them as events. Call it before any other thread exists. Returns 0 or an errno.
 int blockEndSignals() noexcept;
 
-// Watches the folders holding the maps, so that a map written in place and one replaced by a
-// rename (as most editors save) are both seen, and a map that is missing for a moment is seen
-// again when it comes back.
+// Watches the folders holding the maps (and, for a map named through a symbolic link, the folder
+// it points into), so that a map written in place and one replaced by a rename (as most editors
+// save) are both seen, and a map that is missing for a moment is seen again when it comes back.
 class MapWatch final {
 public:
     // How long a map must be left alone after its last change before it is converted: a burst of
@@ -36,6 +37,9 @@ public:
     void run(const std::function<void(std::size_t)> &changed);
 
 private:
+    // Watches file's folder for saves of file, reported as map index.
+    void watch(const std::filesystem::path &file, std::size_t index);
+
     struct Folder {
         int descriptor;
         std::vector<std::pair<std::string, std::size_t>> names;  // file name in it, map index

@@ -131,6 +131,24 @@ TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
     EXPECT_EQ(watcher.end(SIGINT), 0);
 }
 
+TEST(WatchTest, AMapNamedThroughALinkFollowsSavesOfItsTarget)
+{
+    testsupport::TempFolder folder;
+    fs::create_directories(folder / "art");
+    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "art" / "hill.bmp");
+    fs::create_symlink(folder / "art" / "hill.bmp", folder / "map.bmp");
+    Watcher watcher(folder / "map.bmp");
+    ASSERT_TRUE(watcher.waitFor([](const std::string &out, const std::string &err) {
+        return err.find("watching 1 map") != std::string::npos && !out.empty();
+    })) << watcher.err();
+    clitest::writeBytes(folder / "art" / ".hill.bmp.part", fileBytes("ridge.bmp"));
+    fs::rename(folder / "art" / ".hill.bmp.part", folder / "art" / "hill.bmp");
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 2; }));
+    EXPECT_EQ(watcher.conversionsAfterPause(), 2);
+    EXPECT_EQ(readBytes(folder / "map.mtx"), testsupport::buildInProcess(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(watcher.end(SIGTERM), 0);
+}
+
 TEST(WatchTest, SigtermEndsItWithSuccess)
 {
     testsupport::TempFolder folder;
