@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "core/Errors.h"
-#include "core/FileDescriptor.h"
+#include "core/FileAccess.h"
 
 namespace viewer {
 
@@ -36,7 +36,7 @@ core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path)
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         throwNotRegular(path);
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    core::detail::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    core::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file)
         throw core::FileError(path, "open for reading", errno);
     if (::fstat(file.get(), &info) != 0)
@@ -44,7 +44,7 @@ core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path)
     if (!S_ISREG(info.st_mode))
         throwNotRegular(path);
     std::array<unsigned char, core::MatrixFileSize> bytes;
-    const std::size_t got = core::detail::readAtMost(file, path, bytes.data(), bytes.size());
+    const std::size_t got = core::readAtMost(file, path, bytes.data(), bytes.size());
     try {
         return core::DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
     } catch (const core::FormatError &error) {
