@@ -14,6 +14,7 @@
 #include "core/Errors.h"
 #include "core/HeightMatrix.h"
 #include "platform/MapConversion.h"
+#include "tests/support/MatrixBytes.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/ViewerWindow.h"
@@ -56,11 +57,7 @@ QByteArray converted(const QString &map, const QString &folder, const QStringLis
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray bytesOf(const core::HeightMatrix &matrix)
-{
-    const auto encoded = core::EncodeMatrix(matrix);
-    return QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
-}
+using testsupport::bytesOf;
 
 std::vector<bool> expectedMarks(int width, int height, int seed)
 {

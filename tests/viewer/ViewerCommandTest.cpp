@@ -2,65 +2,34 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcessEnvironment>
-#include <QString>
 
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "core/HeightMatrix.h"
+#include "tests/support/CommandCases.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
+using testsupport::CommandCase;
+
 // Runs the viewer with args in an environment that names no display at all.
 testsupport::ProgramResult runWithoutDisplay(const std::vector<std::string> &args)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return testsupport::runProgram(HILLWRIGHT_VIEW, args, {}, environment);
-}
-
-struct CommandCase {
-    const char *name;
-    std::vector<std::string> args;
-    int exitCode;
-    const char *out;  // text stdout must hold; empty: stdout must be empty
-    const char *err;  // text stderr must hold; empty: stderr must be empty
-};
-
-void PrintTo(const CommandCase &c, std::ostream *out)
-{
-    *out << c.name;
+    return testsupport::runWithoutDisplay(HILLWRIGHT_VIEW, args);
 }
 
 class ViewerCommandLine : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(ViewerCommandLine, AnswersWithoutADisplay)
 {
-    const CommandCase &c = GetParam();
-    const testsupport::ProgramResult run = runWithoutDisplay(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    if (*c.out == '\0') {
-        EXPECT_EQ(run.out, "");
-    } else {
-        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-    }
-    if (*c.err == '\0') {
-        EXPECT_EQ(run.err, "");
-    } else {
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.exitCode == 1) {  // one plain line, no plugin trace
-            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-        }
-    }
+    testsupport::expectAnswer(GetParam(), runWithoutDisplay(GetParam().args));
 }
 
 INSTANTIATE_TEST_SUITE_P(

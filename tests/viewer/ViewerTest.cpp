@@ -22,6 +22,7 @@
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
 #include "platform/TerrainView.h"
+#include "tests/support/MatrixBytes.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/ViewerWindow.h"
@@ -43,11 +44,7 @@ std::unique_ptr<core::HeightMatrix> peakMatrix(int height)
     return matrix;
 }
 
-QByteArray bytesOf(const core::HeightMatrix &matrix)
-{
-    const auto encoded = core::EncodeMatrix(matrix);
-    return QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
-}
+using testsupport::bytesOf;
 
 // Truncating write: the file's length becomes that of bytes.
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -142,11 +139,7 @@ private slots:
     void threeDViewTurnsZoomsPansAndGoesHome()
     {
         viewer::ViewerWindow window;
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
-        window.openFile(m_path);
-        window.setIsometric(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showIn3D(window, *peakMatrix(300)));
         viewer::HeightView &view = window.view();
         const platform::TerrainCamera home = view.camera();
         QCOMPARE(view.homeCamera(), home);
@@ -194,11 +187,7 @@ private slots:
         for (int y = 0; y < core::MatrixSide; ++y)
             for (int x = 0; x < core::MatrixSide; ++x)
                 matrix->cell(x, y) += 3 * x + y;
-        writeFile(m_path, bytesOf(*matrix));
-        window.openFile(m_path);
-        window.setIsometric(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showIn3D(window, *matrix));
         viewer::HeightView &view = window.view();
         for (const auto &[azimuth, elevation, zoom] : {std::array{0.0, 30.0, 1.0}, std::array{100.0, 70.0, 2.5}, std::array{250.0, 10.0, 0.6}}) {
             platform::TerrainCamera camera;
@@ -288,11 +277,7 @@ private slots:
     void savesTheViewAsAPicture()
     {
         viewer::ViewerWindow window;
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
-        window.openFile(m_path);
-        window.setIsometric(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showIn3D(window, *peakMatrix(300)));
         viewer::HeightView &view = window.view();
         auto shown = [&view] { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         QTRY_COMPARE(shown(), view.renderImage(view.size()));
@@ -471,6 +456,17 @@ private slots:
     }
 
 private:
+    // Writes matrix as the followed file, opens it in window and shows the window in 3D; returns
+    // whether the window was exposed.
+    [[nodiscard]] bool showIn3D(viewer::ViewerWindow &window, const core::HeightMatrix &matrix)
+    {
+        writeFile(m_path, bytesOf(matrix));
+        window.openFile(m_path);
+        window.setIsometric(true);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
     QTemporaryDir m_folder;
     QString m_path;
 };
