@@ -71,13 +71,16 @@ std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerO
     app.add_option("--vertical-scale", options.exaggeration, "The same as --exaggeration")
         ->check(CLI::Range(0.1, 50.0))
         ->excludes(exaggeration);
-    app.add_option("--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit");
+    app.add_option("--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")
+        ->type_name("OUT.png");
     std::string size;
     app.add_option("--size", size, "Size of the snapshot, WxH pixels (default 800x600)")
         ->check(CLI::Validator(
             [](const std::string &text) { return ParsePictureSize(text) ? std::string() : "expected WxH, each 1 to 8192"; },
-            "WxH"));
-    app.add_option("--grab", options.grab, "Save a picture of the whole window to this PNG file and quit");
+            ""))
+        ->type_name("WxH");
+    app.add_option("--grab", options.grab, "Save a picture of the whole window to this PNG file and quit")
+        ->type_name("OUT.png");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
