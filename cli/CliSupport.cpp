@@ -70,10 +70,32 @@ std::optional<FileIdentity> existingIdentity(const std::filesystem::path &path)
     return identity;
 }
 
+// Where a write to path lands when path is a symbolic link to nothing yet: the writer follows it
+// and makes the file it points to. Any other path is returned as it is.
+std::filesystem::path linkEnd(const std::filesystem::path &path)
+{
+    constexpr int MaxLinkHops = 40;  // as the system's own limit, so a loop ends
+    std::filesystem::path end = path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(end, error);
+        if (error)
+            break;  // not a link: this is the file
+        end = next.is_absolute() ? next : end.parent_path() / next;
+    }
+    return end;
+}
+
+bool isSymbolicLink(const std::filesystem::path &path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 FileIdentity canonicalIdentity(const std::filesystem::path &path)
 {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::filesystem::path absolute = std::filesystem::absolute(linkEnd(path), error);
     std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
     if (error)
         resolved = absolute.lexically_normal();
@@ -96,7 +118,7 @@ FileIdentity FileIdentities::operator()(const std::filesystem::path &path)
     if (const std::optional<FileIdentity> identity = existingIdentity(path))
         return *identity;
     const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == ".." || isSymbolicLink(path))
         return canonicalIdentity(path);
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
@@ -110,6 +132,18 @@ FileIdentity FileIdentities::operator()(const std::filesystem::path &path)
     FileIdentity identity;
     identity.canonicalPath = (known->second / name).string();
     return identity;
+}
+
+bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
+{
+    const FileIdentity target = identityOf(output);
+    for (const ReadFile &input : inputs) {
+        if (identityOf(input.path) == target) {
+            printError(output, "is " + input.role + "; choose another output");
+            return true;
+        }
+    }
+    return false;
 }
 
 std::filesystem::path gradientPath(const std::string &explicitPath)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ std::string reasonOf(const std::exception &error);
 
 // What makes two names one file. An existing file is its device and inode, so a hard link, a
 // symbolic link and "./x" all name the same one; a file not yet there is its canonical path
-// (symbolic links of its folders resolved, "." and ".." gone).
+// (symbolic links of its folders resolved, "." and ".." gone; a link to nothing yet stands for
+// the file it points to, which a write through it makes).
 struct FileIdentity {
     bool exists = false;
     unsigned long long device = 0;
@@ -54,6 +56,17 @@ public:
 private:
     std::map<std::filesystem::path, std::filesystem::path> m_canonicalFolders;
 };
+
+// A file a call reads, and how a refusal names it: "the map itself", "the gradient in use".
+struct ReadFile {
+    std::filesystem::path path;
+    std::string role;
+};
+
+// Returns whether output is one of the files the call reads, compared by identity (so no link or
+// "./" form slips through); for the first it is, prints "<output>: is <role>; choose another
+// output". Meant to run before anything is read or written, --force or not.
+bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs);
 
 // Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
 // the program folder.

@@ -39,6 +39,9 @@ int cellsBeyondExtent(const core::HeightMatrix &matrix)
 int runPaint(PaintOptions &options)
 {
     requireExtension(options.output, ".bmp");
+    if (outputIsInput(options.output,
+                      {{options.matrix, "the matrix file itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+        return ExitFailure;
     core::GradientTable gradient;
     try {
         gradient = loadGradient(options.gradient);

@@ -29,6 +29,8 @@ int runPalette(PaletteOptions &options)
     if (!format)
         throw CLI::ValidationError("--output", "\"" + options.output +
                                                    "\" names no palette format: give it .gpl, .pal, .act or .txt");
+    if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
+        return ExitFailure;
     core::GradientTable gradient;
     try {
         gradient = loadGradient(options.gradient);

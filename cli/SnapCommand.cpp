@@ -4,12 +4,10 @@
 #include <QImage>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/CliSupport.h"
@@ -58,9 +56,8 @@ std::string distanceText(double distance)
 int runSnap(const SnapOptions &options)
 {
     requireExtension(options.output, ".bmp");
-    std::error_code ignored;
-    if (std::filesystem::equivalent(options.map, options.output, ignored))
-        throw CLI::ValidationError("--output", "\"" + options.output + "\" is the map itself; snap writes a new file");
+    if (outputIsInput(options.output, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+        return ExitFailure;
     core::GradientTable gradient;
     try {
         gradient = loadGradient(options.gradient);

@@ -65,6 +65,8 @@ int runTemplate(const TemplateOptions &options)
 {
     requireExtension(options.output, ".bmp");
     const Size size = parseSize(options.size);
+    if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
+        return ExitFailure;
     core::GradientTable gradient;
     try {
         gradient = loadGradient(options.gradient);

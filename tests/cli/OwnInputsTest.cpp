@@ -1,5 +1,6 @@
 // No output of a call replaces a file the call reads: a map of the call, the gradient in use, the
-// matrix exported, the strip or gradient a gradient is made from; files compared by identity.
+// matrix exported or painted, the strip or gradient a gradient is made from, the map snapped;
+// files compared by identity.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -30,6 +31,12 @@ protected:
         fs::copy_file(clitest::exampleMap("hill.bmp"), path("linked.bmp"));
         ASSERT_EQ(runCli({"convert", "hill.bmp", "--gradient", "g.pix", "-o", "m.mtx"}, dir()).exitCode, 0);
         fs::create_hard_link(path("m.mtx"), path("m.csv"));
+        fs::create_symlink("m.mtx", path("m.bmp"));               // the matrix under a map's name
+        fs::create_symlink("g.pix", path("g.bmp"));               // a write through it lands in the gradient
+        fs::create_hard_link(path("g.pix"), path("g.act"));
+        fs::copy_file(clitest::exampleMap("hill.bmp"), path("dangling.bmp"));
+        fs::copy_file(clitest::exampleMap("ridge.bmp"), path("fresh.bmp"));
+        fs::create_symlink("fresh.mtx", path("dangling.mtx"));    // a link to a file not there yet
         ASSERT_EQ(runCli({"gradient", "-o", "strip.png", "--show", "g.pix"}, dir()).exitCode, 0);
     }
     fs::path dir() const { return m_dir.path().toStdString(); }
@@ -70,6 +77,11 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
          "q.mtx: the output alias/q.mtx is the map itself",
          {"q.mtx"},
          {"hill.mtx"}},
+        {"a link to nothing yet names another map's new output",
+         {"convert", "dangling.bmp", "fresh.bmp", "--gradient", "g.pix"},
+         "fresh.bmp: the output fresh.mtx was already written by an earlier map of this call",
+         {},
+         {"fresh.mtx"}},
         {"two names of one new output",
          {"convert", "hill.bmp", "alias/hill.bmp", "--gradient", "g.pix"},
          "alias/hill.bmp: the output alias/hill.mtx was already written by an earlier map of this call",
@@ -95,6 +107,30 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
          {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "linked.mtx"},
          "is the gradient in use",
          {"g.pix"}, {}},
+        {"snap onto the map under the folder's other name",
+         {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "alias/hill.bmp", "--force"},
+         "alias/hill.bmp: is the map itself",
+         {"hill.bmp"}, {}},
+        {"snap onto a link to the gradient",
+         {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "g.bmp", "--force"},
+         "g.bmp: is the gradient in use",
+         {"g.pix"}, {}},
+        {"a template onto a link to its gradient",
+         {"template", "--gradient", "alias/g.pix", "-o", "g.bmp", "--force"},
+         "g.bmp: is the gradient in use",
+         {"g.pix"}, {}},
+        {"paint onto a link to the matrix",
+         {"paint", "m.mtx", "--gradient", "g.pix", "-o", "m.bmp", "--force"},
+         "m.bmp: is the matrix file itself",
+         {"m.mtx"}, {}},
+        {"paint onto a link to the gradient",
+         {"paint", "m.mtx", "--gradient", "g.pix", "-o", "alias/g.bmp", "--force"},
+         "alias/g.bmp: is the gradient in use",
+         {"g.pix"}, {}},
+        {"a palette onto a hard link of the gradient it lists",
+         {"palette", "g.pix", "-o", "g.act", "--force"},
+         "g.act: is the gradient in use",
+         {"g.pix"}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -111,6 +147,37 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
             EXPECT_EQ(readBytes(path(c.kept[i])), before[i]) << c.kept[i] << " was replaced";
         for (const std::string &name : c.made)
             EXPECT_TRUE(fs::exists(path(name))) << name << ": the other maps of the call still convert";
+    }
+}
+
+// The program folder's gradient is in use before it exists (it is made empty on first use), so a
+// link to where it will be is refused too. A copy of the program in its own folder keeps the
+// shared gradient out of the test.
+TEST_F(OwnInputsTest, AnOutputLinkedToTheProgramFoldersGradientIsRefused)
+{
+    fs::create_directory(path("program"));
+    const fs::path program = path("program/hillwright-cli");
+    fs::copy_file(HILLWRIGHT_CLI, program);
+    const fs::path gradient = path("program/gradient.pix");
+    for (const std::string name : {"pg.mtx", "pg.bmp", "pg.png", "pg.gpl"})
+        fs::create_symlink(gradient, path(name));
+
+    const std::vector<std::string> calls[] = {
+        {"convert", "hill.bmp", "-o", "pg.mtx"},
+        {"inspect", "hill.bmp", "--audit", "pg.png"},
+        {"snap", "hill.bmp", "-o", "pg.bmp", "--force"},
+        {"template", "-o", "pg.bmp", "--force"},
+        {"paint", "m.mtx", "-o", "pg.bmp", "--force"},
+        {"palette", "-o", "pg.gpl", "--force"},
+    };
+    for (const std::vector<std::string> &args : calls) {
+        SCOPED_TRACE(args[0]);
+        fs::remove(gradient);
+        const auto result = clitest::runProgram(program, args, dir());
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("is the gradient in use"), std::string::npos) << result.err;
+        // Made empty by a call that loads it, never written as the output.
+        EXPECT_TRUE(!fs::exists(gradient) || fs::file_size(gradient) == 0) << fs::file_size(gradient);
     }
 }
 

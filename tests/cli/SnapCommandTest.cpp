@@ -134,7 +134,7 @@ TEST(SnapCommandTest, RefusesAnExistingOutputWithoutForceAndTheMapAlways)
     fs::create_symlink(folder / "map.bmp", folder / "alias.bmp");
     for (const fs::path &itself : {folder / "map.bmp", folder / "alias.bmp", folder / "." / "map.bmp"}) {
         const auto refused = runCli({"snap", map.toStdString(), "-o", itself.string(), "--gradient", gradient, "--force"});
-        EXPECT_EQ(refused.exitCode, 2) << itself;
+        EXPECT_EQ(refused.exitCode, 1) << itself;
         EXPECT_NE(refused.err.find("the map itself"), std::string::npos) << refused.err;
     }
     EXPECT_EQ(clitest::readBytes(map.toStdString()), mapBytes);
