@@ -1,6 +1,8 @@
-// Shared helpers of hillwright-cli: error messages, gradient loading, path and colour formatting.
+// Shared helpers of hillwright-cli: error messages, gradient loading, outputs, path and colour
+// formatting.
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 
 #include <QFile>
 
@@ -163,6 +165,16 @@ core::GradientTable loadGradient(const std::string &explicitPath)
     return table;
 }
 
+std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicitPath)
+{
+    try {
+        return loadGradient(explicitPath);
+    } catch (const std::exception &error) {
+        printError(explicitPath.empty() ? "gradient" : explicitPath, reasonOf(error));
+        return std::nullopt;
+    }
+}
+
 CLI::Option *addGradientOption(CLI::App &command, std::string &path)
 {
     return command.add_option("--gradient", path,
@@ -171,6 +183,41 @@ CLI::Option *addGradientOption(CLI::App &command, std::string &path)
                               "missing")
         ->check(NonEmptyPath())
         ->type_name("FILE");
+}
+
+CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help,
+                             const std::string &typeName)
+{
+    return command.add_option("-o,--output", path, help)->required()->check(NonEmptyPath())->type_name(typeName);
+}
+
+void addForceOption(CLI::App &command, bool &force)
+{
+    command.add_flag("-f,--force", force, "Replace OUT when it exists");
+}
+
+int writeOutput(const std::string &output, std::span<const unsigned char> bytes, bool force)
+{
+    try {
+        platform::WriteFileWhole(toQtPath(output),
+                                 QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                                 force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
+    } catch (const platform::ExportError &error) {
+        const bool exists = error.kind() == platform::ExportError::Kind::Exists;
+        printError(output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
+        return ExitFailure;
+    } catch (const std::exception &error) {
+        printError(output, reasonOf(error));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
+int writeOutput(const std::string &output, const QByteArray &bytes, bool force)
+{
+    return writeOutput(output,
+                       std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+                       force);
 }
 
 QString toQtPath(const std::string &path)

@@ -1,6 +1,8 @@
-// Small helpers shared by the subcommands of hillwright-cli: messages, the gradient, paths, colours.
+// Small helpers shared by the subcommands of hillwright-cli: messages, the gradient, paths,
+// outputs, colours.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,8 +81,26 @@ std::filesystem::path gradientPath(const std::string &explicitPath);
 // Throws core::FileError when the file cannot be opened or read.
 core::GradientTable loadGradient(const std::string &explicitPath);
 
+// loadGradient for a command that stops when the gradient fails: returns the gradient, or prints
+// why under the file's name ("gradient" for the program folder's) and returns nothing.
+std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicitPath);
+
 // Adds "--gradient FILE" to command, storing the path as typed (empty: the program folder's).
 CLI::Option *addGradientOption(CLI::App &command, std::string &path);
+
+// Adds the required "-o,--output" of a command that writes one file: typeName names it in the
+// help ("OUT", "MAP.bmp"); an empty path is a usage error.
+CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help,
+                             const std::string &typeName);
+
+// Adds "-f,--force": replace the output when it exists.
+void addForceOption(CLI::App &command, bool &force);
+
+// Writes bytes whole to output (the old content or all the new bytes, never a part), refusing an
+// existing file unless force. Returns ExitOk, or prints why (an existing file with the hint
+// "use --force") and returns ExitFailure.
+int writeOutput(const std::string &output, const QByteArray &bytes, bool force);
+int writeOutput(const std::string &output, std::span<const unsigned char> bytes, bool force);
 
 // Converts a path given on the command line into the QString that Qt's file access expects.
 QString toQtPath(const std::string &path);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
@@ -97,10 +96,8 @@ int runExport(const ExportOptions &options)
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
         throw CLI::ValidationError("--cellsize", "applies to the " +
                                                      joinedAlternatives(placementFormatNames()) + " format only");
-    if (identityOf(options.file) == identityOf(options.output)) {
-        printError(options.output, "is the matrix file itself; choose another output");
+    if (outputIsInput(options.output, {{options.file, "the matrix file itself"}}))
         return ExitFailure;
-    }
     core::HeightMatrix matrix;
     try {
         matrix = core::ReadMatrixFile(options.file);
@@ -126,10 +123,7 @@ void addExportCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<ExportOptions>();
     command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
-    command.add_option("-o,--output", options->output, "Output file, written whole or not at all")
-        ->required()
-        ->check(NonEmptyPath())
-        ->type_name("OUT");
+    addOutputOption(command, options->output, "Output file, written whole or not at all", "OUT");
     const std::vector<std::string> names = formatNames();
     command.add_option("--format", options->format, joinedAlternatives(names) + "; default: from the output's extension")
         ->check(CLI::IsMember(names))

@@ -105,14 +105,11 @@ int runGradient(const GradientOptions &options)
     const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} + int{!options.show.empty()};
     if (modes != 1)
         throw CLI::ValidationError("gradient", "give exactly one of --grey, --ramp, --from or --show");
-    const platform::ExistingFile existing = options.force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep;
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
-    if (!input.empty() && identityOf(input) == identityOf(options.output)) {
-        printError(options.output, std::string("is the ") + (options.from.empty() ? "gradient --show draws" : "picture --from reads") +
-                                       "; choose another output");
+    if (!input.empty() &&
+        outputIsInput(options.output, {{input, options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
         return ExitFailure;
-    }
 
     QByteArray bytes;
     std::string source;  // the file a failure is reported against
@@ -137,17 +134,7 @@ int runGradient(const GradientOptions &options)
         return ExitFailure;
     }
 
-    try {
-        platform::WriteFileWhole(toQtPath(options.output), bytes, existing);
-    } catch (const platform::ExportError &error) {
-        const bool exists = error.kind() == platform::ExportError::Kind::Exists;
-        printError(options.output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
-        return ExitFailure;
-    } catch (const std::exception &error) {
-        printError(options.output, reasonOf(error));
-        return ExitFailure;
-    }
-    return ExitOk;
+    return writeOutput(options.output, bytes, options.force);
 }
 
 } // namespace
@@ -155,10 +142,7 @@ int runGradient(const GradientOptions &options)
 void addGradientCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<GradientOptions>();
-    command.add_option("-o,--output", options->output, "The gradient file to write, or the swatch picture with --show")
-        ->required()
-        ->check(NonEmptyPath())
-        ->type_name("OUT");
+    addOutputOption(command, options->output, "The gradient file to write, or the swatch picture with --show", "OUT");
     command.add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
     options->rampOption = command.add_option("--ramp", options->ramp,
                         "Colour stops #rrggbb separated by ':' (quote them in a shell, or drop the '#'), spread "
@@ -172,7 +156,7 @@ void addGradientCommand(CLI::App &command, int &exitCode)
     command.add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
         ->check(NonEmptyPath())
         ->type_name("FILE.pix");
-    command.add_flag("-f,--force", options->force, "Replace OUT when it exists");
+    addForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runGradient(*options); });
 }
 

@@ -91,17 +91,10 @@ int runInspect(const InspectOptions &options)
         printError("\"\"", "no map file named");
         return ExitFailure;
     }
-    if (!options.audit.empty()) {
-        // The audit picture must not replace a file this call reads.
-        const FileIdentity audit = identityOf(options.audit);
-        const char *clash = audit == identityOf(options.map)                           ? "the map itself"
-                            : audit == identityOf(gradientPath(options.gradient)) ? "the gradient in use"
-                                                                                  : nullptr;
-        if (clash != nullptr) {
-            printError(options.audit, std::string("is ") + clash + "; choose another output");
-            return ExitFailure;
-        }
-    }
+    // The audit picture must not replace a file this call reads.
+    if (!options.audit.empty() &&
+        outputIsInput(options.audit, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+        return ExitFailure;
     try {
         picture = platform::ReadPicture(toQtPath(options.map));
         surface.show(picture);

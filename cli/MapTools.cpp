@@ -1,14 +1,8 @@
-// Helpers shared by the painter's subcommands: height texts, --force and whole-file outputs.
+// Helpers shared by the painter's subcommands: height texts and the output's extension.
 #include "cli/MapTools.h"
-
-#include <QByteArray>
 
 #include <algorithm>
 #include <cctype>
-
-#include "cli/CliSupport.h"
-#include "cli/Commands.h"
-#include "platform/ExportFiles.h"
 
 namespace cli {
 
@@ -23,11 +17,6 @@ void addHeightTextOptions(CLI::App &command, core::TextFields &fields)
         ->type_name("T");
 }
 
-void addForceOption(CLI::App &command, bool &force)
-{
-    command.add_flag("-f,--force", force, "Replace OUT when it exists");
-}
-
 void requireExtension(const std::string &path, const std::string &extension)
 {
     const auto lower = [](std::string text) {
@@ -36,23 +25,6 @@ void requireExtension(const std::string &path, const std::string &extension)
     };
     if (!lower(path).ends_with(extension) || path.size() <= extension.size())
         throw CLI::ValidationError("--output", "\"" + path + "\" must be a " + extension + " file");
-}
-
-int writeOutput(const std::string &output, std::span<const unsigned char> bytes, bool force)
-{
-    try {
-        platform::WriteFileWhole(toQtPath(output),
-                                 QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-                                 force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
-    } catch (const platform::ExportError &error) {
-        const bool exists = error.kind() == platform::ExportError::Kind::Exists;
-        printError(output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
-        return ExitFailure;
-    } catch (const std::exception &error) {
-        printError(output, reasonOf(error));
-        return ExitFailure;
-    }
-    return ExitOk;
 }
 
 } // namespace cli

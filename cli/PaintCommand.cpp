@@ -3,11 +3,11 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/HeightMatrix.h"
@@ -42,19 +42,15 @@ int runPaint(PaintOptions &options)
     if (outputIsInput(options.output,
                       {{options.matrix, "the matrix file itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    core::GradientTable gradient;
-    try {
-        gradient = loadGradient(options.gradient);
-    } catch (const std::exception &error) {
-        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    if (!gradient)
         return ExitFailure;
-    }
     auto matrix = std::make_unique<core::HeightMatrix>();
     core::PaintedMap painted;
     std::vector<unsigned char> bytes;
     try {
         *matrix = core::ReadMatrixFile(options.matrix);
-        painted = core::PaintMatrix(*matrix, options.fields, gradient,
+        painted = core::PaintMatrix(*matrix, options.fields, *gradient,
                                     options.mode == "nearest" ? core::PaintMode::Nearest : core::PaintMode::Exact);
         bytes = painted.indexed ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
                                 : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
@@ -91,12 +87,10 @@ void addPaintCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<PaintOptions>();
     command.add_option("MATRIX", options->matrix, "The matrix file to paint")->required()->type_name("MATRIX.mtx");
-    command.add_option("-o,--output", options->output,
-                       "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
-                       "table; converting it with the same --max, --min and gradient gives the heights back")
-        ->required()
-        ->check(NonEmptyPath())
-        ->type_name("MAP.bmp");
+    addOutputOption(command, options->output,
+                    "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
+                    "table; converting it with the same --max, --min and gradient gives the heights back",
+                    "MAP.bmp");
     addGradientOption(command, options->gradient);
     addHeightTextOptions(command, options->fields);
     command.add_option("--mode", options->mode,

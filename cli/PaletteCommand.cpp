@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/PaletteFiles.h"
 
@@ -31,13 +31,9 @@ int runPalette(PaletteOptions &options)
                                                    "\" names no palette format: give it .gpl, .pal, .act or .txt");
     if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    core::GradientTable gradient;
-    try {
-        gradient = loadGradient(options.gradient);
-    } catch (const std::exception &error) {
-        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    if (!gradient)
         return ExitFailure;
-    }
     core::HeightScale scale;
     try {
         scale = core::ReadHeightScale(options.fields);
@@ -45,7 +41,7 @@ int runPalette(PaletteOptions &options)
         printError("heights", reasonOf(error));
         return ExitFailure;
     }
-    const std::string bytes = core::EncodePalette(*format, gradient, core::PaletteEntryNames(gradient, scale));
+    const std::string bytes = core::EncodePalette(*format, *gradient, core::PaletteEntryNames(*gradient, scale));
     const int code = writeOutput(options.output, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()),
                                  options.force);
     if (code == ExitOk && *format == core::PaletteFormat::PaintNet)
@@ -63,12 +59,10 @@ void addPaletteCommand(CLI::App &command, int &exitCode)
     command.add_option("GRADIENT", options->gradient,
                        "Gradient file (1024 bytes); default: gradient.pix in the program folder")
         ->type_name("GRADIENT.pix");
-    command.add_option("-o,--output", options->output,
-                       "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
-                       ".act (Adobe colour table), .txt (Paint.NET)")
-        ->required()
-        ->check(NonEmptyPath())
-        ->type_name("OUT");
+    addOutputOption(command, options->output,
+                    "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
+                    ".act (Adobe colour table), .txt (Paint.NET)",
+                    "OUT");
     addHeightTextOptions(command, options->fields);
     addForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runPalette(*options); });

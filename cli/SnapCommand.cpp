@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/ColourMatch.h"
@@ -58,20 +57,16 @@ int runSnap(const SnapOptions &options)
     requireExtension(options.output, ".bmp");
     if (outputIsInput(options.output, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    core::GradientTable gradient;
-    try {
-        gradient = loadGradient(options.gradient);
-    } catch (const std::exception &error) {
-        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    if (!gradient)
         return ExitFailure;
-    }
 
     std::vector<unsigned char> bytes;
     core::SnapReport report;
     try {
         const QImage picture = platform::ReadPicture(toQtPath(options.map));
         std::vector<std::int32_t> colours = coloursOf(picture);
-        report = core::SnapColours(colours, picture.width(), picture.height(), gradient,
+        report = core::SnapColours(colours, picture.width(), picture.height(), *gradient,
                                    options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab,
                                    options.maxDistance);
         // 24-bit whatever the map was: the snapped colours need not be in its own colour table.
@@ -94,10 +89,7 @@ void addSnapCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<SnapOptions>();
     command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
-    command.add_option("-o,--output", options->output, "The snapped map, a 24-bit BMP of the map's size")
-        ->required()
-        ->check(NonEmptyPath())
-        ->type_name("OUT.bmp");
+    addOutputOption(command, options->output, "The snapped map, a 24-bit BMP of the map's size", "OUT.bmp");
     addGradientOption(command, options->gradient);
     command.add_option("--metric", options->metric,
                        "Colour distance: lab (CIELAB Delta E*76 from sRGB, D65) or rgb (Euclidean over 0..255 channels); "

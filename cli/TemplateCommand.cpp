@@ -3,11 +3,11 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/HeightMatrix.h"
@@ -67,20 +67,16 @@ int runTemplate(const TemplateOptions &options)
     const Size size = parseSize(options.size);
     if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    core::GradientTable gradient;
-    try {
-        gradient = loadGradient(options.gradient);
-    } catch (const std::exception &error) {
-        printError(options.gradient.empty() ? "gradient" : options.gradient, reasonOf(error));
+    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    if (!gradient)
         return ExitFailure;
-    }
-    if (const std::string problem = fillProblem(gradient, options.fill); !problem.empty())
+    if (const std::string problem = fillProblem(*gradient, options.fill); !problem.empty())
         throw CLI::ValidationError("--fill", problem);
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
     const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
                                            static_cast<std::uint8_t>(options.fill));
-    return writeOutput(options.output, core::EncodeIndexedBmp(size.width, size.height, gradient.Entries, pixels),
+    return writeOutput(options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels),
                        options.force);
 }
 
@@ -89,10 +85,7 @@ int runTemplate(const TemplateOptions &options)
 void addTemplateCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<TemplateOptions>();
-    command.add_option("-o,--output", options->output, "The map to write: an 8-bit BMP whose colour table is the gradient")
-        ->required()
-        ->check(NonEmptyPath())
-        ->type_name("MAP.bmp");
+    addOutputOption(command, options->output, "The map to write: an 8-bit BMP whose colour table is the gradient", "MAP.bmp");
     addGradientOption(command, options->gradient);
     command.add_option("--fill", options->fill, "Gradient index of every pixel")
         ->capture_default_str()
