@@ -24,10 +24,7 @@ namespace cli {
 
 void printError(const std::string &subject, const std::string &reason)
 {
-    // A reason that opens with the file's own name ("x.mtx holds 100 bytes") need not repeat it.
-    const std::string lead = subject + " ";
-    const std::string shown = reason.starts_with(lead) ? reason.substr(lead.size()) : reason;
-    std::cerr << ProgramName << ": " << subject << ": " << shown << '\n';
+    std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
 }
 
 namespace {
@@ -52,6 +49,8 @@ std::string reasonOf(const std::exception &error)
             return "cannot encode the picture: " + lowerFirst(output->reason());
         return "cannot write: " + output->reason();
     }
+    if (const auto *format = dynamic_cast<const core::FormatError *>(&error); format != nullptr && !format->path().empty())
+        return lowerFirst(format->reason());  // the message names the file already
     if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
         return "out of memory";
     return lowerFirst(error.what());

@@ -29,8 +29,9 @@ void printError(const std::string &subject, const std::string &reason);
 
 // Returns the plain-words reason of a failure for a message that already names the file, built
 // from the failure's fields: "cannot read the picture: <reader's reason>" for a picture,
-// "cannot write: <reason>" for an output, "out of memory", or the core's own sentence; the first
-// letter in lower case so it reads on after "file: ".
+// "cannot write: <reason>" for an output, a file's format fault without its path ("holds 3
+// bytes, ..."), "out of memory", or the core's own sentence; the first letter in lower case so
+// it reads on after "file: ".
 std::string reasonOf(const std::exception &error);
 
 // What makes two names one file. An existing file is its device and inode, so a hard link, a

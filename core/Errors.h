@@ -73,10 +73,25 @@ private:
     std::string m_reason;
 };
 
-// A file that exists and reads but does not hold what its format demands (e.g. a short matrix).
+// Bytes that do not hold what their format demands (e.g. a short matrix). Of a named file,
+// what() reads "<path> <reason>": "x.mtx holds 3 bytes, fewer than the 20180 of a matrix file".
 class FormatError final : public Error {
 public:
-    explicit FormatError(const std::string &reason) : Error(ErrorNumber::InvalidFormat, reason) {}
+    // Bytes of no named file: what() is the reason.
+    explicit FormatError(const std::string &reason) : Error(ErrorNumber::InvalidFormat, reason), m_reason(reason) {}
+    FormatError(const std::filesystem::path &path, const std::string &reason)
+        : Error(ErrorNumber::InvalidFormat, path.string() + " " + reason), m_path(path), m_reason(reason)
+    {
+    }
+
+    // The file, or empty when the bytes came from no named file.
+    const std::filesystem::path &path() const noexcept { return m_path; }
+    // The reason alone, without the path: "holds 3 bytes, fewer than the 20180 of a matrix file".
+    const std::string &reason() const noexcept { return m_reason; }
+
+private:
+    std::filesystem::path m_path;
+    std::string m_reason;
 };
 
 } // namespace core

@@ -92,7 +92,7 @@ HeightMatrix ReadMatrixFile(const std::filesystem::path &path)
     std::array<unsigned char, MatrixFileSize> bytes;
     const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());
     if (got < MatrixFileSize)
-        throw FormatError(path.string() + " holds " + std::to_string(got) + " bytes, fewer than the " +
+        throw FormatError(path, "holds " + std::to_string(got) + " bytes, fewer than the " +
                           std::to_string(MatrixFileSize) + " of a matrix file");
     return DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
 }

@@ -79,6 +79,18 @@ TEST_F(InfoExportTest, InfoAndExportReportFilesThatAreNoMatrix)
     }
     EXPECT_NE(runCli({"info", path("short.mtx").string()}).err.find("20179"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("out.csv")));
+
+    // The file is named once, ahead of the reason: never "short.mtx: short.mtx holds ...".
+    const std::string shortName = path("short.mtx").string();
+    const std::vector<std::string> readers[] = {
+        {"info", shortName},
+        {"export", shortName, "-o", path("out.csv").string()},
+        {"paint", shortName, "-o", path("out.bmp").string(), "--gradient", clitest::greyRampGradient().string()},
+    };
+    for (const std::vector<std::string> &args : readers)
+        EXPECT_EQ(runCli(args).err,
+                  "hillwright-cli: " + shortName + ": holds 20179 bytes, fewer than the 20180 of a matrix file\n")
+            << args[0];
 }
 
 TEST_F(InfoExportTest, ExportWritesExactTextAndRawBytes)

@@ -228,7 +228,15 @@ TEST(HeightMatrixTest, ReadingRejectsShortAndMissingFiles)
 {
     TempFolder folder;
     writeBytes(folder / "short.mtx", std::vector<unsigned char>(20179, 0));
-    EXPECT_THROW(ReadMatrixFile(folder / "short.mtx"), FormatError);
+    try {
+        ReadMatrixFile(folder / "short.mtx");
+        FAIL() << "no error";
+    } catch (const FormatError &error) {
+        EXPECT_EQ(error.number(), ErrorNumber::InvalidFormat);
+        EXPECT_EQ(error.path(), folder / "short.mtx");
+        EXPECT_EQ(error.reason(), "holds 20179 bytes, fewer than the 20180 of a matrix file");
+        EXPECT_EQ(std::string(error.what()), (folder / "short.mtx").string() + " " + error.reason());
+    }
     try {
         ReadMatrixFile(folder / "none.mtx");
         FAIL() << "no error";
