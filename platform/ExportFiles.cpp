@@ -18,6 +18,7 @@
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/MatrixBuilder.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 
 namespace platform {
@@ -26,16 +27,10 @@ namespace {
 
 using Kind = ExportError::Kind;
 
-std::filesystem::path fileSystemPath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 [[noreturn]] void fail(Kind kind, const QString &path, const std::string &reason, int errnoValue = 0)
 {
-    throw ExportError(kind, fileSystemPath(path), reason, errnoValue);
+    throw ExportError(kind, FileSystemPath(path), reason, errnoValue);
 }
-
 
 } // namespace
 
@@ -69,7 +64,7 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
     how.replaceExisting = existing == ExistingFile::Replace;
     how.sync = true;
     try {
-        core::WriteFileWhole(fileSystemPath(target.absoluteFilePath()),
+        core::WriteFileWhole(FileSystemPath(target.absoluteFilePath()),
                              std::span(reinterpret_cast<const unsigned char *>(bytes.constData()),
                                        static_cast<std::size_t>(bytes.size())),
                              how);

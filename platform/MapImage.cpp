@@ -21,6 +21,7 @@
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/HeightMatrix.h"
+#include "platform/FileSystemPath.h"
 
 namespace platform {
 
@@ -125,14 +126,9 @@ QImage BorderImage()
     return image;
 }
 
-std::filesystem::path fileSystemPath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 [[noreturn]] void ThrowPictureError(const QString &path, const QString &reason, int errnoValue = 0)
 {
-    throw PictureError(fileSystemPath(path), reason.toStdString(), errnoValue);
+    throw PictureError(FileSystemPath(path), reason.toStdString(), errnoValue);
 }
 
 } // namespace
@@ -148,7 +144,7 @@ QImage ReadPicture(const QString &path)
     // Only a regular file is read: a pipe, device or folder is refused at once, never waited on.
     core::FileDescriptor descriptor;
     try {
-        descriptor = core::OpenRegularFileForReading(std::filesystem::path(QFile::encodeName(path).toStdString()));
+        descriptor = core::OpenRegularFileForReading(FileSystemPath(path));
     } catch (const core::FileError &error) {
         // "File not found" in the reader's own words; any other reason as the system gives it.
         ThrowPictureError(path,

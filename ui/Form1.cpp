@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/MatrixBuilder.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"

@@ -1,7 +1,6 @@
 // Loading and following the viewer's matrix file.
 #include "viewer/MatrixDocument.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <array>
@@ -13,6 +12,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "platform/FileSystemPath.h"
 
 namespace viewer {
 
@@ -125,7 +125,7 @@ void MatrixDocument::load(bool force)
         return;
     core::HeightMatrix matrix;
     try {
-        matrix = m_reader(std::filesystem::path(QFile::encodeName(m_path).toStdString()));
+        matrix = m_reader(platform::FileSystemPath(m_path));
     } catch (const std::bad_alloc &) {
         m_lastReadFailed = true;
         setError(tr("Cannot load %1: out of memory").arg(m_path));

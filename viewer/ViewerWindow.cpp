@@ -25,6 +25,7 @@
 #include "core/Errors.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "viewer/ElidingLabel.h"
 #include "viewer/HeightView.h"
@@ -233,7 +234,7 @@ void ViewerWindow::setMapSettings(MapSettings settings)
 
 void ViewerWindow::saveMatrix(const QString &path) const
 {
-    const std::filesystem::path target(QFile::encodeName(path).toStdString());
+    const std::filesystem::path target = platform::FileSystemPath(path);
     const QFileInfo followed(m_document->path());
     if (followed.exists() && QFileInfo(path).canonicalFilePath() == followed.canonicalFilePath())
         throw core::Error(core::ErrorNumber::FileAccess,

@@ -1,7 +1,5 @@
-// What every toolkit shares: the error report's text and the file system's name of a path.
+// What every toolkit shares: the error report's text.
 #include "platform/widgets/Toolkit.h"
-
-#include <QFile>
 
 #include <new>
 #include <stdexcept>
@@ -36,11 +34,6 @@ QString ErrorReportText(const std::exception &error)
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
     return text;
-}
-
-std::filesystem::path FileSystemPath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 } // namespace platform

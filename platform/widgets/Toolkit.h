@@ -4,9 +4,9 @@
 #include <QString>
 
 #include <exception>
-#include <filesystem>
 
 #include "platform/Dialogs.h"
+#include "platform/FileSystemPath.h"
 
 class QWidget;
 
@@ -18,9 +18,6 @@ inline constexpr const char *ApplicationTitle = "Hillwright";
 // Returns the report of an error: "Error <number>: <short description>" and, after a blank line,
 // the reason the error carries, e.g. "Error 13: Type mismatch\n\nthe width text ...".
 QString ErrorReportText(const std::exception &error);
-
-// Returns path as the file system names it (the local 8-bit encoding of the text).
-std::filesystem::path FileSystemPath(const QString &path);
 
 // What the window needs of the toolkit under it. Every dialog of the program goes through here,
 // so the window never builds one itself: QtToolkit shows Qt's own dialogs, and the tests answer
