@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/MatrixDocument.h"
@@ -44,6 +45,15 @@ void MapSource::setSettings(MapSettings settings)
     m_settings = std::move(settings);
 }
 
+const std::filesystem::path &MapSource::programGradient()
+{
+    // Found once: finding the program folder tries a file in the executable's folder, which the
+    // file polling would otherwise repeat on every read.
+    if (m_programGradient.empty())
+        m_programGradient = platform::FileSystemPath(platform::ProgramFolder()) / "gradient.pix";
+    return m_programGradient;
+}
+
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
     if (namesMatrix(path) || !holdsPicture(path)) {
@@ -58,9 +68,7 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
     // gradient named explicitly must exist.
     core::GradientTable gradient;
     const bool named = !m_settings.gradient.empty();
-    const std::filesystem::path gradientPath =
-        named ? std::filesystem::path(m_settings.gradient)
-              : std::filesystem::path(QFile::encodeName(platform::ProgramFolder()).toStdString()) / "gradient.pix";
+    const std::filesystem::path gradientPath = named ? std::filesystem::path(m_settings.gradient) : programGradient();
     core::LoadGradient(gradient, gradientPath, named ? core::MissingGradient::Fail : core::MissingGradient::Create);
     auto map = std::make_unique<platform::ConvertedMap>();
     try {

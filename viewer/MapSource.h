@@ -45,8 +45,12 @@ signals:
     void cellsChanged();
 
 private:
+    // gradient.pix in the program folder, the folder found at the first call.
+    const std::filesystem::path &programGradient();
+
     MapSettings m_settings;
     std::unique_ptr<platform::ConvertedMap> m_map;
+    std::filesystem::path m_programGradient;  // empty until programGradient() first runs
 };
 
 } // namespace viewer
