@@ -5,10 +5,8 @@
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <span>
-#include <sys/stat.h>
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
@@ -30,19 +28,16 @@ constexpr int DefaultPollMilliseconds = 500;
 
 core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path)
 {
-    // A look before opening spares devices and FIFOs the open itself; the check on the open
-    // descriptor is the one that counts, since the file may be swapped in between.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        throwNotRegular(path);
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    core::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file)
-        throw core::FileError(path, "open for reading", errno);
-    if (::fstat(file.get(), &info) != 0)
-        throw core::FileError(path, "read", errno);
-    if (!S_ISREG(info.st_mode))
-        throwNotRegular(path);
+    core::FileDescriptor file;
+    try {
+        file = core::OpenRegularFileForReading(path);
+    } catch (const core::FileError &error) {
+        // A folder, pipe or device in the file's place (the core's own refusals, which carry no
+        // system error or EISDIR), told in one plain sentence; the system's reasons as they are.
+        if (error.errnoValue() == 0 || error.errnoValue() == EISDIR)
+            throwNotRegular(path);
+        throw;
+    }
     std::array<unsigned char, core::MatrixFileSize> bytes;
     const std::size_t got = core::readAtMost(file, path, bytes.data(), bytes.size());
     try {
