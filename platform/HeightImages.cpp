@@ -31,12 +31,6 @@ constexpr RampStop RampStops[] = {
 int lastColumnOf(const core::HeightMatrix &matrix) { return core::AreaOf(matrix, core::ExportArea::Extent).columns - 1; }
 int lastRowOf(const core::HeightMatrix &matrix) { return core::AreaOf(matrix, core::ExportArea::Extent).rows - 1; }
 
-QRgb scaled(QRgb colour, double factor)
-{
-    auto channel = [factor](int c) { return std::clamp(static_cast<int>(std::lround(c * factor)), 0, 255); };
-    return qRgb(channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour)));
-}
-
 // How steep the relief looks: the whole height range rises by this many cell sides.
 constexpr double ReliefHeightCells = 12.0;
 constexpr double ReliefAmbient = 0.42;
@@ -83,6 +77,12 @@ std::array<float, core::CellCount> RelativeHeights(const core::HeightMatrix &mat
     return t;
 }
 
+QRgb ScaledColour(QRgb colour, double factor) noexcept
+{
+    auto channel = [factor](int c) { return std::clamp(static_cast<int>(std::lround(c * factor)), 0, 255); };
+    return qRgb(channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour)));
+}
+
 QRgb DimmedColour(QRgb colour) noexcept
 {
     const int grey = qGray(colour);
@@ -124,7 +124,7 @@ QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels, double ligh
             const double nx = -ReliefHeightCells * dx, ny = -ReliefHeightCells * dy;
             const double light = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1.0);
             const double shade = std::clamp(light / flatLight, 0.0, 1.0);
-            QRgb colour = scaled(ReliefRampColour(at(x, y)), ReliefAmbient + (1.0 - ReliefAmbient) * shade);
+            QRgb colour = ScaledColour(ReliefRampColour(at(x, y)), ReliefAmbient + (1.0 - ReliefAmbient) * shade);
             if (leftover)
                 colour = DimmedColour(colour);
             for (int py = 0; py < cellPixels; ++py) {

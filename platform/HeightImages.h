@@ -29,6 +29,10 @@ std::array<float, core::CellCount> RelativeHeights(const core::HeightMatrix &mat
 // an earlier build.
 bool IsLeftover(const core::HeightMatrix &matrix, int x, int y) noexcept;
 
+// Returns colour with each channel times factor, rounded and kept within 0..255: how the relief
+// and the 3D view shade a colour.
+QRgb ScaledColour(QRgb colour, double factor) noexcept;
+
 // Returns colour as cells outside the extent are drawn: half-way to its own grey, then darkened,
 // so that it is always darker than the same height inside the extent.
 QRgb DimmedColour(QRgb colour) noexcept;

@@ -31,12 +31,6 @@ double wrapDegrees(double degrees)
 
 double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-QRgb scaled(QRgb colour, double factor)
-{
-    auto channel = [factor](int c) { return std::clamp(static_cast<int>(std::lround(c * factor)), 0, 255); };
-    return qRgb(channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour)));
-}
-
 } // namespace
 
 TerrainCamera TerrainCamera::orbited(double azimuthDegrees, double elevationDegrees) const noexcept
@@ -248,8 +242,8 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
     const double reachY = 0.5 * (std::abs(gy.qx) + std::abs(gy.qy));
     const bool linesX = m_wireframe && !paint.wall && reachX < 0.17;
     const bool linesY = m_wireframe && !paint.wall && reachY < 0.17;
-    const QRgb line = scaled(paint.colour, 0.55);
-    const QRgb dimmedLine = scaled(paint.dimmedColour, 0.55);
+    const QRgb line = ScaledColour(paint.colour, 0.55);
+    const QRgb dimmedLine = ScaledColour(paint.dimmedColour, 0.55);
 
     // Per row, the span of pixel centres inside all three edges, found from where each edge
     // function crosses zero; a hair of slack keeps a centre exactly on a shared edge from being
@@ -384,7 +378,7 @@ void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const 
         return true;
     };
     auto lit = [&light](QRgb colour, const double *normal) {
-        return scaled(colour, 0.42 + 0.68 * std::max(dot(normal, light), 0.0));
+        return ScaledColour(colour, 0.42 + 0.68 * std::max(dot(normal, light), 0.0));
     };
 
     Raster raster(frame, matrix, look.wireframe);
