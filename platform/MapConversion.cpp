@@ -29,4 +29,12 @@ ConvertedMap ConvertMapFile(const QString &path, core::TextFields fields, const 
     return converted;
 }
 
+std::vector<bool> UnmatchedCellMarks(const ConvertedMap &map)
+{
+    std::vector<bool> marks(map.indices.size());
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i] = map.indices[i] == UnmatchedCell;
+    return marks;
+}
+
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
@@ -30,5 +31,9 @@ struct ConvertedMap {
 // Throws PictureError when the file cannot be read as a picture, core::ConversionError or
 // core::OverflowError when the texts or a height fail.
 ConvertedMap ConvertMapFile(const QString &path, core::TextFields fields, const core::GradientTable &gradient);
+
+// Returns, for each cell at 71 * y + x, whether the gradient lacks its colour (UnmatchedCell):
+// the marks a view draws over the map's stray colours.
+std::vector<bool> UnmatchedCellMarks(const ConvertedMap &map);
 
 } // namespace platform

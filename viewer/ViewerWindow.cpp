@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/MatrixExport.h"
@@ -265,13 +266,7 @@ void ViewerWindow::showMapCells()
     const platform::ConvertedMap *map = m_mapSource->map();
     m_saveMatrixAction->setEnabled(map != nullptr);
     const int unmatched = map != nullptr ? map->unmatchedCells : 0;
-    std::vector<bool> marks;
-    if (map != nullptr) {
-        marks.resize(map->indices.size());
-        for (std::size_t i = 0; i < marks.size(); ++i)
-            marks[i] = map->indices[i] == platform::UnmatchedCell;
-    }
-    m_view->setMarkedCells(std::move(marks));
+    m_view->setMarkedCells(map != nullptr ? platform::UnmatchedCellMarks(*map) : std::vector<bool>());
     m_unmatchedAction->setEnabled(unmatched > 0);
     // On when unmatched cells appear; a user who turns it off keeps it off while they last.
     if (unmatched > 0 && m_shownUnmatched == 0)

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <vector>
 
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
@@ -48,10 +47,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     view.setMatrix(matrix);
     if (const platform::ConvertedMap *map = source.map(); map != nullptr && map->unmatchedCells > 0) {
         // The window's layer, on as it starts: the cells whose colour the gradient lacks.
-        std::vector<bool> marks(map->indices.size());
-        for (std::size_t i = 0; i < marks.size(); ++i)
-            marks[i] = map->indices[i] == platform::UnmatchedCell;
-        view.setMarkedCells(std::move(marks));
+        view.setMarkedCells(platform::UnmatchedCellMarks(*map));
         view.setMarksShown(true);
     }
     view.setMode(options.isometric ? viewer::HeightView::Mode::Isometric : viewer::HeightView::Mode::Relief);
