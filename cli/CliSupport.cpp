@@ -198,8 +198,11 @@ void addForceOption(CLI::App &command, bool &force)
 int writeOutput(const std::string &output, std::span<const unsigned char> bytes, bool force)
 {
     try {
+        // The writer only reads the bytes during the call: they are lent to it, not copied (a
+        // template of the largest size is a quarter of a gigabyte).
         platform::WriteFileWhole(toQtPath(output),
-                                 QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                                 QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
+                                                         static_cast<qsizetype>(bytes.size())),
                                  force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
     } catch (const platform::ExportError &error) {
         const bool exists = error.kind() == platform::ExportError::Kind::Exists;
