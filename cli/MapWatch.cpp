@@ -47,16 +47,13 @@ int blockEndSignals() noexcept
 
 MapWatch::MapWatch(const std::vector<std::string> &maps) : m_mapCount(maps.size())
 {
-    m_inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (m_inotify < 0)
+    m_inotify = core::FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!m_inotify)
         throw systemError("cannot watch files", errno);
     const sigset_t set = endSignals();
-    m_signals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (m_signals < 0) {
-        const int error = errno;
-        ::close(m_inotify);
-        throw systemError("cannot wait for signals", error);
-    }
+    m_signals = core::FileDescriptor(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+    if (!m_signals)
+        throw systemError("cannot wait for signals", errno);
     for (std::size_t i = 0; i < maps.size(); ++i) {
         // A map named through a symbolic link is saved where the link points: both places are
         // watched (the link itself may be replaced too).
@@ -73,23 +70,15 @@ void MapWatch::watch(const std::filesystem::path &file, std::size_t index)
 {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     // The same folder, however it is named, gives the same descriptor.
-    const int descriptor = ::inotify_add_watch(m_inotify, folder.c_str(), SaveEvents | IN_ONLYDIR);
+    const int descriptor = ::inotify_add_watch(m_inotify.get(), folder.c_str(), SaveEvents | IN_ONLYDIR);
     if (descriptor < 0) {
-        const int error = errno;
-        ::close(m_inotify);
-        ::close(m_signals);
+        const int error = errno;  // before the message is built
         throw systemError("cannot watch the folder " + folder.string(), error);
     }
     auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
     if (found == m_folders.end())
         found = m_folders.insert(m_folders.end(), Folder{descriptor, {}});
     found->names.emplace_back(file.filename().string(), index);
-}
-
-MapWatch::~MapWatch()
-{
-    ::close(m_inotify);
-    ::close(m_signals);
 }
 
 void MapWatch::run(const std::function<void(std::size_t)> &changed)
@@ -107,7 +96,7 @@ void MapWatch::run(const std::function<void(std::size_t)> &changed)
             const int ms = wait < 0 ? 0 : static_cast<int>(wait);
             timeout = timeout < 0 ? ms : std::min(timeout, ms);
         }
-        std::array<pollfd, 2> waits{{{m_inotify, POLLIN, 0}, {m_signals, POLLIN, 0}}};
+        std::array<pollfd, 2> waits{{{m_inotify.get(), POLLIN, 0}, {m_signals.get(), POLLIN, 0}}};
         if (::poll(waits.data(), waits.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
@@ -117,7 +106,7 @@ void MapWatch::run(const std::function<void(std::size_t)> &changed)
             return;  // SIGINT or SIGTERM: the caller ends with success
         if (waits[0].revents & POLLIN) {
             while (true) {
-                const ssize_t got = ::read(m_inotify, buffer.data(), buffer.size());
+                const ssize_t got = ::read(m_inotify.get(), buffer.data(), buffer.size());
                 if (got <= 0)
                     break;
                 for (ssize_t at = 0; at < got;) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FileAccess.h"
+
 namespace cli {
 
 // Blocks SIGINT and SIGTERM in this thread, and so in every thread it starts later, so that the
@@ -27,7 +29,6 @@ public:
     // Starts watching the maps' folders. Throws std::runtime_error naming the folder and the
     // system's reason when one cannot be watched.
     explicit MapWatch(const std::vector<std::string> &maps);
-    ~MapWatch();
     MapWatch(const MapWatch &) = delete;
     MapWatch &operator=(const MapWatch &) = delete;
 
@@ -44,8 +45,8 @@ private:
         int descriptor;
         std::vector<std::pair<std::string, std::size_t>> names;  // file name in it, map index
     };
-    int m_inotify = -1;
-    int m_signals = -1;
+    core::FileDescriptor m_inotify;
+    core::FileDescriptor m_signals;
     std::vector<Folder> m_folders;
     std::size_t m_mapCount = 0;
 };
