@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
 #include "platform/ProgramFolder.h"
@@ -72,19 +73,15 @@ std::optional<FileIdentity> existingIdentity(const std::filesystem::path &path)
 }
 
 // Where a write to path lands when path is a symbolic link to nothing yet: the writer follows it
-// and makes the file it points to. Any other path is returned as it is.
+// and makes the file it points to. Any other path, and one the writer would refuse (a loop), is
+// returned as it is.
 std::filesystem::path linkEnd(const std::filesystem::path &path)
 {
-    constexpr int MaxLinkHops = 40;  // as the system's own limit, so a loop ends
-    std::filesystem::path end = path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(end, error);
-        if (error)
-            break;  // not a link: this is the file
-        end = next.is_absolute() ? next : end.parent_path() / next;
+    try {
+        return core::WriteTarget(path);
+    } catch (const core::FileError &) {
+        return path;
     }
-    return end;
 }
 
 bool isSymbolicLink(const std::filesystem::path &path)

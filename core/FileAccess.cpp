@@ -99,13 +99,9 @@ std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigne
     return done;
 }
 
-namespace {
-
-constexpr int MaxLinkHops = 40;  // as the kernel's own limit on following symbolic links
-
-// The file a write to path lands in: path with every symbolic link of its last part followed.
-fs::path finalTarget(const fs::path &path)
+fs::path WriteTarget(const fs::path &path)
 {
+    constexpr int MaxLinkHops = 40;  // as the kernel's own limit on following symbolic links
     fs::path target = path;
     for (int hop = 0;; ++hop) {
         struct stat info {};
@@ -128,6 +124,8 @@ fs::path finalTarget(const fs::path &path)
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
 }
+
+namespace {
 
 // What marks a temporary file of this writer: ".<name>" + TemporaryMark + six random letters.
 constexpr std::string_view TemporaryMark = ".hwnew~";
@@ -343,7 +341,7 @@ private:
 
 void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, const WholeFileWrite &how)
 {
-    const fs::path target = finalTarget(path);
+    const fs::path target = WriteTarget(path);
 
     // The old file, if any: its kind, mode and owner, and its tail when one is carried over.
     struct stat old {};

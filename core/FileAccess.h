@@ -67,6 +67,12 @@ std::vector<unsigned char> ReadRegularFile(const std::filesystem::path &path, st
 std::size_t readAtMost(const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out,
                        std::size_t size);
 
+// Returns the file a write to path lands in: path with every symbolic link of its last part
+// followed, so a link stays a link and its target is written; a new file, or the missing end of
+// a dangling link, as named. Throws FileError naming path ("open for writing") when a link cannot
+// be read, or more than 40 follow one another (a loop).
+std::filesystem::path WriteTarget(const std::filesystem::path &path);
+
 // How WriteFileWhole treats the file it writes.
 struct WholeFileWrite {
     // Whether an existing file is replaced (false: it is refused with EEXIST, atomically).
