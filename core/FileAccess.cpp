@@ -70,18 +70,6 @@ FileDescriptor OpenRegularFileForReading(const fs::path &path)
     return OpenRegularFile(path, O_RDONLY, "open for reading");
 }
 
-std::vector<unsigned char> ReadRegularFile(const fs::path &path, std::size_t maxBytes)
-{
-    const FileDescriptor file = OpenRegularFileForReading(path);
-    struct stat info {};
-    std::size_t expected = maxBytes;
-    if (::fstat(file.get(), &info) == 0 && info.st_size >= 0)
-        expected = std::min<std::size_t>(maxBytes, static_cast<std::size_t>(info.st_size));
-    std::vector<unsigned char> bytes(expected);
-    bytes.resize(readAtMost(file, path, bytes.data(), bytes.size()));
-    return bytes;
-}
-
 std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
 {
     std::size_t done = 0;

@@ -7,7 +7,6 @@
 #include <span>
 #include <sys/types.h>
 #include <utility>
-#include <vector>
 
 namespace core {
 
@@ -58,10 +57,6 @@ FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, con
 // OpenRegularFile for reading only: the one way this program opens a file it reads (a matrix,
 // the gradient, a picture, the viewer's followed file). Throws FileError as OpenRegularFile.
 FileDescriptor OpenRegularFileForReading(const std::filesystem::path &path);
-
-// Reads at most maxBytes from the start of the regular file at path (fewer only when the file is
-// shorter). Throws FileError as OpenRegularFileForReading, or when a read fails.
-std::vector<unsigned char> ReadRegularFile(const std::filesystem::path &path, std::size_t maxBytes);
 
 // Reads up to size bytes from offset 0 on; fewer only at the end of the file. Throws FileError.
 std::size_t readAtMost(const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out,

@@ -78,8 +78,11 @@ TEST(FileAccessTest, ARegularFileReadsInBlockingMode)
     writeBytes(folder / "a.bin", bytesOf("abcdef"));
     const core::FileDescriptor file = core::OpenRegularFileForReading(folder / "a.bin");
     EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
-    EXPECT_EQ(core::ReadRegularFile(folder / "a.bin", 4), bytesOf("abcd"));
-    EXPECT_EQ(core::ReadRegularFile(folder / "a.bin", 100), bytesOf("abcdef"));
+    std::vector<unsigned char> bytes(100);
+    EXPECT_EQ(core::readAtMost(file, folder / "a.bin", bytes.data(), 4), 4u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4), bytesOf("abcd"));
+    EXPECT_EQ(core::readAtMost(file, folder / "a.bin", bytes.data(), bytes.size()), 6u);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6), bytesOf("abcdef"));
 }
 
 TEST(FileAccessTest, WholeWriteKeepsModeAndTailAndLeavesNoTemporaryFile)
