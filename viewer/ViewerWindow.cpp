@@ -272,7 +272,8 @@ void ViewerWindow::showMapCells()
     if (unmatched > 0 && m_shownUnmatched == 0)
         m_unmatchedAction->setChecked(true);
     m_shownUnmatched = unmatched;
-    showMatrix();
+    // The document announces its matrix by itself; only the status line's count is new here.
+    showMatrixStatus();
 }
 
 void ViewerWindow::setIsometric(bool on)
@@ -387,14 +388,21 @@ void ViewerWindow::chooseFile()
 
 void ViewerWindow::showMatrix()
 {
-    if (!m_document->hasMatrix()) {
+    if (m_document->hasMatrix())
+        m_view->setMatrix(m_document->matrix());
+    else
         m_view->clearMatrix();
+    showMatrixStatus();
+}
+
+void ViewerWindow::showMatrixStatus()
+{
+    if (!m_document->hasMatrix()) {
         m_matrixStatus->setText(tr("No matrix loaded"));
         m_matrixStatus->setToolTip(QString());
         return;
     }
     const core::HeightMatrix &matrix = m_document->matrix();
-    m_view->setMatrix(matrix);
     const core::HeightStatistics stats = core::StatisticsOf(matrix, core::ExportArea::Extent);
     QString status = tr("Width %1   Length %2   LastColumn %3   LastRow %4   lowest %5   highest %6")
                          .arg(matrix.Width)

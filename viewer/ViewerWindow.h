@@ -76,6 +76,7 @@ private:
     void showExaggeration(double exaggeration);
     void showLight();
     void showMatrix();
+    void showMatrixStatus();
     void showError(const QString &message);
     void showCursor(int x, int y);
     void updateTitle();
