@@ -4,7 +4,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -31,9 +34,24 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
         qtDefaultHandler(type, context, message);
 }
 
-} // namespace
+// Whatever went to standard output (a report, JSON, help) must have reached it: a full disk or a
+// closed pipe behind a redirection is a failure, not a silent success. std::cout writes through
+// C's stdout (the streams are synchronised), so its error flag tells; the system's reason is known
+// only when the last flush is the write that failed (an earlier std::endl may have met it first).
+int finishStandardOutput(int exitCode)
+{
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout) && std::cout.good())
+        return exitCode;
+    const int reason = errno;
+    std::cerr << cli::ProgramName << ": cannot write to standard output"
+              << (flushed || reason == 0 ? std::string() : std::string(": ") + std::strerror(reason)) << '\n';
+    return exitCode == cli::ExitOk ? cli::ExitFailure : exitCode;
+}
 
-int main(int argc, char **argv)
+int run(int argc, char **argv)
 {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
     // large" with nothing left behind, instead of the signal ending the program mid-batch.
@@ -73,4 +91,11 @@ int main(int argc, char **argv)
         return cli::ExitFailure;
     }
     return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return finishStandardOutput(run(argc, argv));
 }

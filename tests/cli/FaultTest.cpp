@@ -1,6 +1,8 @@
 // hillwright-cli against failing targets: a full disk, /dev/full, read-only places, a vanished folder, a pipe.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -192,3 +194,52 @@ TEST_F(FaultTest, VanishedOutputFolderIsReportedAndNotRecreated)
 }
 
 } // namespace
+
+namespace {
+
+// Runs the converter with its standard output sent to /dev/full.
+clitest::CliResult runIntoFullDevice(const std::vector<std::string> &args)
+{
+    QStringList arguments;
+    for (const std::string &arg : args)
+        arguments << QString::fromStdString(arg);
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(HILLWRIGHT_CLI), arguments);
+    clitest::CliResult result;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+} // namespace
+
+// A report that cannot reach standard output (a full disk behind a redirection) is a failure
+// with its reason, never exit 0; a failure that happened anyway keeps its own code.
+TEST_F(FaultTest, StandardOutputThatCannotBeWrittenIsAFailure)
+{
+    const fs::path matrix = path("hill.mtx");
+    ASSERT_EQ(runCli({"convert", Hill, "-o", matrix.string(), "--gradient", Gradient}).exitCode, 0);
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"info", {"info", matrix.string()}, 1},
+        {"info as JSON", {"info", matrix.string(), "--json"}, 1},
+        {"map survey", {"inspect", Hill, "--gradient", Gradient}, 1},
+        {"help", {"--help"}, 1},
+        {"version", {"--version"}, 1},
+        {"usage error keeps its code", {"info", matrix.string(), "--bogus"}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const clitest::CliResult result = runIntoFullDevice(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(mentions(result.err, "hillwright-cli: cannot write to standard output")) << result.err;
+        }
+    }
+}
