@@ -18,6 +18,7 @@
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "platform/ExportFiles.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "platform/ProgramFolder.h"
 
@@ -148,8 +149,7 @@ std::filesystem::path gradientPath(const std::string &explicitPath)
 {
     if (!explicitPath.empty())
         return std::filesystem::path(explicitPath);
-    return std::filesystem::path(QFile::encodeName(platform::ProgramFolder()).toStdString()) /
-           "gradient.pix";
+    return platform::FileSystemPath(platform::ProgramFolder()) / "gradient.pix";
 }
 
 core::GradientTable loadGradient(const std::string &explicitPath)
