@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "platform/Display.h"
 #include "platform/DesktopIdentity.h"
+#include "platform/Display.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/Form1.h"
 #include "ui/WindowOptions.h"
@@ -39,8 +39,9 @@ int main(int argc, char **argv)
     // stays, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     if (!platform::DisplayAvailable()) {
-        std::fprintf(stderr, "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                             "convert without it: hillwright-cli convert MAP.bmp\n");
+        std::fprintf(stderr,
+            "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "convert without it: hillwright-cli convert MAP.bmp\n");
         return ui::ExitFailure;
     }
     QApplication application(argc, argv);

@@ -50,8 +50,14 @@ void buildMatrix(benchmark::State &state, core::LookupMethod method)
     state.SetLabel("maps");
 }
 
-void BM_BuildMatrix(benchmark::State &state) { buildMatrix(state, core::LookupMethod::Table); }
-void BM_BuildMatrixLinear(benchmark::State &state) { buildMatrix(state, core::LookupMethod::Linear); }
+void BM_BuildMatrix(benchmark::State &state)
+{
+    buildMatrix(state, core::LookupMethod::Table);
+}
+void BM_BuildMatrixLinear(benchmark::State &state)
+{
+    buildMatrix(state, core::LookupMethod::Linear);
+}
 
 void BM_EncodeMatrix(benchmark::State &state)
 {
@@ -68,8 +74,7 @@ void BM_EncodeMatrix(benchmark::State &state)
 
 void BM_WriteMatrixFile(benchmark::State &state)
 {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("hw-core-bench-" + std::to_string(::getpid()) + ".mtx");
+    const auto path = std::filesystem::temp_directory_path() / ("hw-core-bench-" + std::to_string(::getpid()) + ".mtx");
     core::HeightMatrix matrix;
     for (auto _ : state)
         core::WriteMatrixFile(matrix, path);

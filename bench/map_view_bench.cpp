@@ -89,6 +89,12 @@ void SaveToView(benchmark::State &state)
             state.SkipWithError("the save was not seen within 5 s");
     }
 }
-BENCHMARK(SaveToView)->ArgName("inPlace")->Arg(0)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveToView)
+    ->ArgName("inPlace")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

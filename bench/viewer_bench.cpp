@@ -80,7 +80,7 @@ void OrbitFrame(benchmark::State &state)
     const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const platform::TerrainLook look;
     platform::TerrainCamera camera;
-    platform::TerrainFrame frame;  // kept from frame to frame, as the view keeps it
+    platform::TerrainFrame frame; // kept from frame to frame, as the view keeps it
     for (auto _ : state) {
         camera = camera.orbited(7.0, 0.0);
         platform::RenderTerrain(frame, hill(), look, camera, size);

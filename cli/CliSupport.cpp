@@ -12,8 +12,8 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
@@ -51,8 +51,9 @@ std::string reasonOf(const std::exception &error)
             return "cannot encode the picture: " + lowerFirst(output->reason());
         return "cannot write: " + output->reason();
     }
-    if (const auto *format = dynamic_cast<const core::FormatError *>(&error); format != nullptr && !format->path().empty())
-        return lowerFirst(format->reason());  // the message names the file already
+    if (const auto *format = dynamic_cast<const core::FormatError *>(&error);
+        format != nullptr && !format->path().empty())
+        return lowerFirst(format->reason()); // the message names the file already
     if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
         return "out of memory";
     return lowerFirst(error.what());
@@ -156,8 +157,7 @@ core::GradientTable loadGradient(const std::string &explicitPath)
 {
     core::GradientTable table;
     core::LoadGradient(table, gradientPath(explicitPath),
-                       explicitPath.empty() ? core::MissingGradient::Create
-                                            : core::MissingGradient::Fail);
+        explicitPath.empty() ? core::MissingGradient::Create : core::MissingGradient::Fail);
     return table;
 }
 
@@ -173,16 +173,16 @@ std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicit
 
 CLI::Option *addGradientOption(CLI::App &command, std::string &path)
 {
-    return command.add_option("--gradient", path,
-                              "Gradient file (1024 bytes, entry k at offset 4k as 0x00BBGGRR); "
-                              "default: gradient.pix in the program folder, created empty when "
-                              "missing")
+    return command
+        .add_option("--gradient", path,
+            "Gradient file (1024 bytes, entry k at offset 4k as 0x00BBGGRR); "
+            "default: gradient.pix in the program folder, created empty when "
+            "missing")
         ->check(NonEmptyPath())
         ->type_name("FILE");
 }
 
-CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help,
-                             const std::string &typeName)
+CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help, const std::string &typeName)
 {
     return command.add_option("-o,--output", path, help)->required()->check(NonEmptyPath())->type_name(typeName);
 }
@@ -198,9 +198,8 @@ int writeOutput(const std::string &output, std::span<const unsigned char> bytes,
         // The writer only reads the bytes during the call: they are lent to it, not copied (a
         // template of the largest size is a quarter of a gigabyte).
         platform::WriteFileWhole(toQtPath(output),
-                                 QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()),
-                                                         static_cast<qsizetype>(bytes.size())),
-                                 force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
+            QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+            force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
     } catch (const platform::ExportError &error) {
         const bool exists = error.kind() == platform::ExportError::Kind::Exists;
         printError(output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
@@ -215,8 +214,8 @@ int writeOutput(const std::string &output, std::span<const unsigned char> bytes,
 int writeOutput(const std::string &output, const QByteArray &bytes, bool force)
 {
     return writeOutput(output,
-                       std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-                       force);
+        std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        force);
 }
 
 QString toQtPath(const std::string &path)
@@ -246,8 +245,7 @@ std::string colourHtml(std::int32_t colour)
 {
     const unsigned value = static_cast<unsigned>(colour);
     char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", value & 0xFFu, (value >> 8) & 0xFFu,
-                  (value >> 16) & 0xFFu);
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu);
     return text;
 }
 

@@ -42,7 +42,7 @@ struct FileIdentity {
     bool exists = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    std::string canonicalPath;  // when it does not exist
+    std::string canonicalPath; // when it does not exist
 
     auto operator<=>(const FileIdentity &) const = default;
 };
@@ -91,8 +91,8 @@ CLI::Option *addGradientOption(CLI::App &command, std::string &path);
 
 // Adds the required "-o,--output" of a command that writes one file: typeName names it in the
 // help ("OUT", "MAP.bmp"); an empty path is a usage error.
-CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help,
-                             const std::string &typeName);
+CLI::Option *addOutputOption(
+    CLI::App &command, std::string &path, const std::string &help, const std::string &typeName);
 
 // Adds "-f,--force": replace the output when it exists.
 void addForceOption(CLI::App &command, bool &force);

@@ -19,7 +19,10 @@ const CLI::Option *optionNamed(CLI::App &app, CLI::App *subcommand, const std::s
 }
 
 // As CLI11 itself tells a flag from an option that takes values.
-bool takesValue(const CLI::Option &option) { return option.get_items_expected_max() > 0; }
+bool takesValue(const CLI::Option &option)
+{
+    return option.get_items_expected_max() > 0;
+}
 
 CLI::App *subcommandNamed(CLI::App &app, const std::string &word)
 {
@@ -44,13 +47,13 @@ std::vector<std::string> SpellOutEmptyValues(CLI::App &app, std::vector<std::str
         }
         if (word == "--") {
             out.insert(out.end(), std::make_move_iterator(args.begin() + static_cast<std::ptrdiff_t>(i)),
-                       std::make_move_iterator(args.end()));
+                std::make_move_iterator(args.end()));
             break;
         }
         if (subcommand == nullptr && !word.starts_with('-')) {
             subcommand = subcommandNamed(app, word);
         } else if (word.starts_with("--") && word.size() > 3 && word.back() == '=' &&
-                   word.find('=') == word.size() - 1) {
+            word.find('=') == word.size() - 1) {
             std::string name = word.substr(0, word.size() - 1);
             if (const CLI::Option *option = optionNamed(app, subcommand, name)) {
                 if (!takesValue(*option))
@@ -73,8 +76,9 @@ std::vector<std::string> SpellOutEmptyValues(CLI::App &app, std::vector<std::str
 
 CLI::Validator NonEmptyPath()
 {
-    return CLI::Validator([](const std::string &text) { return text.empty() ? std::string("names no file") : std::string(); },
-                          "", "NonEmptyPath");
+    return CLI::Validator(
+        [](const std::string &text) { return text.empty() ? std::string("names no file") : std::string(); }, "",
+        "NonEmptyPath");
 }
 
 } // namespace cli

@@ -11,8 +11,8 @@ namespace cli {
 
 // Exit codes shared by every subcommand.
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;  // a file failed (message on stderr)
-inline constexpr int ExitUsage = 2;    // the command line itself is wrong
+inline constexpr int ExitFailure = 1; // a file failed (message on stderr)
+inline constexpr int ExitUsage = 2;   // the command line itself is wrong
 
 // One subcommand. main() makes a CLI11 subcommand of each row (name and help line) and hands it
 // to the row's registration, which adds the options and a callback storing the exit code in
@@ -21,7 +21,7 @@ struct Subcommand {
     const char *name;
     void (*registration)(CLI::App &command, int &exitCode);
     const char *help;
-    bool needsGui;  // draws text, so it needs a QGuiApplication (fonts); others run on a plain one
+    bool needsGui; // draws text, so it needs a QGuiApplication (fonts); others run on a plain one
 };
 
 // Returns the table, in the order the help lists the subcommands.

@@ -57,8 +57,8 @@ struct MapJob {
     std::string map;
     fs::path output;
     bool converted = false;
-    std::string failure;  // the reason, when not converted
-    std::string summary;  // the -v line, when converted
+    std::string failure; // the reason, when not converted
+    std::string summary; // the -v line, when converted
 };
 
 // Converts one map from a freshly reset matrix and fresh texts, so nothing of another map of the
@@ -85,8 +85,8 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
         if (options.verbose) {
             const auto [lowest, highest] = std::minmax_element(matrix->Cells.begin(), matrix->Cells.end());
             job.summary = job.map + " -> " + job.output.string() + ": last column " +
-                          std::to_string(matrix->LastColumn) + ", last row " + std::to_string(matrix->LastRow) +
-                          ", heights " + std::to_string(*lowest) + " to " + std::to_string(*highest);
+                std::to_string(matrix->LastColumn) + ", last row " + std::to_string(matrix->LastRow) + ", heights " +
+                std::to_string(*lowest) + " to " + std::to_string(*highest);
         }
     } catch (const std::exception &error) {
         job.failure = reasonOf(error);
@@ -181,9 +181,9 @@ void reconvert(const ConvertOptions &options, const core::GradientTable &gradien
 // made during it is not missed.
 int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::vector<MapJob> &jobs)
 {
-    options.verbose = true;  // the one line per conversion
+    options.verbose = true; // the one line per conversion
     std::vector<std::string> maps;
-    std::vector<std::size_t> watched;  // the job of each watched map
+    std::vector<std::size_t> watched; // the job of each watched map
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (jobs[i].failure.empty()) {
             maps.push_back(jobs[i].map);
@@ -203,8 +203,8 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
     }
     for (const std::size_t i : watched)
         reconvert(options, gradient, jobs[i]);
-    std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps")
-              << "; Ctrl+C ends" << std::endl;
+    std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps") << "; Ctrl+C ends"
+              << std::endl;
     try {
         watch->run([&](std::size_t k) { reconvert(options, gradient, jobs[watched[k]]); });
     } catch (const std::exception &error) {
@@ -225,8 +225,7 @@ int runConvert(const ConvertOptions &options)
     std::error_code ignored;
     const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
     if (options.maps.size() > 1 && !output.empty() && !outputIsFolder) {
-        throw CLI::ValidationError("--output",
-                                   "with several maps it must name an existing folder: " + options.output);
+        throw CLI::ValidationError("--output", "with several maps it must name an existing folder: " + options.output);
     }
 
     // One gradient for the whole call: a gradient that cannot be read fails every map alike.
@@ -265,9 +264,10 @@ void addConvertCommand(CLI::App &command, int &exitCode)
     command.add_option("MAP", options->maps, "Map pictures (BMP); the top-left 71 x 71 pixels are read")
         ->required()
         ->type_name("MAP");
-    command.add_option("-o,--output", options->output,
-                        "Output file for one map, or an existing folder; default: the map's path "
-                        "with .mtx in place of its extension")
+    command
+        .add_option("-o,--output", options->output,
+            "Output file for one map, or an existing folder; default: the map's path "
+            "with .mtx in place of its extension")
         ->check(NonEmptyPath())
         ->type_name("PATH");
     // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
@@ -282,8 +282,8 @@ void addConvertCommand(CLI::App &command, int &exitCode)
     addGradientOption(command, options->gradient);
     command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
     command.add_flag("--watch", options->watch,
-                     "After converting, convert each map again whenever it is saved (in place or by a rename), one "
-                     "line per conversion; a save that fails keeps the last .mtx; Ctrl+C or SIGTERM ends with 0");
+        "After converting, convert each map again whenever it is saved (in place or by a rename), one "
+        "line per conversion; a save that fails keeps the last .mtx; Ctrl+C or SIGTERM ends with 0");
     command.callback([options, &exitCode] { exitCode = runConvert(*options); });
 }
 

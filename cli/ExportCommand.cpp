@@ -22,7 +22,7 @@ namespace {
 struct ExportOptions {
     std::string file;
     std::string output;
-    std::string format;  // empty: from the output's extension
+    std::string format; // empty: from the output's extension
     bool full = false;
     double cellSize = 1.0;
     CLI::Option *cellSizeOption = nullptr;
@@ -61,12 +61,13 @@ std::vector<std::string> dottedExtensions(const platform::ExportFormat *only = n
 const platform::ExportFormat &formatOf(const ExportOptions &options)
 {
     if (!options.format.empty())
-        return *platform::FindExportFormat(options.format);  // --format's check allows table names only
+        return *platform::FindExportFormat(options.format); // --format's check allows table names only
     const std::string suffix = QFileInfo(toQtPath(options.output)).suffix().toStdString();
     if (const platform::ExportFormat *format = platform::ExportFormatForSuffix(suffix))
         return *format;
-    throw CLI::ValidationError("--output", "cannot tell the format from \"" + options.output + "\"; name it " +
-                                               joinedAlternatives(dottedExtensions()) + ", or give --format");
+    throw CLI::ValidationError("--output",
+        "cannot tell the format from \"" + options.output + "\"; name it " + joinedAlternatives(dottedExtensions()) +
+            ", or give --format");
 }
 
 // Checks --cellsize: a finite number above 0, said in those words.
@@ -94,8 +95,8 @@ int runExport(const ExportOptions &options)
 {
     const platform::ExportFormat &format = formatOf(options);
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
-        throw CLI::ValidationError("--cellsize", "applies to the " +
-                                                     joinedAlternatives(placementFormatNames()) + " format only");
+        throw CLI::ValidationError(
+            "--cellsize", "applies to the " + joinedAlternatives(placementFormatNames()) + " format only");
     if (outputIsInput(options.output, {{options.file, "the matrix file itself"}}))
         return ExitFailure;
     core::HeightMatrix matrix;
@@ -125,19 +126,22 @@ void addExportCommand(CLI::App &command, int &exitCode)
     command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
     addOutputOption(command, options->output, "Output file, written whole or not at all", "OUT");
     const std::vector<std::string> names = formatNames();
-    command.add_option("--format", options->format, joinedAlternatives(names) + "; default: from the output's extension")
+    command
+        .add_option("--format", options->format, joinedAlternatives(names) + "; default: from the output's extension")
         ->check(CLI::IsMember(names))
         ->type_name("FORMAT");
-    command.add_flag("--full", options->full,
-                     "Export all 71 x 71 cells, not only the extent (0..LastColumn x 0..LastRow)");
+    command.add_flag(
+        "--full", options->full, "Export all 71 x 71 cells, not only the extent (0..LastColumn x 0..LastRow)");
     options->cellSizeOption = command.add_option("--cellsize", options->cellSize, "Side of one cell in the asc header")
-        ->check(CLI::Validator(checkCellSize, ""))
-        ->type_name("N");
+                                  ->check(CLI::Validator(checkCellSize, ""))
+                                  ->type_name("N");
     std::string footer = "Formats (--format, or else the output's extension):";
     for (const platform::ExportFormat &format : platform::ExportFormats())
-        footer += "\n  " + format.name + " (" + joinedAlternatives(dottedExtensions(&format), ", ") + "): " + format.help;
-    command.footer(footer + "\nThe scaled formats map the lowest exported height to 0 and the highest to 65535; "
-                            "a flat matrix gives 0. Every format starts with the map's top row.");
+        footer +=
+            "\n  " + format.name + " (" + joinedAlternatives(dottedExtensions(&format), ", ") + "): " + format.help;
+    command.footer(footer +
+        "\nThe scaled formats map the lowest exported height to 0 and the highest to 65535; "
+        "a flat matrix gives 0. Every format starts with the map's top row.");
     command.callback([options, &exitCode] { exitCode = runExport(*options); });
 }
 

@@ -26,7 +26,7 @@ struct GradientOptions {
     std::string output;
     bool grey = false;
     std::string ramp;
-    CLI::Option *rampOption = nullptr;  // given, even as the empty text, when its count() > 0
+    CLI::Option *rampOption = nullptr; // given, even as the empty text, when its count() > 0
     std::string from;
     std::string show;
     bool force = false;
@@ -40,13 +40,18 @@ struct Rgb {
 Rgb parseColour(const std::string &text)
 {
     std::string digits = text.starts_with('#') ? text.substr(1) : text;
-    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    if (digits.size() != 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
         throw CLI::ValidationError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
     const unsigned long value = std::stoul(digits, nullptr, 16);
-    return {static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
+    return {
+        static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
 }
 
-std::int32_t colourValue(const Rgb &c) { return c.r | (c.g << 8) | (c.b << 16); }
+std::int32_t colourValue(const Rgb &c)
+{
+    return c.r | (c.g << 8) | (c.b << 16);
+}
 
 // Entry k sits at position k * (n - 1) / 255 along n stops, so the first stop is entry 0 and
 // the last entry 255. Each channel is the nearest integer to the linear blend of its two stops;
@@ -64,7 +69,8 @@ core::GradientTable rampGradient(const std::vector<Rgb> &stops)
         const Rgb &a = stops[static_cast<std::size_t>(segment)];
         const Rgb &b = stops[static_cast<std::size_t>(segment) + 1];
         auto blend = [weight](int p, int q) { return (p * (255 - weight) + q * weight + 127) / 255; };
-        gradient.Entries[static_cast<std::size_t>(k)] = colourValue({blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b)});
+        gradient.Entries[static_cast<std::size_t>(k)] =
+            colourValue({blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b)});
     }
     return gradient;
 }
@@ -76,7 +82,8 @@ std::vector<Rgb> parseStops(const std::string &stopsText)
     std::size_t begin = 0;
     while (true) {
         const std::size_t end = stopsText.find(':', begin);
-        stops.push_back(parseColour(stopsText.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
+        stops.push_back(
+            parseColour(stopsText.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
         if (end == std::string::npos)
             break;
         begin = end + 1;
@@ -102,17 +109,19 @@ QByteArray swatchFormat(const std::string &output)
 
 int runGradient(const GradientOptions &options)
 {
-    const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} + int{!options.show.empty()};
+    const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} +
+        int{!options.show.empty()};
     if (modes != 1)
         throw CLI::ValidationError("gradient", "give exactly one of --grey, --ramp, --from or --show");
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
     if (!input.empty() &&
-        outputIsInput(options.output, {{input, options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
+        outputIsInput(
+            options.output, {{input, options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
         return ExitFailure;
 
     QByteArray bytes;
-    std::string source;  // the file a failure is reported against
+    std::string source; // the file a failure is reported against
     try {
         if (options.grey || options.rampOption->count() > 0) {
             const core::GradientTable gradient = rampGradient(options.grey ? GreyStops : parseStops(options.ramp));
@@ -120,7 +129,8 @@ int runGradient(const GradientOptions &options)
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
         } else if (!options.from.empty()) {
             source = options.from;
-            const auto encoded = core::EncodeGradient(platform::GradientFromStrip(platform::ReadPicture(toQtPath(options.from))));
+            const auto encoded =
+                core::EncodeGradient(platform::GradientFromStrip(platform::ReadPicture(toQtPath(options.from))));
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
         } else {
             const QByteArray format = swatchFormat(options.output);
@@ -144,16 +154,20 @@ void addGradientCommand(CLI::App &command, int &exitCode)
     auto options = std::make_shared<GradientOptions>();
     addOutputOption(command, options->output, "The gradient file to write, or the swatch picture with --show", "OUT");
     command.add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
-    options->rampOption = command.add_option("--ramp", options->ramp,
-                        "Colour stops #rrggbb separated by ':' (quote them in a shell, or drop the '#'), spread "
-                        "evenly: the first is entry 0, the last entry 255, channels rounded to the nearest")
-        ->type_name("C:C[:C...]");
-    command.add_option("--from", options->from,
-                        "A picture whose first row gives the entries: pixel k is entry k; a strip shorter than "
-                        "256 pixels leaves the rest black (0)")
+    options->rampOption =
+        command
+            .add_option("--ramp", options->ramp,
+                "Colour stops #rrggbb separated by ':' (quote them in a shell, or drop the '#'), spread "
+                "evenly: the first is entry 0, the last entry 255, channels rounded to the nearest")
+            ->type_name("C:C[:C...]");
+    command
+        .add_option("--from", options->from,
+            "A picture whose first row gives the entries: pixel k is entry k; a strip shorter than "
+            "256 pixels leaves the rest black (0)")
         ->check(NonEmptyPath())
         ->type_name("STRIP");
-    command.add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
+    command
+        .add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
         ->check(NonEmptyPath())
         ->type_name("FILE.pix");
     addForceOption(command, options->force);

@@ -30,7 +30,7 @@ std::size_t utf8SequenceLength(std::string_view bytes)
     const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
-    unsigned char low = 0x80;   // the range of the second byte, narrowed where the lead demands
+    unsigned char low = 0x80; // the range of the second byte, narrowed where the lead demands
     unsigned char high = 0xBF;
     if (lead < 0x80)
         return 1;
@@ -39,15 +39,15 @@ std::size_t utf8SequenceLength(std::string_view bytes)
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0)
-            low = 0xA0;   // overlong below U+0800
+            low = 0xA0; // overlong below U+0800
         if (lead == 0xED)
-            high = 0x9F;  // U+D800..U+DFFF are surrogates
+            high = 0x9F; // U+D800..U+DFFF are surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         if (lead == 0xF0)
-            low = 0x90;   // overlong below U+10000
+            low = 0x90; // overlong below U+10000
         if (lead == 0xF4)
-            high = 0x8F;  // above U+10FFFF
+            high = 0x8F; // above U+10FFFF
     } else {
         return 0;
     }
@@ -93,8 +93,8 @@ std::string jsonArea(const core::HeightMatrix &matrix, core::ExportArea area)
     const core::AreaSize size = core::AreaOf(matrix, area);
     const core::HeightStatistics stats = core::StatisticsOf(matrix, area);
     return "{\"columns\":" + std::to_string(size.columns) + ",\"rows\":" + std::to_string(size.rows) +
-           ",\"lowest\":" + std::to_string(stats.lowest) + ",\"highest\":" + std::to_string(stats.highest) +
-           ",\"mean\":" + core::RealToText(stats.mean) + "}";
+        ",\"lowest\":" + std::to_string(stats.lowest) + ",\"highest\":" + std::to_string(stats.highest) +
+        ",\"mean\":" + core::RealToText(stats.mean) + "}";
 }
 
 std::string textArea(const core::HeightMatrix &matrix, core::ExportArea area)
@@ -104,7 +104,7 @@ std::string textArea(const core::HeightMatrix &matrix, core::ExportArea area)
     char mean[64];
     std::snprintf(mean, sizeof mean, "%.2f", stats.mean);
     return std::to_string(size.columns) + " x " + std::to_string(size.rows) + " cells, lowest " +
-           std::to_string(stats.lowest) + ", highest " + std::to_string(stats.highest) + ", mean " + mean;
+        std::to_string(stats.lowest) + ", highest " + std::to_string(stats.highest) + ", mean " + mean;
 }
 
 int runInfo(const InfoOptions &options)
@@ -116,7 +116,7 @@ int runInfo(const InfoOptions &options)
         std::error_code error;
         fileSize = std::filesystem::file_size(options.file, error);
         if (error)
-            fileSize = core::MatrixFileSize;  // read fine, but the size cannot be told (a pipe)
+            fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
     } catch (const std::exception &error) {
         printError(options.file, reasonOf(error));
         return ExitFailure;
@@ -152,7 +152,7 @@ void addInfoCommand(CLI::App &command, int &exitCode)
     command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
     command.add_flag("--json", options->json, "Print the same as one JSON object");
     command.footer("The extent is columns 0..LastColumn and rows 0..LastRow; the grid is all 71 x 71 cells, "
-                    "leftovers of earlier builds included.");
+                   "leftovers of earlier builds included.");
     command.callback([options, &exitCode] { exitCode = runInfo(*options); });
 }
 

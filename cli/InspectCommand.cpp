@@ -46,8 +46,8 @@ std::string plural(int count, const char *word)
 }
 
 // The summary, one "name: value" line each, then one indented line per unmatched colour.
-void printSummary(const InspectOptions &options, const QImage &picture, const core::MapSurvey &survey,
-                  std::ostream &out)
+void printSummary(
+    const InspectOptions &options, const QImage &picture, const core::MapSurvey &survey, std::ostream &out)
 {
     out << "map: " << options.map << '\n';
     out << "gradient: " << gradientPath(options.gradient).string() << '\n';
@@ -63,8 +63,8 @@ void printSummary(const InspectOptions &options, const QImage &picture, const co
     if (!survey.rowFound)
         out << " (column 0 is all border colour: a build keeps the previous value)";
     out << '\n';
-    out << "scanned rectangle: columns 0 to " << survey.lastColumn << ", rows 0 to " << survey.lastRow
-        << " (" << plural(survey.scannedPixels, "pixel") << ")\n";
+    out << "scanned rectangle: columns 0 to " << survey.lastColumn << ", rows 0 to " << survey.lastRow << " ("
+        << plural(survey.scannedPixels, "pixel") << ")\n";
     out << "matched pixels: " << survey.matchedPixels << " of " << survey.scannedPixels << '\n';
     out << "largest matched index: ";
     if (survey.matchedPixels == 0)
@@ -78,8 +78,7 @@ void printSummary(const InspectOptions &options, const QImage &picture, const co
     out << '\n';
     for (const core::UnmatchedColour &entry : survey.unmatched) {
         out << "  " << colourHex(entry.colour) << " " << colourHtml(entry.colour) << ": "
-            << plural(entry.count, "pixel") << ", first at (" << entry.firstX << ", " << entry.firstY
-            << ")\n";
+            << plural(entry.count, "pixel") << ", first at (" << entry.firstX << ", " << entry.firstY << ")\n";
     }
 }
 
@@ -93,7 +92,8 @@ int runInspect(const InspectOptions &options)
     }
     // The audit picture must not replace a file this call reads.
     if (!options.audit.empty() &&
-        outputIsInput(options.audit, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+        outputIsInput(
+            options.audit, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     try {
         picture = platform::ReadPicture(toQtPath(options.map));
@@ -125,8 +125,8 @@ int runInspect(const InspectOptions &options)
     if (!options.audit.empty()) {
         // Written whole or not at all, like every other picture the tools write.
         try {
-            platform::WriteFileWhole(toQtPath(options.audit),
-                                     platform::EncodePng(platform::DrawColourAudit(surface, survey)));
+            platform::WriteFileWhole(
+                toQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
         } catch (const std::exception &error) {
             printError(options.audit, reasonOf(error));
             return ExitFailure;
@@ -142,10 +142,11 @@ void addInspectCommand(CLI::App &command, int &exitCode)
     auto options = std::make_shared<InspectOptions>();
     command.add_option("MAP", options->map, "Map picture (BMP)")->required()->type_name("MAP");
     addGradientOption(command, options->gradient);
-    command.add_flag("--pixels", options->pixels,
-                      "Print the 71 x 71 surface instead: 71 lines of 71 colours as bbggrr");
-    command.add_option("--audit", options->audit,
-                        "Write the colour audit picture (PNG, map at 8 x with unmatched pixels crossed)")
+    command.add_flag(
+        "--pixels", options->pixels, "Print the 71 x 71 surface instead: 71 lines of 71 colours as bbggrr");
+    command
+        .add_option(
+            "--audit", options->audit, "Write the colour audit picture (PNG, map at 8 x with unmatched pixels crossed)")
         ->check(NonEmptyPath())
         ->type_name("OUT.png");
     command.callback([options, &exitCode] { exitCode = runInspect(*options); });

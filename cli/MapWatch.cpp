@@ -72,10 +72,11 @@ void MapWatch::watch(const std::filesystem::path &file, std::size_t index)
     // The same folder, however it is named, gives the same descriptor.
     const int descriptor = ::inotify_add_watch(m_inotify.get(), folder.c_str(), SaveEvents | IN_ONLYDIR);
     if (descriptor < 0) {
-        const int error = errno;  // before the message is built
+        const int error = errno; // before the message is built
         throw systemError("cannot watch the folder " + folder.string(), error);
     }
-    auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
+    auto found =
+        std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
     if (found == m_folders.end())
         found = m_folders.insert(m_folders.end(), Folder{descriptor, {}});
     found->names.emplace_back(file.filename().string(), index);
@@ -103,7 +104,7 @@ void MapWatch::run(const std::function<void(std::size_t)> &changed)
             throw systemError("cannot wait for changes", errno);
         }
         if (waits[1].revents & POLLIN)
-            return;  // SIGINT or SIGTERM: the caller ends with success
+            return; // SIGINT or SIGTERM: the caller ends with success
         if (waits[0].revents & POLLIN) {
             while (true) {
                 const ssize_t got = ::read(m_inotify.get(), buffer.data(), buffer.size());
@@ -127,8 +128,9 @@ void MapWatch::run(const std::function<void(std::size_t)> &changed)
                             continue;
                         for (const auto &[file, index] : folder.names) {
                             if (file == name)
-                                due[index] = when + ((event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ? QuietAfterClose
-                                                                                                   : QuietAfterWrite);
+                                due[index] = when +
+                                    ((event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ? QuietAfterClose
+                                                                                    : QuietAfterWrite);
                         }
                     }
                 }

@@ -43,7 +43,7 @@ private:
 
     struct Folder {
         int descriptor;
-        std::vector<std::pair<std::string, std::size_t>> names;  // file name in it, map index
+        std::vector<std::pair<std::string, std::size_t>> names; // file name in it, map index
     };
     core::FileDescriptor m_inotify;
     core::FileDescriptor m_signals;

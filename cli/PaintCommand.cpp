@@ -40,7 +40,7 @@ int runPaint(PaintOptions &options)
 {
     requireExtension(options.output, ".bmp");
     if (outputIsInput(options.output,
-                      {{options.matrix, "the matrix file itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+            {{options.matrix, "the matrix file itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
     if (!gradient)
@@ -51,9 +51,10 @@ int runPaint(PaintOptions &options)
     try {
         *matrix = core::ReadMatrixFile(options.matrix);
         painted = core::PaintMatrix(*matrix, options.fields, *gradient,
-                                    options.mode == "nearest" ? core::PaintMode::Nearest : core::PaintMode::Exact);
-        bytes = painted.indexed ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
-                                : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
+            options.mode == "nearest" ? core::PaintMode::Nearest : core::PaintMode::Exact);
+        bytes = painted.indexed
+            ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
+            : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
     } catch (const std::exception &error) {
         printError(options.matrix, reasonOf(error));
         return ExitFailure;
@@ -88,14 +89,15 @@ void addPaintCommand(CLI::App &command, int &exitCode)
     auto options = std::make_shared<PaintOptions>();
     command.add_option("MATRIX", options->matrix, "The matrix file to paint")->required()->type_name("MATRIX.mtx");
     addOutputOption(command, options->output,
-                    "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
-                    "table; converting it with the same --max, --min and gradient gives the heights back",
-                    "MAP.bmp");
+        "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
+        "table; converting it with the same --max, --min and gradient gives the heights back",
+        "MAP.bmp");
     addGradientOption(command, options->gradient);
     addHeightTextOptions(command, options->fields);
-    command.add_option("--mode", options->mode,
-                       "exact: refuse heights the texts cannot give, naming the cells; nearest: paint the nearest "
-                       "height that can be had and say how far cells moved")
+    command
+        .add_option("--mode", options->mode,
+            "exact: refuse heights the texts cannot give, naming the cells; nearest: paint the nearest "
+            "height that can be had and say how far cells moved")
         ->capture_default_str()
         ->check(CLI::IsMember({"exact", "nearest"}));
     addForceOption(command, options->force);

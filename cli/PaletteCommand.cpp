@@ -27,8 +27,8 @@ int runPalette(PaletteOptions &options)
     const std::string extension = std::filesystem::path(options.output).extension().string();
     const std::optional<core::PaletteFormat> format = core::PaletteFormatOf(extension);
     if (!format)
-        throw CLI::ValidationError("--output", "\"" + options.output +
-                                                   "\" names no palette format: give it .gpl, .pal, .act or .txt");
+        throw CLI::ValidationError(
+            "--output", "\"" + options.output + "\" names no palette format: give it .gpl, .pal, .act or .txt");
     if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
@@ -42,8 +42,8 @@ int runPalette(PaletteOptions &options)
         return ExitFailure;
     }
     const std::string bytes = core::EncodePalette(*format, *gradient, core::PaletteEntryNames(*gradient, scale));
-    const int code = writeOutput(options.output, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()),
-                                 options.force);
+    const int code = writeOutput(
+        options.output, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()), options.force);
     if (code == ExitOk && *format == core::PaletteFormat::PaintNet)
         std::cerr << ProgramName << ": note: Paint.NET shows only the first " << core::PaintNetShownEntries
                   << " of the 256 colours (indices 0 to " << core::PaintNetShownEntries - 1
@@ -56,13 +56,14 @@ int runPalette(PaletteOptions &options)
 void addPaletteCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<PaletteOptions>();
-    command.add_option("GRADIENT", options->gradient,
-                       "Gradient file (1024 bytes); default: gradient.pix in the program folder")
+    command
+        .add_option(
+            "GRADIENT", options->gradient, "Gradient file (1024 bytes); default: gradient.pix in the program folder")
         ->type_name("GRADIENT.pix");
     addOutputOption(command, options->output,
-                    "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
-                    ".act (Adobe colour table), .txt (Paint.NET)",
-                    "OUT");
+        "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
+        ".act (Adobe colour table), .txt (Paint.NET)",
+        "OUT");
     addHeightTextOptions(command, options->fields);
     addForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runPalette(*options); });

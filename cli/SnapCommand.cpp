@@ -55,7 +55,8 @@ std::string distanceText(double distance)
 int runSnap(const SnapOptions &options)
 {
     requireExtension(options.output, ".bmp");
-    if (outputIsInput(options.output, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+    if (outputIsInput(
+            options.output, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
     if (!gradient)
@@ -67,8 +68,7 @@ int runSnap(const SnapOptions &options)
         const QImage picture = platform::ReadPicture(toQtPath(options.map));
         std::vector<std::int32_t> colours = coloursOf(picture);
         report = core::SnapColours(colours, picture.width(), picture.height(), *gradient,
-                                   options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab,
-                                   options.maxDistance);
+            options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab, options.maxDistance);
         // 24-bit whatever the map was: the snapped colours need not be in its own colour table.
         bytes = core::EncodeTrueColourBmp(picture.width(), picture.height(), colours);
     } catch (const std::exception &error) {
@@ -78,8 +78,9 @@ int runSnap(const SnapOptions &options)
     if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)
         return code;
     std::cout << options.map << " -> " << options.output << ": " << report.snapped << " pixel"
-              << (report.snapped == 1 ? "" : "s") << " snapped, largest distance " << distanceText(report.largestDistance)
-              << ", " << report.left << " left (farther than the limit)" << std::endl;
+              << (report.snapped == 1 ? "" : "s") << " snapped, largest distance "
+              << distanceText(report.largestDistance) << ", " << report.left << " left (farther than the limit)"
+              << std::endl;
     return ExitOk;
 }
 
@@ -91,13 +92,15 @@ void addSnapCommand(CLI::App &command, int &exitCode)
     command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
     addOutputOption(command, options->output, "The snapped map, a 24-bit BMP of the map's size", "OUT.bmp");
     addGradientOption(command, options->gradient);
-    command.add_option("--metric", options->metric,
-                       "Colour distance: lab (CIELAB Delta E*76 from sRGB, D65) or rgb (Euclidean over 0..255 channels); "
-                       "equal distances go to the lowest index")
+    command
+        .add_option("--metric", options->metric,
+            "Colour distance: lab (CIELAB Delta E*76 from sRGB, D65) or rgb (Euclidean over 0..255 channels); "
+            "equal distances go to the lowest index")
         ->capture_default_str()
         ->check(CLI::IsMember({"lab", "rgb"}));
-    command.add_option("--max-distance", options->maxDistance,
-                       "Leave a pixel farther than D from every gradient colour as it is, and count it")
+    command
+        .add_option("--max-distance", options->maxDistance,
+            "Leave a pixel farther than D from every gradient colour as it is, and count it")
         ->check(CLI::NonNegativeNumber)
         ->type_name("D");
     addForceOption(command, options->force);

@@ -24,17 +24,17 @@ namespace {
 
 constexpr Subcommand Table[] = {
     {"convert", addConvertCommand, "Convert map pictures into height matrix files (.mtx, 20180 bytes each)", false},
-    {"inspect", addInspectCommand,
-     "Show what a build would see of a map: extent, matched pixels, unmatched colours", true},
+    {"inspect", addInspectCommand, "Show what a build would see of a map: extent, matched pixels, unmatched colours",
+        true},
     {"info", addInfoCommand, "Show a matrix file's header and its lowest, highest and mean heights", false},
     {"export", addExportCommand, "Export a matrix file's heights for other tools (export --help lists the formats)",
-     false},
-    {"gradient", addGradientCommand,
-     "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch", false},
-    {"palette", addPaletteCommand,
-     "Write the gradient as a palette file for paint programs (.gpl, .pal, .act, .txt)", false},
+        false},
+    {"gradient", addGradientCommand, "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch",
+        false},
+    {"palette", addPaletteCommand, "Write the gradient as a palette file for paint programs (.gpl, .pal, .act, .txt)",
+        false},
     {"template", addTemplateCommand, "Write a blank map to paint on: an 8-bit BMP whose colour table is the gradient",
-     false},
+        false},
     {"snap", addSnapCommand, "Give a map's stray colours the nearest gradient colour, leaving its extent alone", false},
     {"paint", addPaintCommand, "Paint a matrix file back into a map that converts to the same heights", false},
     {"help", addHelpCommand, "Show the help of hillwright-cli, or of one command", false},
@@ -57,7 +57,10 @@ std::string exitCodeFooter()
 
 } // namespace
 
-std::span<const Subcommand> Subcommands() { return Table; }
+std::span<const Subcommand> Subcommands()
+{
+    return Table;
+}
 
 const Subcommand *FindSubcommand(std::string_view name)
 {

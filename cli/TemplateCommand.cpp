@@ -42,8 +42,8 @@ Size parseSize(const std::string &text)
         return error == std::errc() && end == last && first != last && out >= 1 && out <= core::LargestBmpSide;
     };
     if (cross == std::string::npos || !side(0, cross, size.width) || !side(cross + 1, text.size(), size.height))
-        throw CLI::ValidationError("--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " +
-                                                 std::to_string(core::LargestBmpSide));
+        throw CLI::ValidationError(
+            "--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " + std::to_string(core::LargestBmpSide));
     return size;
 }
 
@@ -55,7 +55,7 @@ std::string fillProblem(const core::GradientTable &gradient, int k)
         return "entry " + std::to_string(k) + " has a non-zero top byte, so no pixel matches it";
     if (const int first = core::FindLinear(gradient, colour); first != k)
         return "entry " + std::to_string(k) + " has the colour of entry " + std::to_string(first) +
-               ", so its pixels convert as index " + std::to_string(first);
+            ", so its pixels convert as index " + std::to_string(first);
     if (colour == core::BorderColour)
         return "entry " + std::to_string(k) + " is the border colour (magenta), which ends the map";
     return {};
@@ -75,9 +75,9 @@ int runTemplate(const TemplateOptions &options)
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
     const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
-                                           static_cast<std::uint8_t>(options.fill));
-    return writeOutput(options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels),
-                       options.force);
+        static_cast<std::uint8_t>(options.fill));
+    return writeOutput(
+        options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), options.force);
 }
 
 } // namespace
@@ -85,7 +85,8 @@ int runTemplate(const TemplateOptions &options)
 void addTemplateCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<TemplateOptions>();
-    addOutputOption(command, options->output, "The map to write: an 8-bit BMP whose colour table is the gradient", "MAP.bmp");
+    addOutputOption(
+        command, options->output, "The map to write: an 8-bit BMP whose colour table is the gradient", "MAP.bmp");
     addGradientOption(command, options->gradient);
     command.add_option("--fill", options->fill, "Gradient index of every pixel")
         ->capture_default_str()

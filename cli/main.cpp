@@ -64,9 +64,9 @@ int run(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string firstWord = argc > 1 ? argv[1] : "";
     const cli::Subcommand *chosen = cli::FindSubcommand(firstWord);
-    const std::unique_ptr<QCoreApplication> application =
-        chosen != nullptr && chosen->needsGui ? std::make_unique<QGuiApplication>(argc, argv)
-                                              : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = chosen != nullptr && chosen->needsGui
+        ? std::make_unique<QGuiApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
 
     CLI::App app{"Hillwright converter: map pictures into height matrix files", cli::ProgramName};
     app.set_version_flag("--version", "hillwright-cli 1.0");
@@ -75,7 +75,7 @@ int run(int argc, char **argv)
     cli::RegisterSubcommands(app, exitCode);
     try {
         std::vector<std::string> args = cli::SpellOutEmptyValues(app, std::vector<std::string>(argv + 1, argv + argc));
-        std::reverse(args.begin(), args.end());  // CLI11 takes the words last first
+        std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
         app.parse(args);
     } catch (const CLI::ParseError &error) {
         // A first word that names no subcommand reads better as just that than as "required".

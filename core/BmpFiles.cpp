@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint32_t FileHeaderSize = 14;
 constexpr std::uint32_t InfoHeaderSize = 40;
-constexpr std::uint32_t PixelsPerMetre = 2835;  // 72 dots per inch
+constexpr std::uint32_t PixelsPerMetre = 2835; // 72 dots per inch
 
 void put16(std::vector<unsigned char> &out, std::uint32_t value)
 {
@@ -47,40 +47,40 @@ std::vector<unsigned char> headers(int width, int height, int bitsPerPixel, std:
     out.push_back('B');
     out.push_back('M');
     put32(out, pixelOffset + pixelBytes);
-    put32(out, 0);  // two reserved 16-bit fields
+    put32(out, 0); // two reserved 16-bit fields
     put32(out, pixelOffset);
     put32(out, InfoHeaderSize);
     put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height));  // positive: the bottom row comes first
-    put16(out, 1);                                   // planes
+    put32(out, static_cast<std::uint32_t>(height)); // positive: the bottom row comes first
+    put16(out, 1);                                  // planes
     put16(out, static_cast<std::uint32_t>(bitsPerPixel));
-    put32(out, 0);  // BI_RGB, no compression
+    put32(out, 0); // BI_RGB, no compression
     put32(out, pixelBytes);
     put32(out, PixelsPerMetre);
     put32(out, PixelsPerMetre);
-    put32(out, colours);  // colours used
-    put32(out, 0);        // all of them important
+    put32(out, colours); // colours used
+    put32(out, 0);       // all of them important
     return out;
 }
 
 } // namespace
 
-std::vector<unsigned char> EncodeIndexedBmp(int width, int height, std::span<const std::int32_t, GradientEntries> palette,
-                                            std::span<const std::uint8_t> indices)
+std::vector<unsigned char> EncodeIndexedBmp(int width, int height,
+    std::span<const std::int32_t, GradientEntries> palette, std::span<const std::uint8_t> indices)
 {
     checkSize(width, height, indices.size());
     std::vector<unsigned char> out = headers(width, height, 8, GradientEntries);
     for (const std::int32_t colour : palette) {
         const auto bits = static_cast<std::uint32_t>(colour);
-        out.push_back(static_cast<unsigned char>(bits >> 16));  // blue
-        out.push_back(static_cast<unsigned char>(bits >> 8));   // green
-        out.push_back(static_cast<unsigned char>(bits));        // red
+        out.push_back(static_cast<unsigned char>(bits >> 16)); // blue
+        out.push_back(static_cast<unsigned char>(bits >> 8));  // green
+        out.push_back(static_cast<unsigned char>(bits));       // red
         out.push_back(0);
     }
     const std::size_t padding = rowBytes(width, 8) - static_cast<std::size_t>(width);
     for (int y = height - 1; y >= 0; --y) {
-        const auto row = indices.subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                                         static_cast<std::size_t>(width));
+        const auto row = indices.subspan(
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(width), static_cast<std::size_t>(width));
         out.insert(out.end(), row.begin(), row.end());
         out.insert(out.end(), padding, 0);
     }

@@ -86,18 +86,18 @@ NearestEntry::Match NearestEntry::find(std::int32_t colour) const noexcept
 }
 
 SnapReport SnapColours(std::span<std::int32_t> colours, int width, int height, const GradientTable &gradient,
-                       ColourMetric metric, std::optional<double> maxDistance)
+    ColourMetric metric, std::optional<double> maxDistance)
 {
     if (width < 0 || height < 0 || colours.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("the colours do not fill a picture of the size given");
     const GradientLookup lookup(gradient);
     const NearestEntry nearest(gradient, metric);
-    std::unordered_map<std::int32_t, NearestEntry::Match> known;  // a stray colour tends to repeat
+    std::unordered_map<std::int32_t, NearestEntry::Match> known; // a stray colour tends to repeat
     SnapReport report;
     for (int y = 0; y < std::min(height, MatrixSide); ++y) {
         for (int x = 0; x < std::min(width, MatrixSide); ++x) {
-            std::int32_t &pixel = colours[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(x)];
+            std::int32_t &pixel =
+                colours[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             if (pixel == BorderColour || lookup.find(pixel) >= 0)
                 continue;
             auto found = known.find(pixel);

@@ -13,8 +13,8 @@ namespace core {
 
 // How the distance between two colours is measured.
 enum class ColourMetric {
-    Lab,  // CIELAB Delta E*76 (Euclidean in L*a*b*), sRGB with the D65 white point
-    Rgb,  // Euclidean over the red, green and blue channels, 0..255 each
+    Lab, // CIELAB Delta E*76 (Euclidean in L*a*b*), sRGB with the D65 white point
+    Rgb, // Euclidean over the red, green and blue channels, 0..255 each
 };
 
 // Returns the CIELAB coordinates (L*, a*, b*) of the sRGB colour value 0x00BBGGRR (top byte ignored).
@@ -31,23 +31,23 @@ public:
     NearestEntry(const GradientTable &gradient, ColourMetric metric);
 
     struct Match {
-        int index = -1;         // -1 when the gradient offers no entry at all
-        double distance = 0.0;  // under the metric
+        int index = -1;        // -1 when the gradient offers no entry at all
+        double distance = 0.0; // under the metric
     };
     // Returns the nearest entry; of entries at the same distance, the lowest index.
     Match find(std::int32_t colour) const noexcept;
 
 private:
     ColourMetric m_metric;
-    std::vector<int> m_indices;                   // candidate entries, ascending
-    std::vector<std::array<double, 3>> m_points;  // their coordinates under the metric
+    std::vector<int> m_indices;                  // candidate entries, ascending
+    std::vector<std::array<double, 3>> m_points; // their coordinates under the metric
 };
 
 // What SnapColours did.
 struct SnapReport {
-    int snapped = 0;               // pixels given a gradient colour
-    double largestDistance = 0.0;  // the farthest any of them moved
-    int left = 0;                  // unmatched pixels farther than the limit, left as they were
+    int snapped = 0;              // pixels given a gradient colour
+    double largestDistance = 0.0; // the farthest any of them moved
+    int left = 0;                 // unmatched pixels farther than the limit, left as they were
 };
 
 // Gives every pixel of the top-left 71 x 71 of a picture (colours row after row, width x height)
@@ -56,6 +56,6 @@ struct SnapReport {
 // match, border-coloured pixels and everything outside 71 x 71 stay as they are.
 // Throws std::invalid_argument when colours does not hold width x height values.
 SnapReport SnapColours(std::span<std::int32_t> colours, int width, int height, const GradientTable &gradient,
-                       ColourMetric metric, std::optional<double> maxDistance = std::nullopt);
+    ColourMetric metric, std::optional<double> maxDistance = std::nullopt);
 
 } // namespace core

@@ -10,17 +10,28 @@ namespace core {
 const char *ErrorDescription(ErrorNumber number) noexcept
 {
     switch (number) {
-    case ErrorNumber::Overflow: return "Overflow";
-    case ErrorNumber::OutOfMemory: return "Out of memory";
-    case ErrorNumber::SubscriptOutOfRange: return "Subscript out of range";
-    case ErrorNumber::Internal: return "Internal error";
-    case ErrorNumber::Conversion: return "Type mismatch";
-    case ErrorNumber::FileNotFound: return "File not found";
-    case ErrorNumber::DiskFull: return "Disk full";
-    case ErrorNumber::PermissionDenied: return "Permission denied";
-    case ErrorNumber::FileAccess: return "Path/File access error";
-    case ErrorNumber::PathNotFound: return "Path not found";
-    case ErrorNumber::InvalidFormat: return "Invalid file format";
+    case ErrorNumber::Overflow:
+        return "Overflow";
+    case ErrorNumber::OutOfMemory:
+        return "Out of memory";
+    case ErrorNumber::SubscriptOutOfRange:
+        return "Subscript out of range";
+    case ErrorNumber::Internal:
+        return "Internal error";
+    case ErrorNumber::Conversion:
+        return "Type mismatch";
+    case ErrorNumber::FileNotFound:
+        return "File not found";
+    case ErrorNumber::DiskFull:
+        return "Disk full";
+    case ErrorNumber::PermissionDenied:
+        return "Permission denied";
+    case ErrorNumber::FileAccess:
+        return "Path/File access error";
+    case ErrorNumber::PathNotFound:
+        return "Path not found";
+    case ErrorNumber::InvalidFormat:
+        return "Invalid file format";
     }
     return "Unknown error";
 }
@@ -34,7 +45,7 @@ bool parentFolderExists(const std::filesystem::path &path)
 {
     std::filesystem::path parent = path.parent_path();
     if (parent.empty())
-        return true;  // a bare name lives in the current folder
+        return true; // a bare name lives in the current folder
     std::error_code ignored;
     return std::filesystem::is_directory(parent, ignored);
 }
@@ -42,14 +53,19 @@ bool parentFolderExists(const std::filesystem::path &path)
 ErrorNumber numberFromErrno(const std::filesystem::path &path, int errnoValue)
 {
     switch (errnoValue) {
-    case ENOENT: return parentFolderExists(path) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
-    case ENOTDIR: return ErrorNumber::PathNotFound;
+    case ENOENT:
+        return parentFolderExists(path) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+    case ENOTDIR:
+        return ErrorNumber::PathNotFound;
     case EACCES:
     case EPERM:
-    case EROFS: return ErrorNumber::PermissionDenied;
+    case EROFS:
+        return ErrorNumber::PermissionDenied;
     case ENOSPC:
-    case EDQUOT: return ErrorNumber::DiskFull;
-    default: return ErrorNumber::FileAccess;
+    case EDQUOT:
+        return ErrorNumber::DiskFull;
+    default:
+        return ErrorNumber::FileAccess;
     }
 }
 
@@ -71,8 +87,8 @@ FileError::FileError(const std::filesystem::path &path, const std::string &actio
 {
 }
 
-FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue,
-                     ErrorNumber number, const std::string &reason)
+FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue, ErrorNumber number,
+    const std::string &reason)
     : Error(number, fileMessage(path, action, reason)), m_path(path), m_errno(errnoValue), m_reason(reason)
 {
 }

@@ -65,8 +65,8 @@ public:
     const std::string &reason() const noexcept { return m_reason; }
 
 private:
-    FileError(const std::filesystem::path &path, const std::string &action, int errnoValue,
-              ErrorNumber number, const std::string &reason);
+    FileError(const std::filesystem::path &path, const std::string &action, int errnoValue, ErrorNumber number,
+        const std::string &reason);
 
     std::filesystem::path m_path;
     int m_errno;

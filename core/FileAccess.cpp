@@ -89,13 +89,13 @@ std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigne
 
 fs::path WriteTarget(const fs::path &path)
 {
-    constexpr int MaxLinkHops = 40;  // as the kernel's own limit on following symbolic links
+    constexpr int MaxLinkHops = 40; // as the kernel's own limit on following symbolic links
     fs::path target = path;
     for (int hop = 0;; ++hop) {
         struct stat info {};
         if (::lstat(target.c_str(), &info) != 0) {
             if (errno == ENOENT)
-                return target;  // a new file, or the missing end of a dangling link
+                return target; // a new file, or the missing end of a dangling link
             throw FileError(path, "open for writing", errno);
         }
         if (!S_ISLNK(info.st_mode))
@@ -142,7 +142,7 @@ bool isTemporaryName(std::string_view name)
     const std::string_view mark = name.substr(name.size() - RandomLetters - TemporaryMark.size(), TemporaryMark.size());
     const std::string_view letters = name.substr(name.size() - RandomLetters);
     return mark == TemporaryMark &&
-           std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 // A writer holds an exclusive flock on its new file from its creation until the rename, so a
@@ -176,7 +176,10 @@ bool procFdAvailable()
     return available;
 }
 
-std::string procFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string procFdPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 // The new file while it is written: anonymous (O_TMPFILE) where the file system has them, so a
 // killed writer leaves nothing; otherwise a named temporary file. Either is made with mode 0666
@@ -214,7 +217,10 @@ public:
             ::unlink(m_name.c_str());
     }
 
-    int fd() const noexcept { return m_file.get(); }
+    int fd() const noexcept
+    {
+        return m_file.get();
+    }
 
     void writeAt(const unsigned char *bytes, std::size_t size, off_t offset)
     {
@@ -227,7 +233,7 @@ public:
                 throw FileError(m_path, "write", errno);
             }
             if (written == 0)
-                throw FileError(m_path, "write", ENOSPC);  // no progress: the device takes no more
+                throw FileError(m_path, "write", ENOSPC); // no progress: the device takes no more
             done += static_cast<std::size_t>(written);
         }
     }
@@ -306,7 +312,7 @@ private:
     {
         m_lock = FileDescriptor(::fcntl(m_file.get(), F_DUPFD_CLOEXEC, 0));
         if (m_lock)
-            (void)::flock(m_lock.get(), LOCK_EX);  // a new file: nobody else can hold it
+            (void)::flock(m_lock.get(), LOCK_EX); // a new file: nobody else can hold it
     }
 
     // Closes the new file; a failed close (a late write error) removes what was linked in.
@@ -319,10 +325,10 @@ private:
         }
     }
 
-    const fs::path &m_path;  // as the caller named it, for messages
+    const fs::path &m_path; // as the caller named it, for messages
     FileDescriptor m_file;
-    FileDescriptor m_lock;   // the same open file, holding the flock until the rename is done
-    fs::path m_name;         // empty while the file is anonymous
+    FileDescriptor m_lock; // the same open file, holding the flock until the rename is done
+    fs::path m_name;       // empty while the file is anonymous
 };
 
 } // namespace
@@ -340,7 +346,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
         throw FileError(path, "open for writing", EEXIST);
     FileDescriptor tailSource;
     const bool carryTail = exists && how.keepTailFrom != static_cast<std::size_t>(-1) &&
-                           old.st_size > static_cast<off_t>(how.keepTailFrom);
+        old.st_size > static_cast<off_t>(how.keepTailFrom);
     if (carryTail)
         tailSource = OpenRegularFile(target, O_RDONLY, "read");
 
@@ -349,7 +355,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     if (exists) {
         // The owner first: a change of owner clears set-user-ID bits that the mode then restores.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(file.fd(), old.st_uid, old.st_gid);  // only root may give a file away
+            (void)::fchown(file.fd(), old.st_uid, old.st_gid); // only root may give a file away
         ::fchmod(file.fd(), old.st_mode & 07777);
     }
     file.writeAt(bytes.data(), bytes.size(), 0);

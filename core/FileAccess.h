@@ -51,16 +51,15 @@ private:
 // Throws FileError naming path and action: the system's reason when the open fails
 // ("No such file or directory", "Too many levels of symbolic links", "File name too long"),
 // "Is a directory" for a folder, "not a regular file" for anything else that is not a file.
-FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, const char *action,
-                               mode_t mode = 0666);
+FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, const char *action, mode_t mode = 0666);
 
 // OpenRegularFile for reading only: the one way this program opens a file it reads (a matrix,
 // the gradient, a picture, the viewer's followed file). Throws FileError as OpenRegularFile.
 FileDescriptor OpenRegularFileForReading(const std::filesystem::path &path);
 
 // Reads up to size bytes from offset 0 on; fewer only at the end of the file. Throws FileError.
-std::size_t readAtMost(const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out,
-                       std::size_t size);
+std::size_t readAtMost(
+    const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out, std::size_t size);
 
 // Returns the file a write to path lands in: path with every symbolic link of its last part
 // followed, so a link stays a link and its target is written; a new file, or the missing end of
@@ -88,10 +87,10 @@ struct WholeFileWrite {
 // A process killed between linking and renaming the new file (or, on systems without anonymous
 // temporary files, during the whole write) can leave it beside the target as
 // ".<name>.hwnew~XXXXXX"; the first write of a later process into that folder removes every such
-// file that no living writer holds (each holds an flock on its own until the rename). Throws FileError naming path: "open for writing" when the new file cannot
-// be made, "write"/"close" when its bytes cannot be stored (ENOSPC, EFBIG), "rename" when it
-// cannot take the target's place; nothing of the new file is then left behind.
-void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned char> bytes,
-                    const WholeFileWrite &how = {});
+// file that no living writer holds (each holds an flock on its own until the rename). Throws FileError naming path:
+// "open for writing" when the new file cannot be made, "write"/"close" when its bytes cannot be stored (ENOSPC, EFBIG),
+// "rename" when it cannot take the target's place; nothing of the new file is then left behind.
+void WriteFileWhole(
+    const std::filesystem::path &path, std::span<const unsigned char> bytes, const WholeFileWrite &how = {});
 
 } // namespace core

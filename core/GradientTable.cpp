@@ -43,8 +43,10 @@ std::array<unsigned char, GradientFileSize> EncodeGradient(const GradientTable &
 
 namespace {
 
-
-bool isRefusal(int errnoValue) { return errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS; }
+bool isRefusal(int errnoValue)
+{
+    return errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS;
+}
 
 } // namespace
 
@@ -63,7 +65,7 @@ void LoadGradient(GradientTable &table, const std::filesystem::path &path, Missi
         try {
             file = OpenRegularFileForReading(path);
         } catch (const FileError &) {
-            throw error;  // the reason of the first open, which asked for what the program wants
+            throw error; // the reason of the first open, which asked for what the program wants
         }
     }
     std::array<unsigned char, GradientFileSize> bytes{};
@@ -79,7 +81,7 @@ namespace {
 std::size_t slotOf(std::int32_t colour, std::size_t slotCount)
 {
     const std::uint32_t mixed = static_cast<std::uint32_t>(colour) * 0x9E3779B1u;
-    return static_cast<std::size_t>(mixed >> 22) & (slotCount - 1);  // 22 = 32 - log2(1024)
+    return static_cast<std::size_t>(mixed >> 22) & (slotCount - 1); // 22 = 32 - log2(1024)
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace core {
 
 inline constexpr int GradientEntries = 256;
-inline constexpr std::size_t GradientFileSize = 4 * GradientEntries;  // 1024
+inline constexpr std::size_t GradientFileSize = 4 * GradientEntries; // 1024
 
 // Colour values 0x00BBGGRR (red in the low byte), indices 0..255; all 0 (black) until loaded.
 struct GradientTable {
@@ -37,8 +37,8 @@ std::array<unsigned char, GradientFileSize> EncodeGradient(const GradientTable &
 // created empty (MissingGradient::Create) or is an error (MissingGradient::Fail). Only a regular
 // file is read: a folder, pipe or device is refused at once, never waited on.
 // Throws FileError when the file cannot be opened, created or read; table is then unchanged.
-void LoadGradient(GradientTable &table, const std::filesystem::path &path,
-                  MissingGradient whenMissing = MissingGradient::Create);
+void LoadGradient(
+    GradientTable &table, const std::filesystem::path &path, MissingGradient whenMissing = MissingGradient::Create);
 
 // Answers "the smallest index whose entry equals this colour" in constant time; built once per
 // build from a table, it gives the same answers as FindLinear.
@@ -49,9 +49,9 @@ public:
     int find(std::int32_t colour) const noexcept;
 
 private:
-    static constexpr int SlotCount = 1024;  // power of two, well above 256 for short probes
+    static constexpr int SlotCount = 1024; // power of two, well above 256 for short probes
     std::array<std::int32_t, SlotCount> m_colours{};
-    std::array<std::int16_t, SlotCount> m_indices{};  // -1 marks an empty slot
+    std::array<std::int16_t, SlotCount> m_indices{}; // -1 marks an empty slot
 };
 
 // Returns the smallest index k with table entry k == colour, searching 0 upwards; -1 when none.

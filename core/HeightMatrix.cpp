@@ -14,8 +14,8 @@ namespace {
 std::size_t cellIndex(int x, int y)
 {
     if (x < 0 || x >= MatrixSide || y < 0 || y >= MatrixSide)
-        throw std::out_of_range("cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") is outside the 71 x 71 matrix");
+        throw std::out_of_range(
+            "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the 71 x 71 matrix");
     return static_cast<std::size_t>(MatrixSide * y + x);
 }
 
@@ -30,16 +30,22 @@ void putInt32(unsigned char *out, std::int32_t value)
 
 std::int32_t getInt32(const unsigned char *in)
 {
-    const std::uint32_t bits = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 |
-                               std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
+    const std::uint32_t bits =
+        std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
     return static_cast<std::int32_t>(bits);
 }
 
 } // namespace
 
-std::int32_t &HeightMatrix::cell(int x, int y) { return Cells[cellIndex(x, y)]; }
+std::int32_t &HeightMatrix::cell(int x, int y)
+{
+    return Cells[cellIndex(x, y)];
+}
 
-std::int32_t HeightMatrix::cell(int x, int y) const { return Cells[cellIndex(x, y)]; }
+std::int32_t HeightMatrix::cell(int x, int y) const
+{
+    return Cells[cellIndex(x, y)];
+}
 
 void ResetMatrix(HeightMatrix &matrix)
 {
@@ -66,7 +72,7 @@ HeightMatrix DecodeMatrix(std::span<const unsigned char> bytes)
 {
     if (bytes.size() < MatrixFileSize)
         throw FormatError("a matrix file holds " + std::to_string(MatrixFileSize) + " bytes, these are " +
-                          std::to_string(bytes.size()));
+            std::to_string(bytes.size()));
     HeightMatrix matrix;
     matrix.Width = getInt32(&bytes[0]);
     matrix.Length = getInt32(&bytes[4]);
@@ -92,8 +98,9 @@ HeightMatrix ReadMatrixFile(const std::filesystem::path &path)
     std::array<unsigned char, MatrixFileSize> bytes;
     const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());
     if (got < MatrixFileSize)
-        throw FormatError(path, "holds " + std::to_string(got) + " bytes, fewer than the " +
-                          std::to_string(MatrixFileSize) + " of a matrix file");
+        throw FormatError(path,
+            "holds " + std::to_string(got) + " bytes, fewer than the " + std::to_string(MatrixFileSize) +
+                " of a matrix file");
     return DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
 }
 

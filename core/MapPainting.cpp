@@ -10,7 +10,7 @@ namespace core {
 
 namespace {
 
-constexpr int NoMatch = -1;  // the index of a cell painted in a colour the gradient lacks
+constexpr int NoMatch = -1; // the index of a cell painted in a colour the gradient lacks
 
 // A height one colour of the map gives, and the index that gives it (NoMatch: 0 by staying
 // unmatched on a fresh matrix).
@@ -23,32 +23,34 @@ struct Level {
 struct Candidate {
     int largestIndex = 0;
     std::int32_t step = 1;
-    std::vector<int> chosen;  // per extent cell, walk order
-    int missed = 0;           // cells whose height this step cannot give
+    std::vector<int> chosen; // per extent cell, walk order
+    int missed = 0;          // cells whose height this step cannot give
     std::int64_t largestMove = 0;
-    std::vector<HeightCell> firstMissed;  // up to ten
-    bool valid = false;  // the largest index chosen is largestIndex, so the step holds
+    std::vector<HeightCell> firstMissed; // up to ten
+    bool valid = false;                  // the largest index chosen is largestIndex, so the step holds
 };
 
 // The heights available at a step, sorted by height; of indices giving one height the largest,
 // so that the largest index turns up wherever its height is wanted.
-std::vector<Level> levelsAt(const GradientTable &gradient, const HeightScale &scale, int largestIndex,
-                            std::int32_t step, bool borderAllowed)
+std::vector<Level> levelsAt(
+    const GradientTable &gradient, const HeightScale &scale, int largestIndex, std::int32_t step, bool borderAllowed)
 {
     std::vector<Level> levels;
     for (int k = 0; k <= largestIndex; ++k) {
-        if (!IsOwnMatch(gradient, k) || (!borderAllowed && gradient.Entries[static_cast<std::size_t>(k)] == BorderColour))
+        if (!IsOwnMatch(gradient, k) ||
+            (!borderAllowed && gradient.Entries[static_cast<std::size_t>(k)] == BorderColour))
             continue;
         if (const std::optional<std::int32_t> height = HeightOfIndex(scale, k, step))
             levels.push_back({*height, k});
     }
-    std::sort(levels.begin(), levels.end(), [](const Level &a, const Level &b) {
-        return a.height != b.height ? a.height < b.height : a.index > b.index;
-    });
-    levels.erase(std::unique(levels.begin(), levels.end(), [](const Level &a, const Level &b) { return a.height == b.height; }),
-                 levels.end());
+    std::sort(levels.begin(), levels.end(),
+        [](const Level &a, const Level &b) { return a.height != b.height ? a.height < b.height : a.index > b.index; });
+    levels.erase(
+        std::unique(levels.begin(), levels.end(), [](const Level &a, const Level &b) { return a.height == b.height; }),
+        levels.end());
     // A cell of 0 can always be had: a colour the gradient lacks leaves a cleared cell at 0.
-    const auto zero = std::lower_bound(levels.begin(), levels.end(), 0, [](const Level &l, std::int32_t h) { return l.height < h; });
+    const auto zero =
+        std::lower_bound(levels.begin(), levels.end(), 0, [](const Level &l, std::int32_t h) { return l.height < h; });
     if (zero == levels.end() || zero->height != 0)
         levels.insert(zero, Level{0, NoMatch});
     return levels;
@@ -57,7 +59,8 @@ std::vector<Level> levelsAt(const GradientTable &gradient, const HeightScale &sc
 // The level nearest to a height; of two at the same distance the lower.
 const Level &nearestLevel(const std::vector<Level> &levels, std::int32_t height)
 {
-    const auto above = std::lower_bound(levels.begin(), levels.end(), height, [](const Level &l, std::int32_t h) { return l.height < h; });
+    const auto above = std::lower_bound(
+        levels.begin(), levels.end(), height, [](const Level &l, std::int32_t h) { return l.height < h; });
     if (above == levels.begin())
         return *above;
     if (above == levels.end())
@@ -66,7 +69,8 @@ const Level &nearestLevel(const std::vector<Level> &levels, std::int32_t height)
     return std::int64_t{above->height} - height < std::int64_t{height} - below->height ? *above : *below;
 }
 
-Candidate evaluate(const HeightMatrix &matrix, const GradientTable &gradient, const HeightScale &scale, int largestIndex)
+Candidate evaluate(
+    const HeightMatrix &matrix, const GradientTable &gradient, const HeightScale &scale, int largestIndex)
 {
     Candidate candidate;
     candidate.largestIndex = largestIndex;
@@ -128,8 +132,8 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
 {
     if (matrix.LastColumn < 0 || matrix.LastColumn >= MatrixSide || matrix.LastRow < 0 || matrix.LastRow >= MatrixSide)
         throw PaintError("the extent (last column " + std::to_string(matrix.LastColumn) + ", last row " +
-                             std::to_string(matrix.LastRow) + ") lies outside 0..70",
-                         {}, 0);
+                std::to_string(matrix.LastRow) + ") lies outside 0..70",
+            {}, 0);
     const HeightScale scale = ReadHeightScale(fields);
 
     // Every largest index a map can hold, each with its own step; the best valid one wins. The
@@ -142,7 +146,7 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
             return a.missed < b.missed;
         if (a.largestMove != b.largestMove)
             return a.largestMove < b.largestMove;
-        return a.largestIndex > b.largestIndex;  // the finer step
+        return a.largestIndex > b.largestIndex; // the finer step
     };
     for (int largest = GradientEntries - 1; largest >= 0; --largest) {
         if (largest > 0 && !IsOwnMatch(gradient, largest))
@@ -151,13 +155,14 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
         if (candidate.valid && (!best || better(candidate, *best)))
             best = std::move(candidate);
         if (best && best->missed == 0 && mode == PaintMode::Exact)
-            break;  // counting down, the first exact candidate has the finest step
+            break; // counting down, the first exact candidate has the finest step
     }
     if (mode == PaintMode::Exact && best->missed > 0)
-        throw PaintError(std::to_string(best->missed) + (best->missed == 1 ? " cell holds a height" : " cells hold heights") +
-                             " these texts cannot give (at the closest step, " + std::to_string(best->step) +
-                             "): " + cellList(best->firstMissed, best->missed),
-                         best->firstMissed, best->missed);
+        throw PaintError(std::to_string(best->missed) +
+                (best->missed == 1 ? " cell holds a height" : " cells hold heights") +
+                " these texts cannot give (at the closest step, " + std::to_string(best->step) +
+                "): " + cellList(best->firstMissed, best->missed),
+            best->firstMissed, best->missed);
 
     PaintedMap painted;
     painted.width = matrix.LastColumn + 1;
@@ -185,7 +190,8 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
     painted.indices.reserve(best->chosen.size());
     painted.colours.reserve(best->chosen.size());
     for (const int index : best->chosen) {
-        painted.indices.push_back(static_cast<std::uint8_t>(index == NoMatch ? std::max(painted.noMatchSlot, 0) : index));
+        painted.indices.push_back(
+            static_cast<std::uint8_t>(index == NoMatch ? std::max(painted.noMatchSlot, 0) : index));
         painted.colours.push_back(index == NoMatch ? noMatch : painted.palette[static_cast<std::size_t>(index)]);
     }
     return painted;

@@ -7,8 +7,8 @@
 
 namespace core {
 
-MapSurvey SurveyMap(const ColourSurface &surface, const GradientTable &gradient,
-                    int previousLastColumn, int previousLastRow)
+MapSurvey SurveyMap(
+    const ColourSurface &surface, const GradientTable &gradient, int previousLastColumn, int previousLastRow)
 {
     MapSurvey survey;
     const MapExtent extent = FindMapExtent(surface, previousLastColumn, previousLastRow);

@@ -12,24 +12,24 @@ namespace core {
 
 // A colour of the scanned rectangle that no gradient entry holds.
 struct UnmatchedColour {
-    std::int32_t colour = 0;  // 0x00BBGGRR
-    int count = 0;            // pixels of the rectangle with this colour
-    int firstX = 0;           // the first such pixel in walk order (rows top to bottom,
-    int firstY = 0;           // each row left to right)
+    std::int32_t colour = 0; // 0x00BBGGRR
+    int count = 0;           // pixels of the rectangle with this colour
+    int firstX = 0;          // the first such pixel in walk order (rows top to bottom,
+    int firstY = 0;          // each row left to right)
 
     bool operator==(const UnmatchedColour &) const = default;
 };
 
 // The survey of one map against one gradient.
 struct MapSurvey {
-    int lastColumn = 0;       // as the build's scan of row 0 leaves LastColumn
-    int lastRow = 0;          // as the build's scan of column 0 leaves LastRow
-    bool columnFound = false; // row 0 holds a colour other than the border colour
-    bool rowFound = false;    // column 0 holds a colour other than the border colour
-    int scannedPixels = 0;    // (lastColumn + 1) * (lastRow + 1)
-    int matchedPixels = 0;    // pixels of the rectangle whose colour the gradient holds
-    int largestIndex = 0;     // the largest matched gradient index; 0 when nothing matches
-    std::vector<UnmatchedColour> unmatched;  // in the order their first pixel is met
+    int lastColumn = 0;                     // as the build's scan of row 0 leaves LastColumn
+    int lastRow = 0;                        // as the build's scan of column 0 leaves LastRow
+    bool columnFound = false;               // row 0 holds a colour other than the border colour
+    bool rowFound = false;                  // column 0 holds a colour other than the border colour
+    int scannedPixels = 0;                  // (lastColumn + 1) * (lastRow + 1)
+    int matchedPixels = 0;                  // pixels of the rectangle whose colour the gradient holds
+    int largestIndex = 0;                   // the largest matched gradient index; 0 when nothing matches
+    std::vector<UnmatchedColour> unmatched; // in the order their first pixel is met
 
     // Pixels of the rectangle whose colour the gradient lacks.
     int unmatchedPixels() const noexcept { return scannedPixels - matchedPixels; }
@@ -40,7 +40,7 @@ struct MapSurvey {
 // Surveys the surface as a build would walk it, starting from the extent a matrix holds before
 // the build (0 and 0 after ResetMatrix): the same border scans, the same scanned rectangle and
 // the same lookup (the smallest index whose entry equals the colour). Reads the surface only.
-MapSurvey SurveyMap(const ColourSurface &surface, const GradientTable &gradient,
-                    int previousLastColumn = 0, int previousLastRow = 0);
+MapSurvey SurveyMap(
+    const ColourSurface &surface, const GradientTable &gradient, int previousLastColumn = 0, int previousLastRow = 0);
 
 } // namespace core

@@ -143,7 +143,7 @@ struct IndexPass {
 // The index pass: every pixel of the rectangle is looked up once; the height pass reuses the
 // indices, as the surface cannot change in between. Border pixels inside are looked up too.
 void findIndices(const ColourSurface &surface, const GradientTable &gradient, LookupMethod method,
-                 const HeightMatrix &matrix, IndexPass &pass)
+    const HeightMatrix &matrix, IndexPass &pass)
 {
     const IndexFinder finder(gradient, method);
     pass.largestIndex = 0;
@@ -173,8 +173,8 @@ void writeHeights(const IndexPass &pass, const HeightScale &scale, std::int32_t 
                 continue;
             const std::optional<std::int32_t> height = heightOf[static_cast<std::size_t>(k)];
             if (!height)
-                throw OverflowError("the height at cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                                    ") is out of range");
+                throw OverflowError(
+                    "the height at cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is out of range");
             matrix.Cells[i] = *height;
         }
     }
@@ -183,7 +183,7 @@ void writeHeights(const IndexPass &pass, const HeightScale &scale, std::int32_t 
 } // namespace
 
 void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
-                 HeightMatrix &matrix, LookupMethod method)
+    HeightMatrix &matrix, LookupMethod method)
 {
     storeDimensions(fields, matrix);
     storeExtent(surface, matrix);

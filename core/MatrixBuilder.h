@@ -10,7 +10,7 @@
 
 namespace core {
 
-inline constexpr std::int32_t BorderColour = 0xFF00FF;  // magenta, where no picture covers the surface
+inline constexpr std::int32_t BorderColour = 0xFF00FF; // magenta, where no picture covers the surface
 
 inline constexpr const char *DefaultMaximumText = "300";
 inline constexpr const char *DefaultMinimumText = "0";
@@ -56,8 +56,8 @@ public:
 struct MapExtent {
     int lastColumn = 0;
     int lastRow = 0;
-    bool columnFound = false;  // row 0 holds a pixel other than the border colour
-    bool rowFound = false;     // column 0 holds a pixel other than the border colour
+    bool columnFound = false; // row 0 holds a pixel other than the border colour
+    bool rowFound = false;    // column 0 holds a pixel other than the border colour
 };
 
 // Reads all 71 pixels of row 0 and of column 0 (a border-coloured gap does not end a scan) and
@@ -95,6 +95,6 @@ enum class LookupMethod { Table, Linear };
 // rectangle. Throws ConversionError or OverflowError (what() names the text or the cell), leaving
 // in place what it had changed before the failing step.
 void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
-                 HeightMatrix &matrix, LookupMethod method = LookupMethod::Table);
+    HeightMatrix &matrix, LookupMethod method = LookupMethod::Table);
 
 } // namespace core

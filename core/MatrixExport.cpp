@@ -53,7 +53,7 @@ HeightStatistics StatisticsOf(const HeightMatrix &matrix, ExportArea area) noexc
     HeightStatistics stats;
     stats.lowest = std::numeric_limits<std::int32_t>::max();
     stats.highest = std::numeric_limits<std::int32_t>::min();
-    std::int64_t sum = 0;  // at most 5041 * 2^31 in magnitude: far inside 64 bits
+    std::int64_t sum = 0; // at most 5041 * 2^31 in magnitude: far inside 64 bits
     for (int y = 0; y < size.rows; ++y) {
         for (int x = 0; x < size.columns; ++x) {
             const std::int32_t h = heightAt(matrix, x, y);
@@ -80,7 +80,7 @@ Scale16 Scale16::over(const HeightMatrix &matrix, ExportArea area) noexcept
 
 std::uint16_t Scale16::operator()(std::int32_t height) const noexcept
 {
-    const std::int64_t range = std::int64_t{m_highest} - m_lowest;  // up to 2^32 - 1
+    const std::int64_t range = std::int64_t{m_highest} - m_lowest; // up to 2^32 - 1
     if (range == 0)
         return 0;
     const std::int64_t offset = std::int64_t{std::clamp(height, m_lowest, m_highest)} - m_lowest;

@@ -12,8 +12,8 @@ namespace core {
 
 // Which cells an export or a statistic covers.
 enum class ExportArea {
-    Extent,    // columns 0..LastColumn and rows 0..LastRow: the map of the last build
-    FullGrid,  // all 71 x 71 cells, leftovers of earlier builds included
+    Extent,   // columns 0..LastColumn and rows 0..LastRow: the map of the last build
+    FullGrid, // all 71 x 71 cells, leftovers of earlier builds included
 };
 
 // The size of an area in cells. LastColumn and LastRow are clamped to 0..70 first, so a file

@@ -13,18 +13,27 @@ namespace core {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 // The parts of a text that has the number syntax; views into the caller's text.
 struct NumberParts {
     bool negative = false;
-    std::string_view whole;     // digits before the separator, possibly empty
-    std::string_view fraction;  // digits after the separator, possibly empty
+    std::string_view whole;    // digits before the separator, possibly empty
+    std::string_view fraction; // digits after the separator, possibly empty
     bool exponentNegative = false;
-    std::string_view exponent;  // exponent digits, empty when there is no exponent
+    std::string_view exponent; // exponent digits, empty when there is no exponent
 };
 
 // Splits text into its parts; false when it is not a number.
@@ -183,9 +192,12 @@ std::int32_t TextToInteger(std::string_view text)
             splitNumber(text, parts);
             const double towardZero = std::trunc(value);
             switch (compareFractionWithHalf(parts)) {
-            case AgainstHalf::Below: return RealToInteger(towardZero);
-            case AgainstHalf::Above: return RealToInteger(towardZero + (value < 0 ? -1.0 : 1.0));
-            case AgainstHalf::At: break;
+            case AgainstHalf::Below:
+                return RealToInteger(towardZero);
+            case AgainstHalf::Above:
+                return RealToInteger(towardZero + (value < 0 ? -1.0 : 1.0));
+            case AgainstHalf::At:
+                break;
             }
         }
         return RealToInteger(value);

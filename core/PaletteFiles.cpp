@@ -78,7 +78,8 @@ std::vector<std::string> PaletteEntryNames(const GradientTable &gradient, const 
     return names;
 }
 
-std::string EncodePalette(PaletteFormat paletteFormat, const GradientTable &gradient, std::span<const std::string> names)
+std::string EncodePalette(
+    PaletteFormat paletteFormat, const GradientTable &gradient, std::span<const std::string> names)
 {
     if (!names.empty() && names.size() != static_cast<std::size_t>(GradientEntries))
         throw std::invalid_argument("a palette needs one name per gradient entry");

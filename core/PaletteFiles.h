@@ -13,10 +13,10 @@
 namespace core {
 
 enum class PaletteFormat {
-    Gimp,      // .gpl: GIMP, Krita, Inkscape; "R G B name" lines
-    Jasc,      // .pal: JASC-PAL text, read by many editors
-    Adobe,     // .act: 256 RGB triplets, 768 bytes
-    PaintNet,  // .txt: AARRGGBB lines; Paint.NET shows only the first PaintNetShownEntries
+    Gimp,     // .gpl: GIMP, Krita, Inkscape; "R G B name" lines
+    Jasc,     // .pal: JASC-PAL text, read by many editors
+    Adobe,    // .act: 256 RGB triplets, 768 bytes
+    PaintNet, // .txt: AARRGGBB lines; Paint.NET shows only the first PaintNetShownEntries
 };
 
 inline constexpr int PaintNetShownEntries = 96;

@@ -41,10 +41,18 @@ public:
             const int pick = picks.empty() ? i % 256 : picks[static_cast<std::size_t>(i) % picks.size()];
             const std::int32_t entry = gradient.Entries[static_cast<std::size_t>(pick)];
             switch (pick % 16) {
-            case 13: m_colours[i] = core::BorderColour; break;
-            case 14: m_colours[i] = entry ^ 1; break;
-            case 15: m_colours[i] = 0; break;
-            default: m_colours[i] = entry; break;
+            case 13:
+                m_colours[i] = core::BorderColour;
+                break;
+            case 14:
+                m_colours[i] = entry ^ 1;
+                break;
+            case 15:
+                m_colours[i] = 0;
+                break;
+            default:
+                m_colours[i] = entry;
+                break;
             }
         }
     }
@@ -109,7 +117,7 @@ void checkBuilds(const core::GradientTable &table, std::span<const std::uint8_t>
         fields[i].minimum = minima[choice / 8 % 8];
         try {
             core::BuildMatrix(fields[i], surface, table, matrices[i],
-                              i == 0 ? core::LookupMethod::Table : core::LookupMethod::Linear);
+                i == 0 ? core::LookupMethod::Table : core::LookupMethod::Linear);
         } catch (const core::ConversionError &error) {
             failures[i] = std::string("conversion: ") + error.what();
         } catch (const core::OverflowError &error) {
@@ -166,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("LoadGradient changed the gradient file", "");
 
     checkLookups(decoded);
-    checkBuilds(decoded, size > core::GradientFileSize ? bytes.subspan(core::GradientFileSize)
-                                                       : std::span<const std::uint8_t>());
+    checkBuilds(decoded,
+        size > core::GradientFileSize ? bytes.subspan(core::GradientFileSize) : std::span<const std::uint8_t>());
     return 0;
 }

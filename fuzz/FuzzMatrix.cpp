@@ -63,7 +63,8 @@ std::vector<std::vector<std::int32_t>> parseRows(std::string_view text, char sep
     return rows;
 }
 
-void checkRows(const core::HeightMatrix &matrix, core::AreaSize size, const std::vector<std::vector<std::int32_t>> &rows)
+void checkRows(
+    const core::HeightMatrix &matrix, core::AreaSize size, const std::vector<std::vector<std::int32_t>> &rows)
 {
     if (rows.size() != static_cast<std::size_t>(size.rows))
         fail("an export has the wrong number of rows", std::to_string(rows.size()));
@@ -132,7 +133,8 @@ void checkArea(const core::HeightMatrix &matrix, core::ExportArea area)
             const std::size_t i = 2 * static_cast<std::size_t>(size.columns * y + x);
             const std::uint16_t sample = static_cast<std::uint16_t>(raw[i] | raw[i + 1] << 8);
             if (line[x] != sample || sample != scale(heightAt(matrix, x, y)))
-                fail("the picture, the raw export and the scale disagree", std::to_string(x) + ", " + std::to_string(y));
+                fail(
+                    "the picture, the raw export and the scale disagree", std::to_string(x) + ", " + std::to_string(y));
             const std::int32_t height = heightAt(matrix, x, y);
             if ((height > previousHeight && sample < previous) || (height < previousHeight && sample > previous))
                 fail("the 16-bit scale falls where the heights rise", "");

@@ -77,8 +77,7 @@ void checkRoundTrip(double value)
         fail("a whole value is not written as plain digits", describe(value) + " -> \"" + text + "\"");
 }
 
-template <typename Conversion>
-Outcome outcomeOf(Conversion &&convert)
+template <typename Conversion> Outcome outcomeOf(Conversion &&convert)
 {
     try {
         convert();
@@ -156,7 +155,7 @@ void checkText(std::string_view text)
             fail("TextToReal accepted a value beyond the double range", std::string(text));
         if (bitsOf(reference) != bitsOf(real))
             fail("TextToReal and strtod read different values",
-                 std::string(text) + ": " + describe(real) + " against " + describe(reference));
+                std::string(text) + ": " + describe(real) + " against " + describe(reference));
     } else if (readWhole && !(tooLarge && realOutcome == Outcome::Overflow)) {
         fail("TextToReal refused what strtod reads", std::string(text));
     }

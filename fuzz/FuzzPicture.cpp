@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <string>
 
 #include "core/Errors.h"
@@ -46,7 +46,8 @@ void checkMapImage(const platform::MapImage &map, const QImage &picture)
                 fail("colour-at has a top byte", std::to_string(colour));
             const bool covered = x < picture.width() && y < picture.height();
             if (!covered && colour != core::BorderColour)
-                fail("a pixel no picture covers is not the border colour", std::to_string(x) + ", " + std::to_string(y));
+                fail(
+                    "a pixel no picture covers is not the border colour", std::to_string(x) + ", " + std::to_string(y));
         }
     }
 }

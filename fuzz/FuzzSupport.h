@@ -29,13 +29,16 @@ inline std::filesystem::path &workFolderStorage()
 }
 
 // The folder this process writes its temporary files into.
-inline const std::filesystem::path &workFolder() { return workFolderStorage(); }
+inline const std::filesystem::path &workFolder()
+{
+    return workFolderStorage();
+}
 
 // Creates the process's work folder below the temporary folder; it is removed at exit.
 inline void makeWorkFolder(const std::string &target)
 {
-    workFolderStorage() = std::filesystem::temp_directory_path() /
-                          ("hw-fuzz-" + target + "-" + std::to_string(::getpid()));
+    workFolderStorage() =
+        std::filesystem::temp_directory_path() / ("hw-fuzz-" + target + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(workFolderStorage());
     std::atexit([] {
         std::error_code ignored;

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-inline constexpr int AuditScale = 8;          // each map pixel becomes an 8 x 8 block
-inline constexpr int AuditMapSide = 71 * AuditScale;  // 568
-inline constexpr int AuditLegendHeight = 56;  // the strip below the map with the counts
+inline constexpr int AuditScale = 8;                 // each map pixel becomes an 8 x 8 block
+inline constexpr int AuditMapSide = 71 * AuditScale; // 568
+inline constexpr int AuditLegendHeight = 56;         // the strip below the map with the counts
 
 // Draws the 71 x 71 surface at 8 x: pixels of the scanned rectangle keep their colour, those of
 // a colour the survey lists as unmatched carry a contrasting cross and outline, pixels outside

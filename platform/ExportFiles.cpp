@@ -12,8 +12,8 @@
 #include <new>
 #include <span>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
@@ -37,7 +37,10 @@ using Kind = ExportError::Kind;
 ExportError::ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue)
     : std::runtime_error(kind == Kind::Encoding ? "Cannot encode the picture: " + reason
                                                 : "Cannot write " + path.string() + ": " + reason),
-      m_kind(kind), m_path(std::move(path)), m_reason(std::move(reason)), m_errno(errnoValue)
+      m_kind(kind),
+      m_path(std::move(path)),
+      m_reason(std::move(reason)),
+      m_errno(errnoValue)
 {
 }
 
@@ -55,7 +58,7 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
         fail(Kind::NotRegularFile, path, "it is not a regular file");
     if (!target.absoluteDir().exists()) {
         fail(Kind::MissingFolder, path,
-             "the folder " + QDir::toNativeSeparators(target.absolutePath()).toStdString() + " does not exist", ENOENT);
+            "the folder " + QDir::toNativeSeparators(target.absolutePath()).toStdString() + " does not exist", ENOENT);
     }
 
     // The core's writer: an anonymous new file in the target's folder, flushed, then renamed into
@@ -65,9 +68,9 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
     how.sync = true;
     try {
         core::WriteFileWhole(FileSystemPath(target.absoluteFilePath()),
-                             std::span(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                       static_cast<std::size_t>(bytes.size())),
-                             how);
+            std::span(
+                reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+            how);
     } catch (const core::FileError &error) {
         if (error.errnoValue() == EEXIST)
             fail(Kind::Exists, path, "the file exists", EEXIST);
@@ -88,7 +91,10 @@ QByteArray EncodePicture(const QImage &image, const QByteArray &format)
     return bytes;
 }
 
-QByteArray EncodePng(const QImage &image) { return EncodePicture(image, "png"); }
+QByteArray EncodePng(const QImage &image)
+{
+    return EncodePicture(image, "png");
+}
 
 QImage GradientSwatch(const core::GradientTable &gradient, int height)
 {

@@ -19,11 +19,11 @@ namespace platform {
 class ExportError final : public std::runtime_error {
 public:
     enum class Kind {
-        Exists,          // the target exists and was to be kept (ExistingFile::Keep); errno EEXIST
-        NotRegularFile,  // the target is a folder, pipe or device, left alone
-        MissingFolder,   // the folder that should hold the target does not exist; errno ENOENT
-        System,          // the system refused a step of the write; errnoValue() says why
-        Encoding,        // the picture could not be encoded; no file was touched, path() is empty
+        Exists,         // the target exists and was to be kept (ExistingFile::Keep); errno EEXIST
+        NotRegularFile, // the target is a folder, pipe or device, left alone
+        MissingFolder,  // the folder that should hold the target does not exist; errno ENOENT
+        System,         // the system refused a step of the write; errnoValue() says why
+        Encoding,       // the picture could not be encoded; no file was touched, path() is empty
     };
 
     // reason: the system's words (strerror) or the writer's; errnoValue: the system's error

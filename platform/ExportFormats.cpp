@@ -11,7 +11,10 @@ namespace platform {
 
 namespace {
 
-QByteArray bytesOf(const std::string &text) { return QByteArray::fromStdString(text); }
+QByteArray bytesOf(const std::string &text)
+{
+    return QByteArray::fromStdString(text);
+}
 
 QByteArray encodePng(const core::HeightMatrix &matrix, const ExportSettings &settings)
 {
@@ -47,9 +50,9 @@ const std::vector<ExportFormat> &ExportFormats()
 {
     static const std::vector<ExportFormat> formats = {
         {"png", {"png"}, "16-bit greyscale PNG, heights scaled from the lowest (0) to the highest (65535)", false,
-         encodePng},
+            encodePng},
         {"asc", {"asc"}, "ESRI ASCII grid (GIS, GDAL), the exact heights; --cellsize sets its cell size", true,
-         encodeAsciiGrid},
+            encodeAsciiGrid},
         {"csv", {"csv"}, "CSV, the exact heights, one line per row, no header", false, encodeCsv},
         {"raw", {"raw"}, "raw 16-bit little-endian samples scaled as the PNG, no header", false, encodeRaw16},
     };

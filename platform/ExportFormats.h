@@ -21,10 +21,10 @@ struct ExportSettings {
 // One export format. Adding a format is adding a row to ExportFormats(): the command line's
 // choices, the extension rule, the help text and the messages all come from the table.
 struct ExportFormat {
-    std::string name;                     // the --format choice, e.g. "asc"
-    std::vector<std::string> extensions;  // lower case, without the dot; the first one is the usual one
-    std::string help;                     // one line for the help text
-    bool usesPlacement = false;           // the format stores GridPlacement (--cellsize applies)
+    std::string name;                    // the --format choice, e.g. "asc"
+    std::vector<std::string> extensions; // lower case, without the dot; the first one is the usual one
+    std::string help;                    // one line for the help text
+    bool usesPlacement = false;          // the format stores GridPlacement (--cellsize applies)
     // Returns the file's bytes; throws ExportError when the bytes cannot be made, std::bad_alloc.
     QByteArray (*encode)(const core::HeightMatrix &matrix, const ExportSettings &settings) = nullptr;
 };

@@ -28,8 +28,14 @@ constexpr RampStop RampStops[] = {
 };
 
 // The last column and row of the extent, as the exports take it (header fields clamped to the grid).
-int lastColumnOf(const core::HeightMatrix &matrix) { return core::AreaOf(matrix, core::ExportArea::Extent).columns - 1; }
-int lastRowOf(const core::HeightMatrix &matrix) { return core::AreaOf(matrix, core::ExportArea::Extent).rows - 1; }
+int lastColumnOf(const core::HeightMatrix &matrix)
+{
+    return core::AreaOf(matrix, core::ExportArea::Extent).columns - 1;
+}
+int lastRowOf(const core::HeightMatrix &matrix)
+{
+    return core::AreaOf(matrix, core::ExportArea::Extent).rows - 1;
+}
 
 // How steep the relief looks: the whole height range rises by this many cell sides.
 constexpr double ReliefHeightCells = 12.0;
@@ -53,7 +59,7 @@ QImage HeightImage16(const core::HeightMatrix &matrix, core::ExportArea area)
 QRgb ReliefRampColour(double t) noexcept
 {
     if (!(t > 0.0))
-        t = 0.0;  // also catches NaN
+        t = 0.0; // also catches NaN
     t = std::min(t, 1.0);
     std::size_t i = 1;
     while (i + 1 < std::size(RampStops) && RampStops[i].t < t)
@@ -104,7 +110,8 @@ QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels, double ligh
     auto at = [&t](int x, int y) { return static_cast<double>(t[static_cast<std::size_t>(MatrixSide * y + x)]); };
     // Towards the light, x east, y south, z up: the north-west at 45 degrees is (-1, -1, sqrt 2) / 2.
     const double azimuth = (std::isfinite(lightAzimuth) ? lightAzimuth : 315.0) * std::numbers::pi / 180.0;
-    const double altitude = std::clamp(std::isfinite(lightAltitude) ? lightAltitude : 45.0, 5.0, 90.0) * std::numbers::pi / 180.0;
+    const double altitude =
+        std::clamp(std::isfinite(lightAltitude) ? lightAltitude : 45.0, 5.0, 90.0) * std::numbers::pi / 180.0;
     const double lx = std::cos(altitude) * std::sin(azimuth), ly = -std::cos(altitude) * std::cos(azimuth);
     const double lz = std::sin(altitude);
     const double flatLight = lz;

@@ -42,7 +42,7 @@ QRgb DimmedColour(QRgb colour) noexcept;
 // away from the light (compass azimuth and altitude in degrees; the north-west, 45 degrees up by
 // default; the altitude is taken as 5..90). Shading only darkens, so the highest cell of the
 // extent is the brightest. Cells outside the extent are drawn dimmed and faded.
-QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels = 1, double lightAzimuth = 315.0,
-                   double lightAltitude = 45.0);
+QImage ReliefImage(
+    const core::HeightMatrix &matrix, int cellPixels = 1, double lightAzimuth = 315.0, double lightAltitude = 45.0);
 
 } // namespace platform

@@ -14,12 +14,12 @@
 
 namespace platform {
 
-inline constexpr std::int16_t UnmatchedCell = -1;  // the gradient lacks the cell's colour
-inline constexpr std::int16_t OutsideMap = -2;     // the cell lies outside the scanned rectangle
+inline constexpr std::int16_t UnmatchedCell = -1; // the gradient lacks the cell's colour
+inline constexpr std::int16_t OutsideMap = -2;    // the cell lies outside the scanned rectangle
 
 struct ConvertedMap {
-    core::HeightMatrix matrix;  // the matrix convert writes: a fresh one, built once
-    std::array<std::int32_t, core::CellCount> colours{};  // colour-at of each cell, 0x00BBGGRR
+    core::HeightMatrix matrix;                           // the matrix convert writes: a fresh one, built once
+    std::array<std::int32_t, core::CellCount> colours{}; // colour-at of each cell, 0x00BBGGRR
     // The gradient index each cell of the scanned rectangle was given, UnmatchedCell where its
     // colour has no match (its height stays 0), OutsideMap beyond the rectangle.
     std::array<std::int16_t, core::CellCount> indices{};

@@ -134,8 +134,10 @@ QImage BorderImage()
 } // namespace
 
 PictureError::PictureError(std::filesystem::path path, std::string reason, int errnoValue)
-    : std::runtime_error("Cannot load " + path.string() + ": " + reason), m_path(std::move(path)),
-      m_reason(std::move(reason)), m_errno(errnoValue)
+    : std::runtime_error("Cannot load " + path.string() + ": " + reason),
+      m_path(std::move(path)),
+      m_reason(std::move(reason)),
+      m_errno(errnoValue)
 {
 }
 
@@ -148,9 +150,8 @@ QImage ReadPicture(const QString &path)
     } catch (const core::FileError &error) {
         // "File not found" in the reader's own words; any other reason as the system gives it.
         ThrowPictureError(path,
-                          error.errnoValue() == ENOENT ? QStringLiteral("File not found")
-                                                       : QString::fromStdString(error.reason()),
-                          error.errnoValue());
+            error.errnoValue() == ENOENT ? QStringLiteral("File not found") : QString::fromStdString(error.reason()),
+            error.errnoValue());
     }
     QFile file;
     if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
@@ -159,9 +160,8 @@ QImage ReadPicture(const QString &path)
     // A file shorter than the pixel rows its header promises would read as a picture of
     // whatever its missing rows default to (black): it is cut short, whatever it claims.
     if (const auto end = uncompressedBmpEnd(file.peek(64)); end && file.size() < *end) {
-        ThrowPictureError(path, QStringLiteral("the file is cut short (%1 bytes, its header promises %2)")
-                                    .arg(file.size())
-                                    .arg(*end));
+        ThrowPictureError(path,
+            QStringLiteral("the file is cut short (%1 bytes, its header promises %2)").arg(file.size()).arg(*end));
     }
 
     // The name's suffix is the first guess at the format, as for a reader given the name; the
@@ -179,9 +179,10 @@ QImage ReadPicture(const QString &path)
         claimed.setHeight(-claimed.height());
     const qint64 claimedBytes = claimed.isValid() ? qint64(claimed.width()) * claimed.height() * 4 : 0;
     if (claimedBytes > AllocationLimitBytes) {
-        ThrowPictureError(path, QStringLiteral("the picture claims %1 x %2 pixels, too many to load")
-                                    .arg(claimed.width())
-                                    .arg(claimed.height()));
+        ThrowPictureError(path,
+            QStringLiteral("the picture claims %1 x %2 pixels, too many to load")
+                .arg(claimed.width())
+                .arg(claimed.height()));
     }
 
     // Qt's BMP reader decodes into the image it is given when size and format match, and leaves
@@ -192,8 +193,8 @@ QImage ReadPicture(const QString &path)
     // palette picture a quarter of a true-colour one), or the 4-byte estimate when unknown.
     const QImage::Format claimedFormat = reader.imageFormat();
     const int bitsPerPixel = claimedFormat != QImage::Format_Invalid
-                                 ? std::max<int>(8, QImage::toPixelFormat(claimedFormat).bitsPerPixel())
-                                 : 32;
+        ? std::max<int>(8, QImage::toPixelFormat(claimedFormat).bitsPerPixel())
+        : 32;
     const PictureMemoryShare memory(std::min(AllocationLimitBytes, claimedBytes / 32 * bitsPerPixel));
 
     QImage picture;
@@ -245,8 +246,7 @@ void MapImage::show(const QImage &picture)
         // Straight (not premultiplied) 8-bit channels: a half-transparent pixel keeps the colour
         // bits the file gives it. Alpha is then dropped, never blended with the border colour,
         // so every encoding of one picture yields the same map image.
-        const QImage straight =
-            picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+        const QImage straight = picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
         if (straight.isNull())
             throw std::bad_alloc();
         for (int y = 0; y < height; ++y) {
@@ -269,8 +269,8 @@ void MapImage::show(const QImage &picture)
 std::int32_t MapImage::colourAt(int x, int y) const
 {
     if (x < 0 || x >= Side || y < 0 || y >= Side) {
-        throw std::out_of_range("colour-at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") lies outside the 71 x 71 map image");
+        throw std::out_of_range(
+            "colour-at (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the 71 x 71 map image");
     }
     return m_colours[static_cast<std::size_t>(Side * y + x)];
 }

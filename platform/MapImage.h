@@ -75,7 +75,7 @@ public:
 
 private:
     QImage m_image;
-    std::array<std::int32_t, core::CellCount> m_colours{};  // m_image as colour-at reports it
+    std::array<std::int32_t, core::CellCount> m_colours{}; // m_image as colour-at reports it
 };
 
 } // namespace platform

@@ -36,8 +36,8 @@ void SeedGradient(const QString &executableFolder, const QString &dataFolder)
     QTemporaryFile copy(dataFolder + QStringLiteral("/.gradient-XXXXXX"));
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
         return;
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    copy.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (copy.rename(target))
         copy.setAutoRemove(false);
 }
@@ -53,8 +53,7 @@ QString ExecutableFolder()
         // No application object yet: ask the kernel; the working folder is the last resort.
         std::error_code error;
         const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        folder = error ? QDir::currentPath()
-                       : QString::fromStdString(executable.parent_path().string());
+        folder = error ? QDir::currentPath() : QString::fromStdString(executable.parent_path().string());
     }
     return Clean(folder);
 }
@@ -62,7 +61,7 @@ QString ExecutableFolder()
 QString UserDataFolder()
 {
     return Clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
-                 QString::fromLatin1(UserFolderName));
+        QString::fromLatin1(UserFolderName));
 }
 
 bool FolderIsWritable(const QString &folder)

@@ -19,7 +19,10 @@ constexpr double GridCentre = Quads / 2.0;
 // The slab under the lowest height, as a share of the ground's longer side.
 constexpr double SlabShare = 0.04;
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
 
 double wrapDegrees(double degrees)
 {
@@ -29,7 +32,10 @@ double wrapDegrees(double degrees)
     return wrapped;
 }
 
-double dot(const double *a, const double *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const double *a, const double *b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 } // namespace
 
@@ -46,8 +52,8 @@ TerrainCamera TerrainCamera::normalized() const noexcept
     const TerrainCamera defaults;
     TerrainCamera result = *this;
     result.azimuth = std::isfinite(azimuth) ? wrapDegrees(azimuth) : defaults.azimuth;
-    result.elevation = std::isfinite(elevation) ? std::clamp(elevation, MinimumElevation, MaximumElevation)
-                                                : defaults.elevation;
+    result.elevation =
+        std::isfinite(elevation) ? std::clamp(elevation, MinimumElevation, MaximumElevation) : defaults.elevation;
     result.zoom = std::isfinite(zoom) ? std::clamp(zoom, MinimumZoom, MaximumZoom) : defaults.zoom;
     if (!std::isfinite(pan.x()) || !std::isfinite(pan.y()))
         result.pan = QPointF();
@@ -63,8 +69,8 @@ CellSize CellSizeOf(const core::HeightMatrix &matrix) noexcept
     return size;
 }
 
-TerrainProjection::TerrainProjection(const core::HeightMatrix &matrix, double exaggeration, const TerrainCamera &camera,
-                                     QSize size)
+TerrainProjection::TerrainProjection(
+    const core::HeightMatrix &matrix, double exaggeration, const TerrainCamera &camera, QSize size)
     : m_cell(CellSizeOf(matrix)), m_matrix(&matrix)
 {
     const core::HeightStatistics stats = core::StatisticsOf(matrix, core::ExportArea::Extent);
@@ -72,7 +78,7 @@ TerrainProjection::TerrainProjection(const core::HeightMatrix &matrix, double ex
     m_highest = stats.highest;
     m_middle = (m_lowest + m_highest) / 2.0;
     m_exaggeration = std::clamp(std::isfinite(exaggeration) ? exaggeration : 1.0, TerrainLook::MinimumExaggeration,
-                                TerrainLook::MaximumExaggeration);
+        TerrainLook::MaximumExaggeration);
     const double groundAcross = Quads * m_cell.across;
     const double groundAlong = Quads * m_cell.along;
     m_baseHeight = m_lowest - SlabShare * std::max(groundAcross, groundAlong) / m_exaggeration;
@@ -103,21 +109,21 @@ TerrainProjection::TerrainProjection(const core::HeightMatrix &matrix, double ex
 
 double TerrainProjection::drawnHeight(int x, int y) const noexcept
 {
-    return std::clamp(static_cast<double>(m_matrix->Cells[static_cast<std::size_t>(MatrixSide * y + x)]), m_lowest,
-                      m_highest);
+    return std::clamp(
+        static_cast<double>(m_matrix->Cells[static_cast<std::size_t>(MatrixSide * y + x)]), m_lowest, m_highest);
 }
 
 QPointF TerrainProjection::project(double x, double y, double height) const noexcept
 {
-    const double p[3] = {(x - GridCentre) * m_cell.across, (y - GridCentre) * m_cell.along,
-                         (height - m_middle) * m_exaggeration};
+    const double p[3] = {
+        (x - GridCentre) * m_cell.across, (y - GridCentre) * m_cell.along, (height - m_middle) * m_exaggeration};
     return m_centre + QPointF(m_scale * dot(p, m_right), -m_scale * dot(p, m_up));
 }
 
 double TerrainProjection::depth(double x, double y, double height) const noexcept
 {
-    const double p[3] = {(x - GridCentre) * m_cell.across, (y - GridCentre) * m_cell.along,
-                         (height - m_middle) * m_exaggeration};
+    const double p[3] = {
+        (x - GridCentre) * m_cell.across, (y - GridCentre) * m_cell.along, (height - m_middle) * m_exaggeration};
     return dot(p, m_forward);
 }
 
@@ -128,8 +134,8 @@ TerrainCamera PannedCamera(const TerrainCamera &camera, const TerrainProjection 
     return moved.normalized();
 }
 
-TerrainCamera ZoomedCamera(const TerrainCamera &camera, const TerrainProjection &projection, QSize size,
-                           double factor, QPointF at) noexcept
+TerrainCamera ZoomedCamera(
+    const TerrainCamera &camera, const TerrainProjection &projection, QSize size, double factor, QPointF at) noexcept
 {
     TerrainCamera zoomed = camera.normalized();
     if (!std::isfinite(factor) || factor <= 0.0)
@@ -159,13 +165,13 @@ namespace {
 
 struct ScreenVertex {
     double x = 0.0, y = 0.0, depth = 0.0;
-    double gx = 0.0, gy = 0.0;  // ground point in cell units
+    double gx = 0.0, gy = 0.0; // ground point in cell units
 };
 
 // What one triangle paints.
 struct TrianglePaint {
     QRgb colour = 0;
-    QRgb dimmedColour = 0;  // where the cell under the pixel lies outside the extent
+    QRgb dimmedColour = 0; // where the cell under the pixel lies outside the extent
     bool wall = false;
 };
 
@@ -173,9 +179,12 @@ struct TrianglePaint {
 class Raster final {
 public:
     Raster(TerrainFrame &frame, const core::HeightMatrix &matrix, bool wireframe)
-        : m_width(frame.image.width()), m_height(frame.image.height()), m_wireframe(wireframe),
+        : m_width(frame.image.width()),
+          m_height(frame.image.height()),
+          m_wireframe(wireframe),
           m_lastColumn(core::AreaOf(matrix, core::ExportArea::Extent).columns - 1),
-          m_lastRow(core::AreaOf(matrix, core::ExportArea::Extent).rows - 1), m_frame(frame)
+          m_lastRow(core::AreaOf(matrix, core::ExportArea::Extent).rows - 1),
+          m_frame(frame)
     {
     }
 
@@ -304,8 +313,8 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
             const int cellY = static_cast<int>(std::clamp(v + 0.5, 0.0, double(MatrixSide - 1)));
             cells[x] = static_cast<std::int16_t>(MatrixSide * cellY + cellX);
             const bool leftover = u >= columnLimit || v >= rowLimit;
-            const bool onLine = (linesX && std::abs(u - std::round(u)) < reachX)
-                || (linesY && std::abs(v - std::round(v)) < reachY);
+            const bool onLine =
+                (linesX && std::abs(u - std::round(u)) < reachX) || (linesY && std::abs(v - std::round(v)) < reachY);
             colours[x] = onLine ? (leftover ? dimmedLine : line) : (leftover ? paint.dimmedColour : paint.colour);
         }
     }
@@ -313,8 +322,8 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
 
 } // namespace
 
-TerrainFrame RenderTerrain(const core::HeightMatrix &matrix, const TerrainLook &look, const TerrainCamera &camera,
-                           QSize size)
+TerrainFrame RenderTerrain(
+    const core::HeightMatrix &matrix, const TerrainLook &look, const TerrainCamera &camera, QSize size)
 {
     TerrainFrame frame;
     RenderTerrain(frame, matrix, look, camera, size);
@@ -322,7 +331,7 @@ TerrainFrame RenderTerrain(const core::HeightMatrix &matrix, const TerrainLook &
 }
 
 void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const TerrainLook &look,
-                   const TerrainCamera &camera, QSize size)
+    const TerrainCamera &camera, QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
     if (frame.image.size() != size || frame.image.format() != QImage::Format_RGB32)
@@ -336,15 +345,15 @@ void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const 
     const TerrainCamera view = camera.normalized();
     const CellSize cell = CellSizeOf(matrix);
     const double exaggeration = std::clamp(std::isfinite(look.exaggeration) ? look.exaggeration : 1.0,
-                                           TerrainLook::MinimumExaggeration, TerrainLook::MaximumExaggeration);
+        TerrainLook::MinimumExaggeration, TerrainLook::MaximumExaggeration);
     const std::array<float, core::CellCount> t = RelativeHeights(matrix);
 
     // Towards the light and towards the viewer, in world axes (x east, y south, z up).
     const double lightAzimuth = radians(std::isfinite(look.light.azimuth) ? look.light.azimuth : 315.0);
-    const double lightAltitude = radians(std::clamp(std::isfinite(look.light.altitude) ? look.light.altitude : 45.0,
-                                                    TerrainLight::MinimumAltitude, 90.0));
+    const double lightAltitude = radians(std::clamp(
+        std::isfinite(look.light.altitude) ? look.light.altitude : 45.0, TerrainLight::MinimumAltitude, 90.0));
     const double light[3] = {std::cos(lightAltitude) * std::sin(lightAzimuth),
-                             -std::cos(lightAltitude) * std::cos(lightAzimuth), std::sin(lightAltitude)};
+        -std::cos(lightAltitude) * std::cos(lightAzimuth), std::sin(lightAltitude)};
     const double a = radians(view.azimuth), e = radians(view.elevation);
     const double towardsViewer[3] = {std::cos(e) * std::sin(a), -std::cos(e) * std::cos(a), std::sin(e)};
 
@@ -353,10 +362,12 @@ void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const 
         for (int x = 0; x < MatrixSide; ++x) {
             const double height = projection.drawnHeight(x, y);
             const QPointF p = projection.project(x, y, height);
-            top[static_cast<std::size_t>(MatrixSide * y + x)] = {p.x(), p.y(), projection.depth(x, y, height), double(x),
-                                                                 double(y)};
+            top[static_cast<std::size_t>(MatrixSide * y + x)] = {
+                p.x(), p.y(), projection.depth(x, y, height), double(x), double(y)};
         }
-    auto vertex = [&top](int x, int y) -> const ScreenVertex & { return top[static_cast<std::size_t>(MatrixSide * y + x)]; };
+    auto vertex = [&top](int x, int y) -> const ScreenVertex & {
+        return top[static_cast<std::size_t>(MatrixSide * y + x)];
+    };
     auto world = [&](int x, int y, double height, double *out) {
         out[0] = x * cell.across;
         out[1] = y * cell.along;
@@ -384,10 +395,11 @@ void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const 
     Raster raster(frame, matrix, look.wireframe);
     for (int j = 0; j < Quads; ++j) {
         for (int i = 0; i < Quads; ++i) {
-            const double meanT = (t[static_cast<std::size_t>(MatrixSide * j + i)] + t[static_cast<std::size_t>(MatrixSide * j + i + 1)]
-                                  + t[static_cast<std::size_t>(MatrixSide * (j + 1) + i)]
-                                  + t[static_cast<std::size_t>(MatrixSide * (j + 1) + i + 1)])
-                / 4.0;
+            const double meanT =
+                (t[static_cast<std::size_t>(MatrixSide * j + i)] + t[static_cast<std::size_t>(MatrixSide * j + i + 1)] +
+                    t[static_cast<std::size_t>(MatrixSide * (j + 1) + i)] +
+                    t[static_cast<std::size_t>(MatrixSide * (j + 1) + i + 1)]) /
+                4.0;
             const QRgb base = ReliefRampColour(meanT);
             double p00[3], p10[3], p01[3], p11[3];
             world(i, j, projection.drawnHeight(i, j), p00);
@@ -398,11 +410,13 @@ void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const 
             double normal[3];
             if (shadeOf(p00, p10, p11, normal) && dot(normal, towardsViewer) > 0.0) {
                 const QRgb colour = lit(base, normal);
-                raster.triangle(vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), {colour, DimmedColour(colour), false});
+                raster.triangle(
+                    vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), {colour, DimmedColour(colour), false});
             }
             if (shadeOf(p00, p11, p01, normal) && dot(normal, towardsViewer) > 0.0) {
                 const QRgb colour = lit(base, normal);
-                raster.triangle(vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1), {colour, DimmedColour(colour), false});
+                raster.triangle(
+                    vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1), {colour, DimmedColour(colour), false});
             }
         }
     }
@@ -418,10 +432,8 @@ void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const 
         int x0, y0, dx, dy;
         double normal[3];
     };
-    const Side sides[] = {{0, 0, 1, 0, {0, -1, 0}},
-                          {Quads, 0, 0, 1, {1, 0, 0}},
-                          {0, Quads, 1, 0, {0, 1, 0}},
-                          {0, 0, 0, 1, {-1, 0, 0}}};
+    const Side sides[] = {
+        {0, 0, 1, 0, {0, -1, 0}}, {Quads, 0, 0, 1, {1, 0, 0}}, {0, Quads, 1, 0, {0, 1, 0}}, {0, 0, 0, 1, {-1, 0, 0}}};
     for (const Side &side : sides) {
         if (!(dot(side.normal, towardsViewer) > 0.0))
             continue;

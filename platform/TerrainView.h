@@ -24,11 +24,11 @@ struct TerrainCamera {
     static constexpr double MinimumZoom = 0.1;
     static constexpr double MaximumZoom = 60.0;
 
-    double azimuth = 135.0;   // where the viewer stands, seen from the map's centre: 135 is the
-                              // south-east, with cell (70, 70) in front
-    double elevation = 35.0;  // degrees above the horizon, MinimumElevation..MaximumElevation
-    double zoom = 1.0;        // times the scale at which the whole ground fits the picture
-    QPointF pan;              // the picture's centre, in world units across and up the screen
+    double azimuth = 135.0;  // where the viewer stands, seen from the map's centre: 135 is the
+                             // south-east, with cell (70, 70) in front
+    double elevation = 35.0; // degrees above the horizon, MinimumElevation..MaximumElevation
+    double zoom = 1.0;       // times the scale at which the whole ground fits the picture
+    QPointF pan;             // the picture's centre, in world units across and up the screen
 
     bool operator==(const TerrainCamera &) const = default;
 
@@ -43,7 +43,7 @@ struct TerrainCamera {
 // Where the light comes from: compass degrees and degrees above the horizon.
 struct TerrainLight {
     static constexpr double MinimumAltitude = 5.0;
-    double azimuth = 315.0;  // the north-west
+    double azimuth = 315.0; // the north-west
     double altitude = 45.0;
     bool operator==(const TerrainLight &) const = default;
 };
@@ -53,17 +53,17 @@ struct TerrainLook {
     static constexpr double MinimumExaggeration = 0.1;
     static constexpr double MaximumExaggeration = 50.0;
 
-    double exaggeration = 1.0;  // heights times this over the true scale
+    double exaggeration = 1.0; // heights times this over the true scale
     TerrainLight light;
-    bool wireframe = false;     // lines through the cell centres over the surface
+    bool wireframe = false; // lines through the cell centres over the surface
     QColor background = QColor(0x2b, 0x2f, 0x36);
 };
 
 // The ground size of one cell: the header's Width / 71 by Length / 71, in the heights' units.
 // A Width or Length of zero or below stands for 1 unit a cell, and fallback says so.
 struct CellSize {
-    double across = 1.0;  // along a row (x)
-    double along = 1.0;   // along a column (y)
+    double across = 1.0; // along a row (x)
+    double along = 1.0;  // along a column (y)
     bool fallback = false;
 };
 CellSize CellSizeOf(const core::HeightMatrix &matrix) noexcept;
@@ -113,18 +113,18 @@ TerrainCamera PannedCamera(const TerrainCamera &camera, const TerrainProjection 
 
 // Returns camera zoomed by factor (clamped to the zoom range) about the picture point at, which
 // stays where it is, in a picture of the given size.
-TerrainCamera ZoomedCamera(const TerrainCamera &camera, const TerrainProjection &projection, QSize size,
-                           double factor, QPointF at) noexcept;
+TerrainCamera ZoomedCamera(
+    const TerrainCamera &camera, const TerrainProjection &projection, QSize size, double factor, QPointF at) noexcept;
 
 // One drawn picture of the terrain and, for each of its pixels, the cell drawn there.
 struct TerrainFrame {
     static constexpr std::int16_t Background = -1;
     static constexpr std::int16_t Wall = -2;
 
-    QImage image;  // Format_RGB32
-    std::vector<std::int16_t> cells;  // 71 * y + x of the cell whose surface shows at each pixel,
-                                      // row by row, or Background or Wall
-    std::vector<float> depths;        // the depth buffer, kept so that a redraw allocates nothing
+    QImage image;                    // Format_RGB32
+    std::vector<std::int16_t> cells; // 71 * y + x of the cell whose surface shows at each pixel,
+                                     // row by row, or Background or Wall
+    std::vector<float> depths;       // the depth buffer, kept so that a redraw allocates nothing
 
     // Returns the cell whose surface shows at pixel pos, or (-1, -1) over the background, a wall
     // or outside the picture.
@@ -135,11 +135,11 @@ struct TerrainFrame {
 // (coloured by height from the extent's lowest to highest, the cells outside the extent dimmed),
 // standing on a slab whose four walls follow the edge profile, lit from look.light, depth-buffered
 // so that nearer surfaces always cover further ones. A picture of zero size is drawn 1 x 1.
-TerrainFrame RenderTerrain(const core::HeightMatrix &matrix, const TerrainLook &look, const TerrainCamera &camera,
-                           QSize size);
+TerrainFrame RenderTerrain(
+    const core::HeightMatrix &matrix, const TerrainLook &look, const TerrainCamera &camera, QSize size);
 // The same drawn into frame, reusing its memory when it already has the size: what a redraw
 // while dragging does.
 void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const TerrainLook &look,
-                   const TerrainCamera &camera, QSize size);
+    const TerrainCamera &camera, QSize size);
 
 } // namespace platform

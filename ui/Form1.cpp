@@ -70,26 +70,24 @@ QWidget *CreateControl(const ControlEntry &entry, QWidget *parent)
 }
 
 // The control the table gives role, as the widget its kind makes.
-template <typename Widget>
-Widget *Take(const std::array<QWidget *, RoleCount> &controls, Role role)
+template <typename Widget> Widget *Take(const std::array<QWidget *, RoleCount> &controls, Role role)
 {
     auto *widget = qobject_cast<Widget *>(controls[static_cast<std::size_t>(role)]);
     if (widget == nullptr)
-        throw std::logic_error(std::string("the control table has no widget of the right kind for ") +
-                               ControlOf(role).objectName);
+        throw std::logic_error(
+            std::string("the control table has no widget of the right kind for ") + ControlOf(role).objectName);
     return widget;
 }
 
 } // namespace
 
-Form1::Form1(platform::Toolkit &toolkit, QWidget *parent)
-    : QWidget(parent), m_toolkit(toolkit)
+Form1::Form1(platform::Toolkit &toolkit, QWidget *parent) : QWidget(parent), m_toolkit(toolkit)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTitle());
     // Minimise and close only; the fixed size leaves nothing to maximise or drag.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     setFont(defaultFont());
     QPalette colours = palette();
@@ -98,8 +96,8 @@ Form1::Form1(platform::Toolkit &toolkit, QWidget *parent)
     setAutoFillBackground(true);
 
     createControls();
-    m_fields = std::make_unique<TextBoxFields>(TextBoxes{
-        .width = *m_widthBox, .length = *m_lengthBox, .minimum = *m_minimumBox, .maximum = *m_maximumBox});
+    m_fields = std::make_unique<TextBoxFields>(
+        TextBoxes{.width = *m_widthBox, .length = *m_lengthBox, .minimum = *m_minimumBox, .maximum = *m_maximumBox});
 
     connect(m_openButton, &QPushButton::clicked, this, &Form1::openMap);
     connect(m_saveButton, &QPushButton::clicked, this, &Form1::saveMatrix);

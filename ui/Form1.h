@@ -64,7 +64,7 @@ private:
 
     platform::Toolkit &m_toolkit;
     Module1 m_module;
-    platform::OpenFileDialog m_mapDialog;  // CD1
+    platform::OpenFileDialog m_mapDialog; // CD1
 
     platform::MapSurface *m_mapSurface = nullptr;
     QLineEdit *m_maximumBox = nullptr;

@@ -17,19 +17,21 @@ using enum ControlKind;
 // Three columns: the map surface, the labels with a text box right of each, the buttons. Tab
 // leads from the surface down the lower three boxes, through the buttons, to the maximum box.
 const ControlEntry Controls[] = {
-    // role                 kind            name        caption                   geometry                 default text               tab  wraps  picture
-    {Role::MapSurface,    MapSurface,    "P1",       nullptr,                  QRect(8, 8, 71, 71),     nullptr,                   0},
-    {Role::MaximumLabel,  Label,         "Label1",   "Максимальная высота:",   QRect(88, 8, 73, 25),    nullptr,                   NotOnTabChain, true},
-    {Role::MaximumBox,    TextBox,       "Text4",    nullptr,                  QRect(168, 8, 49, 19),   core::DefaultMaximumText,  7},
-    {Role::MinimumLabel,  Label,         "Label4",   "Минимальная высота",     QRect(88, 32, 73, 25),   nullptr,                   NotOnTabChain, true},
-    {Role::MinimumBox,    TextBox,       "Text1",    nullptr,                  QRect(168, 32, 49, 19),  core::DefaultMinimumText,  1},
-    {Role::WidthLabel,    Label,         "Label2",   "Ширина:",                QRect(88, 64, 73, 17),   nullptr,                   NotOnTabChain},
-    {Role::WidthBox,      TextBox,       "Text2",    nullptr,                  QRect(168, 56, 49, 19),  core::DefaultWidthText,    2},
-    {Role::LengthLabel,   Label,         "Label3",   "Длина:",                 QRect(88, 80, 73, 17),   nullptr,                   NotOnTabChain},
-    {Role::LengthBox,     TextBox,       "Text3",    nullptr,                  QRect(168, 80, 49, 19),  core::DefaultLengthText,   3},
-    {Role::OpenButton,    PictureButton, "Command1", nullptr,                  QRect(224, 8, 25, 25),   nullptr,                   4, false, OpenFolderPicture},
-    {Role::SaveButton,    PictureButton, "Command2", nullptr,                  QRect(224, 40, 25, 25),  nullptr,                   5, false, FloppyDiskPicture},
-    {Role::PreviewButton, PictureButton, "Command3", nullptr,                  QRect(224, 72, 25, 25),  nullptr,                   6, false, HeadPicture},
+    // role                 kind            name        caption                   geometry                 default text
+    // tab  wraps  picture
+    {Role::MapSurface, MapSurface, "P1", nullptr, QRect(8, 8, 71, 71), nullptr, 0},
+    {Role::MaximumLabel, Label, "Label1", "Максимальная высота:", QRect(88, 8, 73, 25), nullptr, NotOnTabChain, true},
+    {Role::MaximumBox, TextBox, "Text4", nullptr, QRect(168, 8, 49, 19), core::DefaultMaximumText, 7},
+    {Role::MinimumLabel, Label, "Label4", "Минимальная высота", QRect(88, 32, 73, 25), nullptr, NotOnTabChain, true},
+    {Role::MinimumBox, TextBox, "Text1", nullptr, QRect(168, 32, 49, 19), core::DefaultMinimumText, 1},
+    {Role::WidthLabel, Label, "Label2", "Ширина:", QRect(88, 64, 73, 17), nullptr, NotOnTabChain},
+    {Role::WidthBox, TextBox, "Text2", nullptr, QRect(168, 56, 49, 19), core::DefaultWidthText, 2},
+    {Role::LengthLabel, Label, "Label3", "Длина:", QRect(88, 80, 73, 17), nullptr, NotOnTabChain},
+    {Role::LengthBox, TextBox, "Text3", nullptr, QRect(168, 80, 49, 19), core::DefaultLengthText, 3},
+    {Role::OpenButton, PictureButton, "Command1", nullptr, QRect(224, 8, 25, 25), nullptr, 4, false, OpenFolderPicture},
+    {Role::SaveButton, PictureButton, "Command2", nullptr, QRect(224, 40, 25, 25), nullptr, 5, false,
+        FloppyDiskPicture},
+    {Role::PreviewButton, PictureButton, "Command3", nullptr, QRect(224, 72, 25, 25), nullptr, 6, false, HeadPicture},
 };
 static_assert(std::size(Controls) == RoleCount, "one control per role");
 
@@ -48,10 +50,25 @@ const ControlEntry &ControlOf(Role role)
     return *found;
 }
 
-QString WindowTitle() { return QStringLiteral("Hillwright v1.0"); }
-QString MapFilter() { return QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp"); }
-QString NamePrompt() { return QStringLiteral("Введите имя матрицы"); }
-QString NameTitle() { return QStringLiteral("Сохраняем матрицу в каталог с программой"); }
-QString PreviewMessage() { return QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную"); }
+QString WindowTitle()
+{
+    return QStringLiteral("Hillwright v1.0");
+}
+QString MapFilter()
+{
+    return QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp");
+}
+QString NamePrompt()
+{
+    return QStringLiteral("Введите имя матрицы");
+}
+QString NameTitle()
+{
+    return QStringLiteral("Сохраняем матрицу в каталог с программой");
+}
+QString PreviewMessage()
+{
+    return QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную");
+}
 
 } // namespace ui

@@ -36,13 +36,13 @@ inline constexpr int NotOnTabChain = -1;
 struct ControlEntry {
     Role role;
     ControlKind kind;
-    const char *objectName;   // the described control name, e.g. "Text4"
-    const char *caption;      // a label's caption in UTF-8, else nullptr
-    QRect geometry;           // in the window, in pixels of a 96 dpi screen
-    const char *defaultText;  // a text box's starting text in UTF-8, else nullptr
-    int tabPosition;          // 0 for the first control Tab reaches, or NotOnTabChain
-    bool wraps = false;       // a label whose caption wraps onto a second line
-    QPixmap (*picture)() = nullptr;  // a button's picture
+    const char *objectName;         // the described control name, e.g. "Text4"
+    const char *caption;            // a label's caption in UTF-8, else nullptr
+    QRect geometry;                 // in the window, in pixels of a 96 dpi screen
+    const char *defaultText;        // a text box's starting text in UTF-8, else nullptr
+    int tabPosition;                // 0 for the first control Tab reaches, or NotOnTabChain
+    bool wraps = false;             // a label whose caption wraps onto a second line
+    QPixmap (*picture)() = nullptr; // a button's picture
 };
 
 // Returns the window's controls, one entry per role, in the order of their rows on the window.
@@ -52,10 +52,10 @@ std::span<const ControlEntry> WindowControls();
 const ControlEntry &ControlOf(Role role);
 
 // The texts the window shows besides its controls' captions.
-QString WindowTitle();           // the window's caption
-QString MapFilter();             // the open dialog's filter, "description|pattern"
-QString NamePrompt();            // the save command's prompt
-QString NameTitle();             // the title of that prompt
-QString PreviewMessage();        // what the preview command tells once temp.mtx is written
+QString WindowTitle();    // the window's caption
+QString MapFilter();      // the open dialog's filter, "description|pattern"
+QString NamePrompt();     // the save command's prompt
+QString NameTitle();      // the title of that prompt
+QString PreviewMessage(); // what the preview command tells once temp.mtx is written
 
 } // namespace ui

@@ -7,17 +7,17 @@
 
 namespace ui {
 
-std::optional<int> ParseWindowOptions(int argc, const char *const *argv, WindowOptions &options, std::ostream &out,
-                                      std::ostream &err)
+std::optional<int> ParseWindowOptions(
+    int argc, const char *const *argv, WindowOptions &options, std::ostream &out, std::ostream &err)
 {
     CLI::App app{"Hillwright: the window that turns a map picture into a height matrix file.\n"
                  "A MAP named here is opened at start as the open button opens a chosen file;\n"
                  "one that cannot be read as a picture is ignored.",
-                 "hillwright"};
+        "hillwright"};
     app.set_version_flag("--version", "hillwright 1.0");
     app.add_option("MAP", options.map, "Map picture (*.bmp) to show on the map surface at start");
     app.add_flag("--quit-when-shown", options.quitWhenShown,
-                 "End right after the window's first paint, so that start-up can be timed");
+        "End right after the window's first paint, so that start-up can be timed");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {

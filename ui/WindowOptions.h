@@ -9,18 +9,18 @@
 namespace ui {
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;  // no display, or a gradient that cannot be read
-inline constexpr int ExitUsage = 2;    // the command line itself is wrong
+inline constexpr int ExitFailure = 1; // no display, or a gradient that cannot be read
+inline constexpr int ExitUsage = 2;   // the command line itself is wrong
 
 struct WindowOptions {
-    std::string map;             // a map picture to open at start, or empty
-    bool quitWhenShown = false;  // end right after the window's first paint (start-up timing)
+    std::string map;            // a map picture to open at start, or empty
+    bool quitWhenShown = false; // end right after the window's first paint (start-up timing)
 };
 
 // Reads argv into options. Returns the exit code when the program should end at once: ExitOk
 // after --help or --version (their text written to out), ExitUsage after a usage error (the
 // message written to err); std::nullopt when the window should open.
-std::optional<int> ParseWindowOptions(int argc, const char *const *argv, WindowOptions &options, std::ostream &out,
-                                      std::ostream &err);
+std::optional<int> ParseWindowOptions(
+    int argc, const char *const *argv, WindowOptions &options, std::ostream &out, std::ostream &err);
 
 } // namespace ui

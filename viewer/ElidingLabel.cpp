@@ -40,8 +40,8 @@ void ElidingLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect area = contentsRect();
-    style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shownText(area.width()),
-                          foregroundRole());
+    style()->drawItemText(
+        &painter, area, int(alignment()), palette(), isEnabled(), shownText(area.width()), foregroundRole());
 }
 
 } // namespace viewer

@@ -28,8 +28,7 @@ constexpr int LargestSmoothSide = 8192;
 
 } // namespace
 
-HeightView::HeightView(QWidget *parent)
-    : QWidget(parent), m_matrix(std::make_unique<core::HeightMatrix>())
+HeightView::HeightView(QWidget *parent) : QWidget(parent), m_matrix(std::make_unique<core::HeightMatrix>())
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -60,7 +59,8 @@ QSize HeightView::framePixels() const
     return (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
 }
 
-// Once the view rests: the smooth picture, shown until the next change. Picking keeps reading the sharp frame, which shows the same cells.
+// Once the view rests: the smooth picture, shown until the next change. Picking keeps reading the sharp frame, which
+// shows the same cells.
 void HeightView::drawSmooth()
 {
     const QSize pixels = framePixels();
@@ -109,8 +109,8 @@ void HeightView::setExaggeration(double exaggeration)
 {
     if (!std::isfinite(exaggeration))
         return;
-    exaggeration = std::clamp(exaggeration, platform::TerrainLook::MinimumExaggeration,
-                              platform::TerrainLook::MaximumExaggeration);
+    exaggeration = std::clamp(
+        exaggeration, platform::TerrainLook::MinimumExaggeration, platform::TerrainLook::MaximumExaggeration);
     if (exaggeration == m_look.exaggeration)
         return;
     m_look.exaggeration = exaggeration;
@@ -214,7 +214,8 @@ QPoint HeightView::cellAt(QPoint pos)
     if (m_mode == Mode::Isometric) {
         const platform::TerrainFrame &frame = currentFrame();
         const qreal ratio = frame.image.devicePixelRatio();
-        return frame.cellAt(QPoint(static_cast<int>(std::floor(pos.x() * ratio)), static_cast<int>(std::floor(pos.y() * ratio))));
+        return frame.cellAt(
+            QPoint(static_cast<int>(std::floor(pos.x() * ratio)), static_cast<int>(std::floor(pos.y() * ratio))));
     }
     const QRect square = reliefRect();
     if (square.isEmpty() || !square.contains(pos))
@@ -282,7 +283,7 @@ void HeightView::paintHint(QPainter &painter, QSize size) const
     painter.fillRect(area, m_look.background);
     painter.setPen(QColor(200, 204, 210));
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                     tr("No matrix to show.\nOpen a .mtx file with File > Open, or drop one here."));
+        tr("No matrix to show.\nOpen a .mtx file with File > Open, or drop one here."));
 }
 
 void HeightView::paintRelief(QPainter &painter, QSize size) const
@@ -318,8 +319,9 @@ QImage HeightView::marksOver(const platform::TerrainFrame &frame) const
     for (int y = 0; y < marks.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(marks.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const std::int16_t cell = frame.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                                  static_cast<std::size_t>(x)];
+            const std::int16_t cell =
+                frame
+                    .cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             if (cell >= 0 && m_marked[static_cast<std::size_t>(cell)])
                 line[x] = tint;
         }
@@ -343,8 +345,8 @@ void HeightView::paintMarks(QPainter &painter, const QRect &square) const
         for (int x = 0; x < core::MatrixSide; ++x) {
             if (!m_marked[static_cast<std::size_t>(core::MatrixSide * y + x)])
                 continue;
-            const QRectF box(square.left() + x * cell + inset, square.top() + y * cell + inset, cell - 2 * inset,
-                             cell - 2 * inset);
+            const QRectF box(
+                square.left() + x * cell + inset, square.top() + y * cell + inset, cell - 2 * inset, cell - 2 * inset);
             painter.drawRect(box);
             painter.drawLine(box.topLeft(), box.bottomRight());
             painter.drawLine(box.topRight(), box.bottomLeft());
@@ -358,7 +360,7 @@ void HeightView::paintMarks(QPainter &painter, const QRect &square) const
 void HeightView::paintLegend(QPainter &painter, QSize size) const
 {
     if (size.width() < 160 || size.height() < 120)
-        return;  // too small a picture for it
+        return; // too small a picture for it
     const core::HeightStatistics stats = core::StatisticsOf(*m_matrix, core::ExportArea::Extent);
     const QFontMetrics metrics = painter.fontMetrics();
     const QString high = QString::number(stats.highest);
@@ -367,18 +369,21 @@ void HeightView::paintLegend(QPainter &painter, QSize size) const
     const int barWidth = 12;
     const int barHeight = std::clamp(size.height() / 3, 40, 160);
     const int margin = 8;
-    const QRect backdrop(size.width() - (textWidth + barWidth + 4 * margin), size.height() - (barHeight + 2 * margin + metrics.height()),
-                         textWidth + barWidth + 3 * margin, barHeight + metrics.height() + margin);
+    const QRect backdrop(size.width() - (textWidth + barWidth + 4 * margin),
+        size.height() - (barHeight + 2 * margin + metrics.height()), textWidth + barWidth + 3 * margin,
+        barHeight + metrics.height() + margin);
     if (backdrop.left() < 0 || backdrop.top() < 0)
-        return;  // too small a picture for it
+        return; // too small a picture for it
     painter.fillRect(backdrop, QColor(0, 0, 0, 150));
-    const QRect bar(backdrop.right() - margin - barWidth + 1, backdrop.top() + metrics.height() / 2 + margin / 2, barWidth, barHeight);
+    const QRect bar(backdrop.right() - margin - barWidth + 1, backdrop.top() + metrics.height() / 2 + margin / 2,
+        barWidth, barHeight);
     for (int row = 0; row < bar.height(); ++row) {
         const double t = bar.height() > 1 ? 1.0 - row / double(bar.height() - 1) : 1.0;
         painter.fillRect(QRect(bar.left(), bar.top() + row, bar.width(), 1), QColor(platform::ReliefRampColour(t)));
     }
     painter.setPen(QColor(230, 232, 236));
-    const QRect labels(backdrop.left() + margin, bar.top() - metrics.height() / 2, textWidth, bar.height() + metrics.height());
+    const QRect labels(
+        backdrop.left() + margin, bar.top() - metrics.height() / 2, textWidth, bar.height() + metrics.height());
     painter.drawText(labels, Qt::AlignRight | Qt::AlignTop, high);
     painter.drawText(labels, Qt::AlignRight | Qt::AlignBottom, low);
 }
@@ -395,7 +400,8 @@ void HeightView::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton ||
+        event->button() == Qt::MiddleButton) {
         m_dragButton = event->button();
         m_dragLast = event->position();
         event->accept();
@@ -451,16 +457,20 @@ void HeightView::keyPressEvent(QKeyEvent *event)
     const QPointF centre(width() / 2.0, height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Left:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(-PanStep, 0)) : m_camera.orbited(-AzimuthStep, 0));
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(-PanStep, 0))
+                      : m_camera.orbited(-AzimuthStep, 0));
         break;
     case Qt::Key_Right:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(PanStep, 0)) : m_camera.orbited(AzimuthStep, 0));
+        setCamera(
+            pan ? platform::PannedCamera(m_camera, projection, QPointF(PanStep, 0)) : m_camera.orbited(AzimuthStep, 0));
         break;
     case Qt::Key_Up:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, -PanStep)) : m_camera.orbited(0, ElevationStep));
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, -PanStep))
+                      : m_camera.orbited(0, ElevationStep));
         break;
     case Qt::Key_Down:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, PanStep)) : m_camera.orbited(0, -ElevationStep));
+        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, PanStep))
+                      : m_camera.orbited(0, -ElevationStep));
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:

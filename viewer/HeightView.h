@@ -24,7 +24,7 @@ public:
     static constexpr double AzimuthStep = 15.0;
     static constexpr double ElevationStep = 5.0;
     static constexpr double ZoomStep = 1.25;
-    static constexpr int PanStep = 40;  // pixels
+    static constexpr int PanStep = 40; // pixels
 
     explicit HeightView(QWidget *parent = nullptr);
     ~HeightView() override;
@@ -117,10 +117,10 @@ private:
     platform::TerrainLook m_look;
     platform::TerrainCamera m_camera;
     platform::TerrainCamera m_homeCamera;
-    QImage m_relief;  // one pixel per cell, drawn scaled without smoothing
-    platform::TerrainFrame m_frame;  // the 3D view at the widget's size, its memory reused by each redraw
-    bool m_frameCurrent = false;     // m_frame shows the current matrix, look and view
-    QImage m_smooth;                 // the same, antialiased, drawn once the view rests
+    QImage m_relief;                // one pixel per cell, drawn scaled without smoothing
+    platform::TerrainFrame m_frame; // the 3D view at the widget's size, its memory reused by each redraw
+    bool m_frameCurrent = false;    // m_frame shows the current matrix, look and view
+    QImage m_smooth;                // the same, antialiased, drawn once the view rests
     bool m_smoothCurrent = false;
     QTimer m_smoothTimer;
     std::vector<bool> m_marked;

@@ -17,8 +17,8 @@ namespace viewer {
 
 // How a map is converted: as "hillwright-cli convert MAP --gradient G --max ... --min ..." would.
 struct MapSettings {
-    std::string gradient;     // empty: gradient.pix in the program folder, created empty when missing
-    core::TextFields fields;  // the window's defaults unless given
+    std::string gradient;    // empty: gradient.pix in the program folder, created empty when missing
+    core::TextFields fields; // the window's defaults unless given
 };
 
 class MapSource final : public QObject {
@@ -50,7 +50,7 @@ private:
 
     MapSettings m_settings;
     std::unique_ptr<platform::ConvertedMap> m_map;
-    std::filesystem::path m_programGradient;  // empty until programGradient() first runs
+    std::filesystem::path m_programGradient; // empty until programGradient() first runs
 };
 
 } // namespace viewer

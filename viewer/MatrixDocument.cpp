@@ -131,7 +131,7 @@ void MatrixDocument::load(bool force)
         return;
     }
     if (!force && !m_lastReadFailed && m_hasMatrix && matrix == *m_matrix)
-        return;  // nothing new on disk
+        return; // nothing new on disk
     m_lastReadFailed = false;
     *m_matrix = matrix;
     m_hasMatrix = true;

@@ -70,7 +70,7 @@ private:
     QString m_error;
     bool m_lastReadFailed = false;
     QFileSystemWatcher m_watcher;
-    QTimer m_settle;  // lets a writer finish before reading after a change notice
+    QTimer m_settle; // lets a writer finish before reading after a change notice
     QTimer m_poll;
 };
 

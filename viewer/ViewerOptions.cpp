@@ -16,7 +16,8 @@ std::optional<int> parseSide(std::string_view text)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaximumPictureSide)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > MaximumPictureSide)
         return std::nullopt;
     return value;
 }
@@ -38,18 +39,18 @@ std::optional<PictureSize> ParsePictureSize(const std::string &text)
     return std::nullopt;
 }
 
-std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerOptions &options, std::ostream &out,
-                                      std::ostream &err)
+std::optional<int> ParseViewerOptions(
+    int argc, const char *const *argv, ViewerOptions &options, std::ostream &out, std::ostream &err)
 {
     CLI::App app{"Shows a height matrix file (.mtx), or a map picture converted as hillwright-cli convert would, and "
                  "follows its changes on disk.",
-                 "hillwright-view"};
+        "hillwright-view"};
     app.set_version_flag("--version", "hillwright-view 1.0");
     app.add_option("FILE", options.file,
-                   "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "
-                   "program folder");
+        "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "
+        "program folder");
     app.add_option("--gradient", options.gradient,
-                   "Gradient a map is converted with; default: gradient.pix in the program folder")
+           "Gradient a map is converted with; default: gradient.pix in the program folder")
         ->type_name("FILE");
     app.add_option("--max", options.fields.maximum, "Maximum height text a map is converted with")
         ->capture_default_str()
@@ -57,26 +58,33 @@ std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerO
     app.add_option("--min", options.fields.minimum, "Minimum height text a map is converted with")
         ->capture_default_str()
         ->type_name("T");
-    app.add_option("--width", options.fields.width, "Width text a map is converted with")->capture_default_str()->type_name("T");
+    app.add_option("--width", options.fields.width, "Width text a map is converted with")
+        ->capture_default_str()
+        ->type_name("T");
     app.add_option("--length", options.fields.length, "Length text a map is converted with")
         ->capture_default_str()
         ->type_name("T");
     app.add_flag("--3d", options.isometric, "Start in (or take the snapshot of) the 3D view");
-    app.add_option("--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
-    app.add_option("--elevation", options.elevation, "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)")
+    app.add_option(
+        "--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
+    app.add_option("--elevation", options.elevation,
+           "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)")
         ->check(CLI::Range(5.0, 89.0));
     auto *exaggeration = app.add_option("--exaggeration", options.exaggeration,
-                                        "Heights times this over their true scale, 0.1 to 50 (default 1)")
+                                "Heights times this over their true scale, 0.1 to 50 (default 1)")
                              ->check(CLI::Range(0.1, 50.0));
     app.add_option("--vertical-scale", options.exaggeration, "The same as --exaggeration")
         ->check(CLI::Range(0.1, 50.0))
         ->excludes(exaggeration);
-    app.add_option("--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")
+    app.add_option(
+           "--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")
         ->type_name("OUT.png");
     std::string size;
     app.add_option("--size", size, "Size of the snapshot, WxH pixels (default 800x600)")
         ->check(CLI::Validator(
-            [](const std::string &text) { return ParsePictureSize(text) ? std::string() : "expected WxH, each 1 to 8192"; },
+            [](const std::string &text) {
+                return ParsePictureSize(text) ? std::string() : "expected WxH, each 1 to 8192";
+            },
             ""))
         ->type_name("WxH");
     app.add_option("--grab", options.grab, "Save a picture of the whole window to this PNG file and quit")
@@ -90,8 +98,9 @@ std::optional<int> ParseViewerOptions(int argc, const char *const *argv, ViewerO
     if (!size.empty())
         options.size = *ParsePictureSize(size);
     // A range check lets "nan" through, since it compares false with both ends.
-    for (const auto &[name, value] : {std::pair{"--azimuth", options.azimuth}, std::pair{"--elevation", options.elevation},
-                                      std::pair{"--exaggeration or --vertical-scale", options.exaggeration}}) {
+    for (const auto &[name, value] :
+        {std::pair{"--azimuth", options.azimuth}, std::pair{"--elevation", options.elevation},
+            std::pair{"--exaggeration or --vertical-scale", options.exaggeration}}) {
         if (value && !std::isfinite(*value)) {
             err << name << ": " << *value << " is not a number\n";
             return ExitUsage;

@@ -44,15 +44,15 @@ constexpr int SliderSteps = 1000;
 double exaggerationAt(int position)
 {
     using platform::TerrainLook;
-    return TerrainLook::MinimumExaggeration
-        * std::pow(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration, position / double(SliderSteps));
+    return TerrainLook::MinimumExaggeration *
+        std::pow(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration, position / double(SliderSteps));
 }
 
 int positionOf(double exaggeration)
 {
     using platform::TerrainLook;
-    return static_cast<int>(std::lround(SliderSteps * std::log(exaggeration / TerrainLook::MinimumExaggeration)
-                                        / std::log(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration)));
+    return static_cast<int>(std::lround(SliderSteps * std::log(exaggeration / TerrainLook::MinimumExaggeration) /
+        std::log(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration)));
 }
 
 QString firstLocalFile(const QMimeData *mime)
@@ -180,7 +180,7 @@ void ViewerWindow::createToolBar()
     m_exaggerationBox->setToolTip(m_exaggerationSlider->toolTip());
     toolBar->addWidget(m_exaggerationBox);
     connect(m_exaggerationSlider, &QSlider::valueChanged, this,
-            [this](int position) { showExaggeration(exaggerationAt(position)); });
+        [this](int position) { showExaggeration(exaggerationAt(position)); });
     connect(m_exaggerationBox, &QDoubleSpinBox::valueChanged, this, &ViewerWindow::showExaggeration);
 
     addToolBarBreak();
@@ -239,7 +239,7 @@ void ViewerWindow::saveMatrix(const QString &path) const
     const QFileInfo followed(m_document->path());
     if (followed.exists() && QFileInfo(path).canonicalFilePath() == followed.canonicalFilePath())
         throw core::Error(core::ErrorNumber::FileAccess,
-                          "Cannot write " + target.string() + ": it is the file shown, which a matrix would replace");
+            "Cannot write " + target.string() + ": it is the file shown, which a matrix would replace");
     core::WriteMatrixFile(m_document->matrix(), target);
 }
 
@@ -247,9 +247,8 @@ void ViewerWindow::chooseMatrixToSave()
 {
     const QFileInfo followed(m_document->path());
     QString path = QFileDialog::getSaveFileName(this, tr("Save matrix as"),
-                                                followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() +
-                                                    QStringLiteral(".mtx"),
-                                                tr("Height matrices (*.mtx)"));
+        followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() + QStringLiteral(".mtx"),
+        tr("Height matrices (*.mtx)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -313,25 +312,25 @@ void ViewerWindow::saveImage(const QString &path, QSize size) const
 
 void ViewerWindow::chooseImageToSave()
 {
-    const QString start = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
-    QString path = QFileDialog::getSaveFileName(this, tr("Save image"), start + QStringLiteral("/view.png"),
-                                                tr("PNG pictures (*.png)"));
+    const QString start =
+        m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Save image"), start + QStringLiteral("/view.png"), tr("PNG pictures (*.png)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
     bool ok = false;
     const QString sizeText = QInputDialog::getText(this, tr("Save image"), tr("Size in pixels (width x height):"),
-                                                   QLineEdit::Normal,
-                                                   QStringLiteral("%1x%2").arg(m_view->width()).arg(m_view->height()), &ok);
+        QLineEdit::Normal, QStringLiteral("%1x%2").arg(m_view->width()).arg(m_view->height()), &ok);
     if (!ok)
         return;
     const auto size = ParsePictureSize(sizeText.trimmed().toStdString());
     if (!size) {
         QMessageBox::warning(this, tr("Save image"),
-                             tr("\"%1\" is not a size: give it as width x height, for example 1920x1080, each side 1 to %2.")
-                                 .arg(sizeText)
-                                 .arg(MaximumPictureSide));
+            tr("\"%1\" is not a size: give it as width x height, for example 1920x1080, each side 1 to %2.")
+                .arg(sizeText)
+                .arg(MaximumPictureSide));
         return;
     }
     try {
@@ -378,9 +377,9 @@ void ViewerWindow::dropEvent(QDropEvent *event)
 
 void ViewerWindow::chooseFile()
 {
-    const QString start = m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open height matrix or map"), start,
+    const QString start =
+        m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open height matrix or map"), start,
         tr("Height matrices and maps (*.mtx *.bmp *.png *.gif *.jpg *.jpeg);;Height matrices (*.mtx);;All files (*)"));
     if (!path.isEmpty())
         openFile(path);
@@ -413,9 +412,9 @@ void ViewerWindow::showMatrixStatus()
                          .arg(stats.highest);
     if (const platform::ConvertedMap *map = m_mapSource->map()) {
         status += ElidingLabel::FieldSeparator +
-                  (map->unmatchedCells == 0   ? tr("no unmatched cells")
-                   : map->unmatchedCells == 1 ? tr("1 unmatched cell")
-                                              : tr("%1 unmatched cells").arg(map->unmatchedCells));
+            (map->unmatchedCells == 0          ? tr("no unmatched cells")
+                    : map->unmatchedCells == 1 ? tr("1 unmatched cell")
+                                               : tr("%1 unmatched cells").arg(map->unmatchedCells));
     }
     if (platform::CellSizeOf(matrix).fallback)
         status += ElidingLabel::FieldSeparator + tr("Width or Length not above 0: the 3D view takes 1 unit a cell");
@@ -449,9 +448,9 @@ void ViewerWindow::showCursor(int x, int y)
         const QString colour = QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
         const std::int16_t index = map->indices[i];
         text += QStringLiteral("   ") + colour + QLatin1Char(' ') +
-                (index == platform::UnmatchedCell ? tr("no match")
-                 : index == platform::OutsideMap  ? tr("outside the map")
-                                                  : tr("index %1").arg(index));
+            (index == platform::UnmatchedCell       ? tr("no match")
+                    : index == platform::OutsideMap ? tr("outside the map")
+                                                    : tr("index %1").arg(index));
     }
     m_cursorStatus->setText(text);
 }
@@ -459,8 +458,8 @@ void ViewerWindow::showCursor(int x, int y)
 void ViewerWindow::updateTitle()
 {
     const QString path = m_document->path();
-    setWindowTitle(path.isEmpty() ? tr("Hillwright viewer")
-                                  : tr("%1 - Hillwright viewer").arg(QFileInfo(path).fileName()));
+    setWindowTitle(
+        path.isEmpty() ? tr("Hillwright viewer") : tr("%1 - Hillwright viewer").arg(QFileInfo(path).fileName()));
     setWindowFilePath(path);
 }
 

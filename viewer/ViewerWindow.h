@@ -85,7 +85,7 @@ private:
     MapSource *m_mapSource = nullptr;
     QAction *m_unmatchedAction = nullptr;
     QAction *m_saveMatrixAction = nullptr;
-    int m_shownUnmatched = 0;  // the unmatched cells of the map last shown, 0 for a matrix
+    int m_shownUnmatched = 0; // the unmatched cells of the map last shown, 0 for a matrix
     HeightView *m_view = nullptr;
     QLabel *m_message = nullptr;
     ElidingLabel *m_matrixStatus = nullptr;

@@ -74,7 +74,8 @@ int main(int argc, char **argv)
     if (snapshot) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else if (!platform::DisplayAvailable()) {
-        std::fprintf(stderr, "hillwright-view: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        std::fprintf(
+            stderr, "hillwright-view: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return viewer::ExitFailure;
     }
 

@@ -54,8 +54,8 @@ int main(int argc, char **argv)
         window.installEventFilter(&quitter);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
-                                               screen->availableGeometry()));
+        window.setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->availableGeometry()));
     window.show();
     return QApplication::exec();
 }

@@ -58,7 +58,7 @@ InputAnswer QtToolkit::inputBox(const QString &prompt, const QString &title, QWi
 void QtToolkit::messageBox(const QString &text, QWidget *parent, const QString &title)
 {
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QString::fromUtf8(ApplicationTitle) : title, text,
-                    QMessageBox::Ok, parent);
+        QMessageBox::Ok, parent);
     box.exec();
 }
 

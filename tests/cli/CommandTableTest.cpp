@@ -21,15 +21,17 @@ using clitest::runCli;
 
 namespace {
 
-bool mentions(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool mentions(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // The first word of each indented line after the line "heading" up to the next blank line.
 std::vector<std::string> listedUnder(const std::string &text, const std::string &heading)
 {
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line) && line != heading) {
-    }
+    while (std::getline(lines, line) && line != heading) {}
     std::vector<std::string> words;
     while (std::getline(lines, line) && line.starts_with("  ")) {
         std::istringstream words_(line);
@@ -149,20 +151,24 @@ TEST_F(ExportTableTest, EachExtensionInAnyCaseWritesItsOwnFormatsBytes)
             for (const bool upper : {false, true}) {
                 std::string name = "out." + extension;
                 if (upper)
-                    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
+                    std::transform(
+                        name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
                 const auto result = runCli({"export", m_matrix.string(), "-o", path(name).string()});
                 ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
                 const auto bytes = readBytes(path(name));
-                EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-                          expected)
+                EXPECT_EQ(
+                    QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+                    expected)
                     << name;
             }
         }
         // --format names the format whatever the extension.
-        const auto named = runCli({"export", m_matrix.string(), "-o", path("named.dat").string(), "--format", format.name});
+        const auto named =
+            runCli({"export", m_matrix.string(), "-o", path("named.dat").string(), "--format", format.name});
         ASSERT_EQ(named.exitCode, 0) << named.err;
         const auto bytes = readBytes(path("named.dat"));
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())), expected)
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())), expected)
             << format.name;
     }
 }
@@ -174,10 +180,14 @@ TEST_F(ExportTableTest, CellSizeErrorsSayWhatIsWrongInAFewWords)
         std::string message;
     };
     const Case cases[] = {
-        {"0", "--cellsize: must be greater than 0"},   {"-1", "--cellsize: must be greater than 0"},
-        {"-0", "--cellsize: must be greater than 0"},  {"nan", "--cellsize: must be finite"},
-        {"inf", "--cellsize: must be finite"},         {"1e999", "--cellsize: must be finite"},
-        {"abc", "--cellsize: must be a number"},       {"2x", "--cellsize: must be a number"},
+        {"0", "--cellsize: must be greater than 0"},
+        {"-1", "--cellsize: must be greater than 0"},
+        {"-0", "--cellsize: must be greater than 0"},
+        {"nan", "--cellsize: must be finite"},
+        {"inf", "--cellsize: must be finite"},
+        {"1e999", "--cellsize: must be finite"},
+        {"abc", "--cellsize: must be a number"},
+        {"2x", "--cellsize: must be a number"},
     };
     for (const Case &c : cases) {
         const auto result = runCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--cellsize", c.value});

@@ -34,8 +34,8 @@ protected:
     fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
 
     // Saves a width x height BMP whose pixel (x, y) is colour(x, y) as 0xRRGGBB; returns its path.
-    std::string saveMap(const std::string &name, int width, int height,
-                        const std::function<QRgb(int, int)> &colour) const
+    std::string saveMap(
+        const std::string &name, int width, int height, const std::function<QRgb(int, int)> &colour) const
     {
         return testsupport::WriteMap(QString::fromStdString(path(name).string()), width, height, colour).toStdString();
     }
@@ -56,7 +56,7 @@ std::int32_t cellOf(const std::vector<unsigned char> &file, int x, int y)
 {
     const std::size_t at = 16 + 4 * std::size_t(71 * y + x);
     return std::int32_t(std::uint32_t(file.at(at)) | std::uint32_t(file.at(at + 1)) << 8 |
-                        std::uint32_t(file.at(at + 2)) << 16 | std::uint32_t(file.at(at + 3)) << 24);
+        std::uint32_t(file.at(at + 2)) << 16 | std::uint32_t(file.at(at + 3)) << 24);
 }
 
 TEST_F(ConvertTest, ExampleMapsConvertToHeightsThatRiseWithBrightness)
@@ -68,7 +68,7 @@ TEST_F(ConvertTest, ExampleMapsConvertToHeightsThatRiseWithBrightness)
         const fs::path output = path(name + ".mtx");
         const auto result = runCli({"convert", map.string(), "-o", output.string(), "--gradient", Gradient});
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.out, "");  // quiet on success
+        EXPECT_EQ(result.out, ""); // quiet on success
         EXPECT_EQ(result.err, "");
 
         const auto file = readBytes(output);
@@ -106,12 +106,20 @@ TEST_F(ConvertTest, ColoursMatchTheGradientBitForBit)
     const auto result = runCli({"convert", map, "--min", "5", "--gradient", gradient.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto file = readBytes(path("colours.mtx"));
-    EXPECT_EQ(file, buildInProcess(map, [] { core::TextFields f; f.minimum = "5"; return f; }(), gradient));
+    EXPECT_EQ(file,
+        buildInProcess(
+            map,
+            [] {
+                core::TextFields f;
+                f.minimum = "5";
+                return f;
+            }(),
+            gradient));
     // Span 300 - 5 over largest index 2: step 147.
     EXPECT_EQ(cellOf(file, 0, 0), 5);
     EXPECT_EQ(cellOf(file, 1, 0), 5 + 147);
     EXPECT_EQ(cellOf(file, 2, 0), 5 + 2 * 147);
-    EXPECT_EQ(cellOf(file, 3, 0), 0);  // green is not in the gradient: its cell keeps 0
+    EXPECT_EQ(cellOf(file, 3, 0), 0); // green is not in the gradient: its cell keeps 0
 }
 
 TEST_F(ConvertTest, ExamplesAreOfTheirAdvertisedKind)
@@ -120,8 +128,8 @@ TEST_F(ConvertTest, ExamplesAreOfTheirAdvertisedKind)
     const auto ridge = readBytes(clitest::exampleMap("ridge.bmp"));
     ASSERT_GT(hill.size(), 30u);
     ASSERT_GT(ridge.size(), 30u);
-    EXPECT_EQ(hill[28], 8);    // bits per pixel: palette
-    EXPECT_EQ(ridge[28], 24);  // bits per pixel: true colour
+    EXPECT_EQ(hill[28], 8);   // bits per pixel: palette
+    EXPECT_EQ(ridge[28], 24); // bits per pixel: true colour
     for (const auto *name : {"hill.bmp", "ridge.bmp"}) {
         const QImage picture(QString::fromStdString(clitest::exampleMap(name).string()));
         EXPECT_EQ(picture.size(), QSize(71, 71)) << name;
@@ -139,7 +147,7 @@ TEST_F(ConvertTest, OutputGoesBesideTheMapOrIntoTheNamedFolder)
 
     fs::create_directory(path("out"));
     const auto intoFolder = runCli({"convert", path("a.bmp").string(), path("b.map.bmp").string(), "-o",
-                                    path("out").string(), "--gradient", Gradient, "-v"});
+        path("out").string(), "--gradient", Gradient, "-v"});
     ASSERT_EQ(intoFolder.exitCode, 0) << intoFolder.err;
     EXPECT_EQ(readBytes(path("out/a.mtx")), readBytes(path("a.mtx")));
     EXPECT_EQ(readBytes(path("out/b.map.mtx")), readBytes(path("b.map.mtx")));
@@ -159,12 +167,17 @@ TEST_F(ConvertTest, EveryMapStartsFromAFreshMatrixAndFreshTexts)
     const std::string big = saveSlope("big.bmp");
     const std::string small = saveMap("small.bmp", 10, 10, [](int, int) { return qRgb(200, 200, 200); });
     fs::create_directory(path("out"));
-    const auto result = runCli({"convert", big, small, "-o", path("out").string(), "--min=-50", "--gradient", Gradient});
+    const auto result =
+        runCli({"convert", big, small, "-o", path("out").string(), "--min=-50", "--gradient", Gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Alone or after a bigger map: the same bytes; nothing of the big map's heights remains.
     const auto afterBig = readBytes(path("out/small.mtx"));
-    EXPECT_EQ(afterBig, buildInProcess(small, [] { core::TextFields f; f.minimum = "-50"; return f; }()));
-    EXPECT_EQ(cellOf(afterBig, 9, 9), 50 + 200);  // -50 is read as 50
+    EXPECT_EQ(afterBig, buildInProcess(small, [] {
+        core::TextFields f;
+        f.minimum = "-50";
+        return f;
+    }()));
+    EXPECT_EQ(cellOf(afterBig, 9, 9), 50 + 200); // -50 is read as 50
     EXPECT_EQ(cellOf(afterBig, 10, 10), 0);
     EXPECT_EQ(cellOf(afterBig, 70, 70), 0);
 }
@@ -180,18 +193,18 @@ TEST_F(ConvertTest, NegativeTextsWorkWithAndWithoutEquals)
         return readBytes(path(out));
     };
     const auto positive = convert({"--max", "600"}, "positive.mtx");
-    EXPECT_EQ(cellOf(positive, 70, 70), 510);  // step 600 / 255 = 2
+    EXPECT_EQ(cellOf(positive, 70, 70), 510); // step 600 / 255 = 2
     EXPECT_EQ(convert({"--max=-600"}, "equals.mtx"), positive);
     EXPECT_EQ(convert({"--max", "-600"}, "spaced.mtx"), positive);
     EXPECT_EQ(convert({"--max", "-600", "--min", "-0", "--width", "2000.5", "--length=-7"}, "texts.mtx"),
-              buildInProcess(map, [] {
-                  core::TextFields f;
-                  f.maximum = "-600";
-                  f.minimum = "-0";
-                  f.width = "2000.5";
-                  f.length = "-7";
-                  return f;
-              }()));
+        buildInProcess(map, [] {
+            core::TextFields f;
+            f.maximum = "-600";
+            f.minimum = "-0";
+            f.width = "2000.5";
+            f.length = "-7";
+            return f;
+        }()));
 }
 
 // A map that fails leaves its output as it was: not created when missing, untouched when present.
@@ -254,9 +267,10 @@ TEST_F(ConvertTest, SeveralMapsGoOnPastBadOnes)
     fs::create_directory(path("out"));
     const auto result = runCli(args, path(""));
     EXPECT_EQ(result.exitCode, 1);
-    std::string errors = result.err;  // the lines without the loader's own reasons
+    std::string errors = result.err; // the lines without the loader's own reasons
     std::string shortened;
-    for (std::string::size_type start = 0, end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::string::size_type start = 0, end; (end = errors.find('\n', start)) != std::string::npos;
+         start = end + 1) {
         const std::string line = errors.substr(start, end - start);
         shortened += line.substr(0, line.find("picture") + 7);
     }
@@ -277,8 +291,8 @@ TEST_F(ConvertTest, TwoMapsOfOneNameDoNotOverwriteEachOther)
     fs::create_directories(path("out"));
     saveSlope("north/hill.bmp");
     saveMap("south/hill.bmp", 71, 71, [](int, int) { return qRgb(9, 9, 9); });
-    const auto result = runCli({"convert", "north/hill.bmp", "south/hill.bmp", "-o", "out", "--gradient", Gradient},
-                               path(""));
+    const auto result =
+        runCli({"convert", "north/hill.bmp", "south/hill.bmp", "-o", "out", "--gradient", Gradient}, path(""));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("south/hill.bmp: the output out/hill.mtx was already written"), std::string::npos)
         << result.err;
@@ -330,7 +344,8 @@ TEST_F(ConvertTest, DefaultGradientLivesBesideTheProgram)
     fs::create_directory(path("program"));
     const fs::path program = path("program/hillwright-cli");
     fs::copy_file(HILLWRIGHT_CLI, program);
-    const std::string map = saveMap("bw.bmp", 71, 71, [](int x, int) { return x < 35 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); });
+    const std::string map =
+        saveMap("bw.bmp", 71, 71, [](int x, int) { return x < 35 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); });
 
     // No gradient.pix: an empty one appears and the table is all black, so only black matches.
     auto result = clitest::runProgram(program, {"convert", map, "--min", "7"});

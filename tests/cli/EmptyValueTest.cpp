@@ -51,92 +51,94 @@ protected:
 TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
 {
     struct Case {
-        std::vector<std::string> args;  // the word after "--opt=" ("later", "-o") is never its value
+        std::vector<std::string> args; // the word after "--opt=" ("later", "-o") is never its value
         int exitCode;
-        std::string message;  // a part of stderr
+        std::string message; // a part of stderr
     };
     const std::string numberText = "text \"\" is not a number";
     const std::string noFile = ": names no file";
     const std::string noValue = ": takes no value";
     const std::map<std::string, std::vector<Case>> cases = {
         {"convert",
-         {
-             {{"convert", "hill.bmp", "--max=", "later"}, 1, "maximum height " + numberText},
-             {{"convert", "hill.bmp", "--min=", "later"}, 1, "minimum height " + numberText},
-             {{"convert", "hill.bmp", "--width=", "later"}, 1, "width " + numberText},
-             {{"convert", "hill.bmp", "--length=", "later"}, 1, "length " + numberText},
-             {{"convert", "hill.bmp", "--output=", "later"}, 2, "--output" + noFile},
-             {{"convert", "hill.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
-             {{"convert", "hill.bmp", "--verbose=", "later"}, 2, "--verbose" + noValue},
-             {{"convert", "hill.bmp", "--watch=", "later"}, 2, "--watch" + noValue},
-             {{"convert", "hill.bmp", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"convert", "hill.bmp", "--max=", "later"}, 1, "maximum height " + numberText},
+                {{"convert", "hill.bmp", "--min=", "later"}, 1, "minimum height " + numberText},
+                {{"convert", "hill.bmp", "--width=", "later"}, 1, "width " + numberText},
+                {{"convert", "hill.bmp", "--length=", "later"}, 1, "length " + numberText},
+                {{"convert", "hill.bmp", "--output=", "later"}, 2, "--output" + noFile},
+                {{"convert", "hill.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+                {{"convert", "hill.bmp", "--verbose=", "later"}, 2, "--verbose" + noValue},
+                {{"convert", "hill.bmp", "--watch=", "later"}, 2, "--watch" + noValue},
+                {{"convert", "hill.bmp", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"export",
-         {
-             {{"export", "hill.mtx", "--output=", "later"}, 2, "--output" + noFile},
-             {{"export", "hill.mtx", "-o", "x.asc", "--format=", "later"}, 2, "--format"},
-             {{"export", "hill.mtx", "-o", "x.asc", "--cellsize=", "later"}, 2, "--cellsize: must be a number"},
-             {{"export", "hill.mtx", "-o", "x.asc", "--full=", "later"}, 2, "--full" + noValue},
-             {{"export", "hill.mtx", "-o", "x.asc", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"export", "hill.mtx", "--output=", "later"}, 2, "--output" + noFile},
+                {{"export", "hill.mtx", "-o", "x.asc", "--format=", "later"}, 2, "--format"},
+                {{"export", "hill.mtx", "-o", "x.asc", "--cellsize=", "later"}, 2, "--cellsize: must be a number"},
+                {{"export", "hill.mtx", "-o", "x.asc", "--full=", "later"}, 2, "--full" + noValue},
+                {{"export", "hill.mtx", "-o", "x.asc", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"gradient",
-         {
-             {{"gradient", "--grey", "--output=", "later"}, 2, "--output" + noFile},
-             {{"gradient", "--ramp=", "-o", "new.pix"}, 2, "--ramp: \"\" is not a colour"},
-             {{"gradient", "-o", "new.pix", "--from=", "later"}, 2, "--from" + noFile},
-             {{"gradient", "-o", "new.png", "--show=", "later"}, 2, "--show" + noFile},
-             {{"gradient", "-o", "new.pix", "--grey=", "later"}, 2, "--grey" + noValue},
-             {{"gradient", "-o", "new.pix", "--grey", "--force=", "later"}, 2, "--force" + noValue},
-             {{"gradient", "-o", "new.pix", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"gradient", "--grey", "--output=", "later"}, 2, "--output" + noFile},
+                {{"gradient", "--ramp=", "-o", "new.pix"}, 2, "--ramp: \"\" is not a colour"},
+                {{"gradient", "-o", "new.pix", "--from=", "later"}, 2, "--from" + noFile},
+                {{"gradient", "-o", "new.png", "--show=", "later"}, 2, "--show" + noFile},
+                {{"gradient", "-o", "new.pix", "--grey=", "later"}, 2, "--grey" + noValue},
+                {{"gradient", "-o", "new.pix", "--grey", "--force=", "later"}, 2, "--force" + noValue},
+                {{"gradient", "-o", "new.pix", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"inspect",
-         {
-             {{"inspect", "hill.bmp", "--gradient", "g.pix", "--audit=", "later"}, 2, "--audit" + noFile},
-             {{"inspect", "hill.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
-             {{"inspect", "hill.bmp", "--gradient", "g.pix", "--pixels=", "later"}, 2, "--pixels" + noValue},
-             {{"inspect", "hill.bmp", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"inspect", "hill.bmp", "--gradient", "g.pix", "--audit=", "later"}, 2, "--audit" + noFile},
+                {{"inspect", "hill.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+                {{"inspect", "hill.bmp", "--gradient", "g.pix", "--pixels=", "later"}, 2, "--pixels" + noValue},
+                {{"inspect", "hill.bmp", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"info",
-         {
-             {{"info", "hill.mtx", "--json=", "later"}, 2, "--json" + noValue},
-             {{"info", "hill.mtx", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"info", "hill.mtx", "--json=", "later"}, 2, "--json" + noValue},
+                {{"info", "hill.mtx", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"palette",
-         {
-             {{"palette", "g.pix", "--output=", "later"}, 2, "--output" + noFile},
-             {{"palette", "-o", "p.gpl", "--max=", "g.pix"}, 1, "maximum height " + numberText},
-             {{"palette", "-o", "p.gpl", "--min=", "g.pix"}, 1, "minimum height " + numberText},
-             {{"palette", "g.pix", "-o", "p.gpl", "--force=", "later"}, 2, "--force" + noValue},
-             {{"palette", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"palette", "g.pix", "--output=", "later"}, 2, "--output" + noFile},
+                {{"palette", "-o", "p.gpl", "--max=", "g.pix"}, 1, "maximum height " + numberText},
+                {{"palette", "-o", "p.gpl", "--min=", "g.pix"}, 1, "minimum height " + numberText},
+                {{"palette", "g.pix", "-o", "p.gpl", "--force=", "later"}, 2, "--force" + noValue},
+                {{"palette", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"template",
-         {
-             {{"template", "--output=", "later"}, 2, "--output" + noFile},
-             {{"template", "-o", "t.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
-             {{"template", "-o", "t.bmp", "--fill=", "later"}, 2, "--fill"},
-             {{"template", "-o", "t.bmp", "--size=", "--force"}, 2, "--size: \"\" is not"},
-             {{"template", "-o", "t.bmp", "--force=", "later"}, 2, "--force" + noValue},
-             {{"template", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"template", "--output=", "later"}, 2, "--output" + noFile},
+                {{"template", "-o", "t.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+                {{"template", "-o", "t.bmp", "--fill=", "later"}, 2, "--fill"},
+                {{"template", "-o", "t.bmp", "--size=", "--force"}, 2, "--size: \"\" is not"},
+                {{"template", "-o", "t.bmp", "--force=", "later"}, 2, "--force" + noValue},
+                {{"template", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"snap",
-         {
-             {{"snap", "hill.bmp", "--output=", "later"}, 2, "--output" + noFile},
-             {{"snap", "hill.bmp", "-o", "s.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
-             {{"snap", "hill.bmp", "-o", "s.bmp", "--metric=", "later"}, 2, "--metric"},
-             {{"snap", "hill.bmp", "-o", "s.bmp", "--max-distance=", "later"}, 2, "--max-distance"},
-             {{"snap", "hill.bmp", "-o", "s.bmp", "--force=", "later"}, 2, "--force" + noValue},
-             {{"snap", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"snap", "hill.bmp", "--output=", "later"}, 2, "--output" + noFile},
+                {{"snap", "hill.bmp", "-o", "s.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+                {{"snap", "hill.bmp", "-o", "s.bmp", "--metric=", "later"}, 2, "--metric"},
+                {{"snap", "hill.bmp", "-o", "s.bmp", "--max-distance=", "later"}, 2, "--max-distance"},
+                {{"snap", "hill.bmp", "-o", "s.bmp", "--force=", "later"}, 2, "--force" + noValue},
+                {{"snap", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"paint",
-         {
-             {{"paint", "hill.mtx", "--output=", "later"}, 2, "--output" + noFile},
-             {{"paint", "hill.mtx", "-o", "p.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
-             {{"paint", "-o", "p.bmp", "--gradient", "g.pix", "--max=", "hill.mtx"}, 1, "maximum height " + numberText},
-             {{"paint", "-o", "p.bmp", "--gradient", "g.pix", "--min=", "hill.mtx"}, 1, "minimum height " + numberText},
-             {{"paint", "hill.mtx", "-o", "p.bmp", "--mode=", "later"}, 2, "--mode"},
-             {{"paint", "hill.mtx", "-o", "p.bmp", "--force=", "later"}, 2, "--force" + noValue},
-             {{"paint", "--help=", "later"}, 2, "--help" + noValue},
-         }},
+            {
+                {{"paint", "hill.mtx", "--output=", "later"}, 2, "--output" + noFile},
+                {{"paint", "hill.mtx", "-o", "p.bmp", "--gradient=", "later"}, 2, "--gradient" + noFile},
+                {{"paint", "-o", "p.bmp", "--gradient", "g.pix", "--max=", "hill.mtx"}, 1,
+                    "maximum height " + numberText},
+                {{"paint", "-o", "p.bmp", "--gradient", "g.pix", "--min=", "hill.mtx"}, 1,
+                    "minimum height " + numberText},
+                {{"paint", "hill.mtx", "-o", "p.bmp", "--mode=", "later"}, 2, "--mode"},
+                {{"paint", "hill.mtx", "-o", "p.bmp", "--force=", "later"}, 2, "--force" + noValue},
+                {{"paint", "--help=", "later"}, 2, "--help" + noValue},
+            }},
         {"help", {{{"help", "--help=", "later"}, 2, "--help" + noValue}}},
     };
 

@@ -51,7 +51,10 @@ public:
     bool available() const { return m_mounted; }
     const std::string &why() const { return m_why; }
     fs::path path() const { return m_dir.path().toStdString(); }
-    bool makeReadOnly() { return ::mount("tmpfs", path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, m_options.c_str()) == 0; }
+    bool makeReadOnly()
+    {
+        return ::mount("tmpfs", path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, m_options.c_str()) == 0;
+    }
 
     // Takes all the room that is left with one file.
     void fill()
@@ -59,8 +62,7 @@ public:
         const int fd = ::open((path() / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
         const std::vector<char> block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         ::close(fd);
     }
 
@@ -79,7 +81,10 @@ std::set<std::string> namesIn(const fs::path &folder)
     return names;
 }
 
-bool mentions(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool mentions(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 class FaultTest : public ::testing::Test {
 protected:
@@ -104,7 +109,8 @@ TEST_F(FaultTest, FullDiskFailsEveryMatrixAndKeepsTheOldOne)
     if (!disk.available())
         GTEST_SKIP() << disk.why();
     const auto hillDefault = reference(Hill);
-    ASSERT_EQ(runCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
+    ASSERT_EQ(
+        runCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
     disk.fill();
 
     // Every matrix is written to a new file before it replaces the old one: with no room left,
@@ -160,13 +166,13 @@ TEST_F(FaultTest, ReadOnlyFolderFailsItsMapWhileTheOthersConvert)
         fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     }
 
-    const auto result = runCli({"convert", (locked / "hill.bmp").string(), path("open/ridge.bmp").string(),
-                                "--gradient", Gradient});
+    const auto result =
+        runCli({"convert", (locked / "hill.bmp").string(), path("open/ridge.bmp").string(), "--gradient", Gradient});
     if (!root)
         fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(mentions(result.err, "hill.bmp") &&
-                mentions(result.err, root ? "Read-only file system" : "Permission denied"))
+    EXPECT_TRUE(
+        mentions(result.err, "hill.bmp") && mentions(result.err, root ? "Read-only file system" : "Permission denied"))
         << result.err;
     EXPECT_EQ(readBytes(locked / "hill.mtx"), before);
     EXPECT_EQ(readBytes(path("open/ridge.mtx")), reference(Ridge));

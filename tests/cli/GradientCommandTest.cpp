@@ -26,7 +26,10 @@ namespace {
 
 using Entries = std::array<std::int32_t, core::GradientEntries>;
 
-std::int32_t rgb(int r, int g, int b) { return testsupport::ColourOf(qRgb(r, g, b)); }
+std::int32_t rgb(int r, int g, int b)
+{
+    return testsupport::ColourOf(qRgb(r, g, b));
+}
 
 Entries entriesOf(const std::function<std::int32_t(int)> &entry)
 {
@@ -37,7 +40,10 @@ Entries entriesOf(const std::function<std::int32_t(int)> &entry)
 }
 
 // The distinct colours of the test strip: red k, green 255 - k, blue 7k mod 256; none magenta.
-QRgb stripColour(int k) { return qRgb(k, 255 - k, (7 * k) % 256); }
+QRgb stripColour(int k)
+{
+    return qRgb(k, 255 - k, (7 * k) % 256);
+}
 
 class GradientCommandTest : public ::testing::Test {
 protected:
@@ -74,7 +80,7 @@ TEST_F(GradientCommandTest, GreyAndRampsGiveTheExpectedEntries)
     EXPECT_EQ(make({"--ramp", "FF0000:0000ff"}), entriesOf([](int k) { return rgb(255 - k, 0, k); }));
     // Nearest rounding: 127/255 of the way is 0.498 (0), 128/255 is 0.502 (1).
     EXPECT_EQ(make({"--ramp", "#000000:#010203"}),
-              entriesOf([](int k) { return rgb((k + 127) / 255, (2 * k + 127) / 255, (3 * k + 127) / 255); }));
+        entriesOf([](int k) { return rgb((k + 127) / 255, (2 * k + 127) / 255, (3 * k + 127) / 255); }));
 
     // Three stops: the middle one lies half-way between entries 127 and 128.
     const Entries three = make({"--ramp", "#ff0000:#00ff00:#0000ff"});
@@ -87,11 +93,13 @@ TEST_F(GradientCommandTest, GreyAndRampsGiveTheExpectedEntries)
 TEST_F(GradientCommandTest, FromTakesTheFirstRowOfAPicture)
 {
     // Row 1 differs from row 0, and pixels past 256 are not used.
-    const std::string wide = saveImage("wide.bmp", 300, 2, [](int x, int y) { return y == 0 ? stripColour(x % 256) : qRgb(9, 9, 9); });
+    const std::string wide =
+        saveImage("wide.bmp", 300, 2, [](int x, int y) { return y == 0 ? stripColour(x % 256) : qRgb(9, 9, 9); });
     EXPECT_EQ(make({"--from", wide}), entriesOf([](int k) { return rgb(k, 255 - k, (7 * k) % 256); }));
 
     const std::string narrow = saveImage("narrow.bmp", 10, 1, [](int x, int) { return stripColour(x + 1); });
-    EXPECT_EQ(make({"--from", narrow}), entriesOf([](int k) { return k < 10 ? rgb(k + 1, 254 - k, (7 * (k + 1)) % 256) : 0; }));
+    EXPECT_EQ(make({"--from", narrow}),
+        entriesOf([](int k) { return k < 10 ? rgb(k + 1, 254 - k, (7 * (k + 1)) % 256) : 0; }));
 
     const auto broken = runCli({"gradient", "-o", path("b.pix").string(), "--from", path("missing.bmp").string()});
     EXPECT_EQ(broken.exitCode, 1);
@@ -108,8 +116,10 @@ TEST_F(GradientCommandTest, ShowDrawsEachEntryAsAColumnAndRoundTripsThroughFrom)
     ASSERT_EQ(swatch.size(), QSize(256, 24));
     for (int k = 0; k < 256; ++k)
         for (const int y : {0, 23})
-            ASSERT_EQ(static_cast<std::int32_t>(qRed(swatch.pixel(k, y)) | qGreen(swatch.pixel(k, y)) << 8 | qBlue(swatch.pixel(k, y)) << 16),
-                      entries[static_cast<std::size_t>(k)]) << k;
+            ASSERT_EQ(static_cast<std::int32_t>(
+                          qRed(swatch.pixel(k, y)) | qGreen(swatch.pixel(k, y)) << 8 | qBlue(swatch.pixel(k, y)) << 16),
+                entries[static_cast<std::size_t>(k)])
+                << k;
     EXPECT_EQ(make({"--from", path("swatch.png").string()}, "back.pix"), entries);
 
     // A short gradient file draws black where it ends, as the program loads it.
@@ -138,13 +148,12 @@ TEST_F(GradientCommandTest, UsageErrorsExitWithTwoAndWriteNothing)
 {
     const std::string out = path("g.pix").string();
     const std::vector<std::vector<std::string>> usage = {
-        {"gradient", "-o", out},                                       // no mode
-        {"gradient", "-o", out, "--grey", "--ramp", "000000:ffffff"},  // two modes
-        {"gradient", "-o", out, "--ramp", "#000000"},                   // one stop
-        {"gradient", "-o", out, "--ramp", "#00000:#ffffff"},            // five digits
-        {"gradient", "-o", out, "--ramp", "#00000g:#ffffff"},
-        {"gradient", "-o", out, "--ramp", "#000000::#ffffff"},
-        {"gradient", "--grey"},                                         // no output
+        {"gradient", "-o", out},                                      // no mode
+        {"gradient", "-o", out, "--grey", "--ramp", "000000:ffffff"}, // two modes
+        {"gradient", "-o", out, "--ramp", "#000000"},                 // one stop
+        {"gradient", "-o", out, "--ramp", "#00000:#ffffff"},          // five digits
+        {"gradient", "-o", out, "--ramp", "#00000g:#ffffff"}, {"gradient", "-o", out, "--ramp", "#000000::#ffffff"},
+        {"gradient", "--grey"}, // no output
     };
     for (const auto &args : usage) {
         const auto result = runCli(args);

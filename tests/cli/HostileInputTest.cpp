@@ -90,7 +90,7 @@ void writeText(const fs::path &path, const std::string &bytes)
 }
 
 struct ChildResult {
-    int exitCode = -1;   // -1 when ended by a signal
+    int exitCode = -1; // -1 when ended by a signal
     int signal = 0;
     std::string err;
 };
@@ -160,10 +160,8 @@ TEST_F(HostileInputTest, NonRegularInputsAreRefusedAtOnceByEveryCommand)
     const struct {
         std::string file;
         const char *reason;
-    } inputs[] = {{path("pipe").string(), "not a regular file"},
-                  {"/dev/zero", "not a regular file"},
-                  {path("folder").string(), "Is a directory"},
-                  {path("loop-a").string(), "Too many levels of symbolic links"}};
+    } inputs[] = {{path("pipe").string(), "not a regular file"}, {"/dev/zero", "not a regular file"},
+        {path("folder").string(), "Is a directory"}, {path("loop-a").string(), "Too many levels of symbolic links"}};
     const fs::path out = path("out");
     for (const auto &input : inputs) {
         const std::string &in = input.file;
@@ -197,8 +195,8 @@ TEST_F(HostileInputTest, APipeInABatchFailsAloneAndTheOtherMapsConvert)
     fs::copy_file(Hill, path("a.bmp"));
     ASSERT_EQ(::mkfifo(path("b.bmp").c_str(), 0644), 0);
     fs::copy_file(Ridge, path("c.bmp"));
-    const auto result = runCli({"convert", path("a.bmp").string(), path("b.bmp").string(), path("c.bmp").string(),
-                                "-o", path("out").string(), "--gradient", Gradient});
+    const auto result = runCli({"convert", path("a.bmp").string(), path("b.bmp").string(), path("c.bmp").string(), "-o",
+        path("out").string(), "--gradient", Gradient});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(mentions(result.err, "b.bmp: cannot read the picture: not a regular file")) << result.err;
     EXPECT_EQ(namesIn(path("out")), (std::set<std::string>{"a.mtx", "c.mtx"}));
@@ -208,7 +206,7 @@ TEST_F(HostileInputTest, NamesLongerThanThePathLimitAreTooLong)
 {
     const std::string name = path(std::string(PATH_MAX, 'n')).string();
     for (const std::vector<std::string> &command :
-         {std::vector<std::string>{"convert", name + ".bmp", "--gradient", Gradient}, {"info", name + ".mtx"}}) {
+        {std::vector<std::string>{"convert", name + ".bmp", "--gradient", Gradient}, {"info", name + ".mtx"}}) {
         SCOPED_TRACE(command[0]);
         const auto result = runCli(command);
         EXPECT_EQ(result.exitCode, 1);
@@ -279,10 +277,11 @@ TEST_F(HostileInputTest, MemoryLimitIsOutOfMemory)
     fs::resize_file(path("wide.bmp"), 54 + std::uintmax_t{8000} * 8000 * 3);
     constexpr rlim_t Limit = rlim_t{220} << 20;
 
-    const ChildResult small = runLimited({"convert", Hill, "-o", path("hill.mtx").string(), "--gradient", Gradient},
-                                         RLIMIT_AS, Limit);
+    const ChildResult small =
+        runLimited({"convert", Hill, "-o", path("hill.mtx").string(), "--gradient", Gradient}, RLIMIT_AS, Limit);
     ASSERT_EQ(small.exitCode, 0) << "the limit leaves too little to start: " << small.err;
-    const ChildResult big = runLimited({"convert", path("wide.bmp").string(), "--gradient", Gradient}, RLIMIT_AS, Limit);
+    const ChildResult big =
+        runLimited({"convert", path("wide.bmp").string(), "--gradient", Gradient}, RLIMIT_AS, Limit);
     EXPECT_EQ(big.exitCode, 1);
     EXPECT_TRUE(mentions(big.err, "wide.bmp: out of memory")) << big.err;
     EXPECT_FALSE(fs::exists(path("wide.mtx")));

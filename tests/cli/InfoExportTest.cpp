@@ -22,7 +22,10 @@ using clitest::writeBytes;
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const std::string &text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> bytesOf(const std::string &text)
+{
+    return {text.begin(), text.end()};
+}
 
 class InfoExportTest : public ::testing::Test {
 protected:
@@ -47,20 +50,22 @@ TEST_F(InfoExportTest, InfoShowsHeaderStatisticsAndFileLength)
 {
     const auto text = runCli({"info", m_matrix.string()});
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_EQ(text.out, "file: " + m_matrix.string() +
-                            "\n"
-                            "file size: 20200 bytes (20 beyond the matrix, ignored)\n"
-                            "width: 2000\nlength: 1500\nlast column: 2\nlast row: 1\n"
-                            "extent: 3 x 2 cells, lowest -5, highest 12, mean 3.50\n"
-                            "grid: 71 x 71 cells, lowest -2000, highest 1000, mean 998.22\n");
+    EXPECT_EQ(text.out,
+        "file: " + m_matrix.string() +
+            "\n"
+            "file size: 20200 bytes (20 beyond the matrix, ignored)\n"
+            "width: 2000\nlength: 1500\nlast column: 2\nlast row: 1\n"
+            "extent: 3 x 2 cells, lowest -5, highest 12, mean 3.50\n"
+            "grid: 71 x 71 cells, lowest -2000, highest 1000, mean 998.22\n");
 
     const auto json = runCli({"info", m_matrix.string(), "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.out, "{\"file\":\"" + m_matrix.string() +
-                            "\",\"fileSize\":20200,\"width\":2000,\"length\":1500,\"lastColumn\":2,\"lastRow\":1,"
-                            "\"extent\":{\"columns\":3,\"rows\":2,\"lowest\":-5,\"highest\":12,\"mean\":3.5},"
-                            "\"grid\":{\"columns\":71,\"rows\":71,\"lowest\":-2000,\"highest\":1000,"
-                            "\"mean\":998.2188057925015}}\n");
+    EXPECT_EQ(json.out,
+        "{\"file\":\"" + m_matrix.string() +
+            "\",\"fileSize\":20200,\"width\":2000,\"length\":1500,\"lastColumn\":2,\"lastRow\":1,"
+            "\"extent\":{\"columns\":3,\"rows\":2,\"lowest\":-5,\"highest\":12,\"mean\":3.5},"
+            "\"grid\":{\"columns\":71,\"rows\":71,\"lowest\":-2000,\"highest\":1000,"
+            "\"mean\":998.2188057925015}}\n");
 }
 
 TEST_F(InfoExportTest, InfoAndExportReportFilesThatAreNoMatrix)
@@ -89,7 +94,7 @@ TEST_F(InfoExportTest, InfoAndExportReportFilesThatAreNoMatrix)
     };
     for (const std::vector<std::string> &args : readers)
         EXPECT_EQ(runCli(args).err,
-                  "hillwright-cli: " + shortName + ": holds 20179 bytes, fewer than the 20180 of a matrix file\n")
+            "hillwright-cli: " + shortName + ": holds 20179 bytes, fewer than the 20180 of a matrix file\n")
             << args[0];
 }
 
@@ -103,7 +108,8 @@ TEST_F(InfoExportTest, ExportWritesExactTextAndRawBytes)
     const std::string ascBody = "-5 0 7\n12 3 4\n";
     const Case cases[] = {
         {{}, "a.asc", bytesOf("ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + ascBody)},
-        {{"--cellsize", "12.5"}, "b.ASC", bytesOf("ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 12.5\n" + ascBody)},
+        {{"--cellsize", "12.5"}, "b.ASC",
+            bytesOf("ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 12.5\n" + ascBody)},
         {{}, "c.csv", bytesOf("-5,0,7\n12,3,4\n")},
         {{"--format", "csv"}, "d.txt", bytesOf("-5,0,7\n12,3,4\n")},
         // -5..12 onto 0..65535, little-endian.
@@ -140,12 +146,12 @@ TEST_F(InfoExportTest, ExportRejectsBadCommandLinesAndUnwritableOutputs)
 {
     const std::string in = m_matrix.string();
     const std::vector<std::vector<std::string>> usage = {
-        {"export", in, "-o", path("x.txt").string()},                         // no format to tell
-        {"export", in, "-o", path("x.asc").string(), "--format", "tiff"},      // unknown format
+        {"export", in, "-o", path("x.txt").string()},                     // no format to tell
+        {"export", in, "-o", path("x.asc").string(), "--format", "tiff"}, // unknown format
         {"export", in, "-o", path("x.asc").string(), "--cellsize", "0"},
         {"export", in, "-o", path("x.asc").string(), "--cellsize", "inf"},
-        {"export", in, "-o", path("x.csv").string(), "--cellsize", "2"},       // asc only
-        {"export", in},                                                         // no output
+        {"export", in, "-o", path("x.csv").string(), "--cellsize", "2"}, // asc only
+        {"export", in},                                                  // no output
     };
     for (const auto &args : usage)
         EXPECT_EQ(runCli(args).exitCode, 2) << args.back();
@@ -172,8 +178,8 @@ TEST_F(InfoExportTest, PngHolds16BitHeightsScaledOverTheExportedArea)
     ASSERT_EQ(runCli({"export", m_matrix.string(), "-o", path("full.png").string(), "--full"}).exitCode, 0);
     const QImage full(QString::fromStdString(path("full.png").string()));
     ASSERT_EQ(full.size(), QSize(71, 71));
-    EXPECT_EQ(reinterpret_cast<const quint16 *>(full.constScanLine(70))[70], 0);      // -2000, the lowest
-    EXPECT_EQ(reinterpret_cast<const quint16 *>(full.constScanLine(0))[3], 65535);    // 1000, the highest
+    EXPECT_EQ(reinterpret_cast<const quint16 *>(full.constScanLine(70))[70], 0);   // -2000, the lowest
+    EXPECT_EQ(reinterpret_cast<const quint16 *>(full.constScanLine(0))[3], 65535); // 1000, the highest
 }
 
 // The heights GDAL reads, row by row from the top, from gdal_translate's XYZ lines "x y z".
@@ -193,12 +199,13 @@ TEST_F(InfoExportTest, GdalReadsTheAsciiGridAndThePngAsTheMatrix)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("gdalinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("gdal_translate")).isEmpty())
-        GTEST_SKIP() << "gdalinfo or gdal_translate not found (Debian package gdal-bin): GDAL interoperability untested";
+        GTEST_SKIP()
+            << "gdalinfo or gdal_translate not found (Debian package gdal-bin): GDAL interoperability untested";
 
     // The hill example converted, so GDAL sees a real map; the crafted matrix for the leftovers.
     const fs::path hill = path("hill.mtx");
     const auto convert = runCli({"convert", clitest::exampleMap("hill.bmp").string(), "--gradient",
-                                 clitest::greyRampGradient().string(), "-o", hill.string()});
+        clitest::greyRampGradient().string(), "-o", hill.string()});
     ASSERT_EQ(convert.exitCode, 0) << convert.err;
     const auto matrix = std::make_unique<core::HeightMatrix>();
     {

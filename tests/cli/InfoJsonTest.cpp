@@ -53,10 +53,9 @@ std::string runRaw(const std::vector<std::string> &argv, const fs::path &folder)
 
 // Reads the JSON in file with Python's strict parser (UTF-8 only, no bare control characters)
 // and prints the "file" field as Python's ascii() spells it.
-const char *const StrictParser =
-    "import json, sys\n"
-    "text = open(sys.argv[1], 'rb').read().decode('utf-8', errors='strict')\n"
-    "print(ascii(json.loads(text, strict=True)['file']), end='')\n";
+const char *const StrictParser = "import json, sys\n"
+                                 "text = open(sys.argv[1], 'rb').read().decode('utf-8', errors='strict')\n"
+                                 "print(ascii(json.loads(text, strict=True)['file']), end='')\n";
 
 TEST(InfoJsonTest, FileNamesOfAnyBytesGiveJsonAStrictParserAccepts)
 {
@@ -68,8 +67,8 @@ TEST(InfoJsonTest, FileNamesOfAnyBytesGiveJsonAStrictParserAccepts)
 
     struct Case {
         std::string label;
-        std::string name;    // the file's name as bytes
-        std::string parsed;  // the "file" field as ascii() shows it
+        std::string name;   // the file's name as bytes
+        std::string parsed; // the "file" field as ascii() shows it
     };
     const Case cases[] = {
         {"plain", "plain.mtx", "'plain.mtx'"},

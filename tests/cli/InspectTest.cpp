@@ -23,7 +23,7 @@ const QRgb Grey = qRgb(0x40, 0x40, 0x40);
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Blue = qRgb(0, 0, 255);
-const QRgb Magenta = qRgb(255, 0, 255);  // the border colour
+const QRgb Magenta = qRgb(255, 0, 255); // the border colour
 
 class InspectTest : public ::testing::Test {
 protected:
@@ -56,18 +56,22 @@ TEST_F(InspectTest, ReportsWhatABuildSeesAndEveryColourTheGradientLacks)
 {
     const auto result = runCli({"inspect", m_map, "--gradient", m_gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "map: " + m_map + "\n"
-                          "gradient: " + m_gradient + "\n"
-                          "picture: 6 x 4 pixels\n"
-                          "last column: 5\n"
-                          "last row: 3\n"
-                          "scanned rectangle: columns 0 to 5, rows 0 to 3 (24 pixels)\n"
-                          "matched pixels: 17 of 24\n"
-                          "largest matched index: 2\n"
-                          "unmatched colours: 3 (7 pixels, their cells are left as they were)\n"
-                          "  0000ff #ff0000: 4 pixels, first at (2, 0)\n"
-                          "  ff00ff #ff00ff: 2 pixels, first at (3, 0)\n"
-                          "  ff0000 #0000ff: 1 pixel, first at (5, 0)\n");
+    EXPECT_EQ(result.out,
+        "map: " + m_map +
+            "\n"
+            "gradient: " +
+            m_gradient +
+            "\n"
+            "picture: 6 x 4 pixels\n"
+            "last column: 5\n"
+            "last row: 3\n"
+            "scanned rectangle: columns 0 to 5, rows 0 to 3 (24 pixels)\n"
+            "matched pixels: 17 of 24\n"
+            "largest matched index: 2\n"
+            "unmatched colours: 3 (7 pixels, their cells are left as they were)\n"
+            "  0000ff #ff0000: 4 pixels, first at (2, 0)\n"
+            "  ff00ff #ff00ff: 2 pixels, first at (3, 0)\n"
+            "  ff0000 #0000ff: 1 pixel, first at (5, 0)\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -83,12 +87,9 @@ TEST_F(InspectTest, SaysWhenTheTopRowIsAllBorderAndWhenThePictureIsLarger)
     const auto result = runCli({"inspect", map, "--gradient", m_gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string line : {"picture: 100 x 80 pixels (only the top-left 71 x 71 are read)\n",
-                                   "last column: 0 (row 0 is all border colour: a build keeps the previous value)\n",
-                                   "last row: 70\n",
-                                   "scanned rectangle: columns 0 to 0, rows 0 to 70 (71 pixels)\n",
-                                   "matched pixels: 70 of 71\n",
-                                   "largest matched index: 0\n",
-                                   "  ff00ff #ff00ff: 1 pixel, first at (0, 0)\n"})
+             "last column: 0 (row 0 is all border colour: a build keeps the previous value)\n", "last row: 70\n",
+             "scanned rectangle: columns 0 to 0, rows 0 to 70 (71 pixels)\n", "matched pixels: 70 of 71\n",
+             "largest matched index: 0\n", "  ff00ff #ff00ff: 1 pixel, first at (0, 0)\n"})
         EXPECT_NE(result.out.find(line), std::string::npos) << line << "in:\n" << result.out;
 }
 
@@ -101,7 +102,7 @@ TEST_F(InspectTest, PixelsPrintsTheWholeSurfaceRowByRow)
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> tokens;
         std::string::size_type start = 0;
-        for (auto blank = line.find(' '); ; blank = line.find(' ', start)) {
+        for (auto blank = line.find(' ');; blank = line.find(' ', start)) {
             tokens.push_back(line.substr(start, blank - start));
             if (blank == std::string::npos)
                 break;
@@ -120,7 +121,7 @@ TEST_F(InspectTest, PixelsPrintsTheWholeSurfaceRowByRow)
     }
     // Colours as 0xBBGGRR: red reads 0000ff, blue ff0000; outside the picture the border colour.
     EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 7),
-              (std::vector<std::string>{"000000", "404040", "0000ff", "ff00ff", "0000ff", "ff0000", "ff00ff"}));
+        (std::vector<std::string>{"000000", "404040", "0000ff", "ff00ff", "0000ff", "ff0000", "ff00ff"}));
     EXPECT_EQ(rows[1][0], "ffffff");
     EXPECT_EQ(rows[3][5], "000000");
     EXPECT_EQ(rows[4][0], "ff00ff");
@@ -135,22 +136,23 @@ TEST_F(InspectTest, AuditMarksUnmatchedPixelsAndDimsWhatLiesOutside)
     const QImage picture(QString::fromStdString(audit.string()), "PNG");
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), 568);
-    EXPECT_GT(picture.height(), 568);  // the legend strip below the map
+    EXPECT_GT(picture.height(), 568); // the legend strip below the map
 
     // Each map pixel is an 8 x 8 block; returns whether all of it has one colour.
     const auto blockColours = [&](int x, int y) {
         std::vector<QRgb> seen;
         for (int dy = 0; dy < 8; ++dy)
             for (int dx = 0; dx < 8; ++dx)
-                if (std::find(seen.begin(), seen.end(), picture.pixel(8 * x + dx, 8 * y + dy) | 0xFF000000u) == seen.end())
+                if (std::find(seen.begin(), seen.end(), picture.pixel(8 * x + dx, 8 * y + dy) | 0xFF000000u) ==
+                    seen.end())
                     seen.push_back(picture.pixel(8 * x + dx, 8 * y + dy) | 0xFF000000u);
         return seen;
     };
-    EXPECT_EQ(blockColours(0, 1), std::vector<QRgb>{White});  // matched: its colour, unmarked
+    EXPECT_EQ(blockColours(0, 1), std::vector<QRgb>{White}); // matched: its colour, unmarked
     EXPECT_EQ(blockColours(1, 0), std::vector<QRgb>{Grey});
     for (const auto &[x, y] : {std::pair{2, 0}, std::pair{3, 0}, std::pair{5, 0}, std::pair{1, 2}}) {
         const auto colours = blockColours(x, y);
-        EXPECT_EQ(colours.size(), 2u) << "(" << x << ", " << y << ")";  // the colour and its mark
+        EXPECT_EQ(colours.size(), 2u) << "(" << x << ", " << y << ")"; // the colour and its mark
     }
     // Outside the 6 x 4 rectangle the border colour is dimmed, not shown as it is.
     const auto outside = blockColours(10, 10);
@@ -168,8 +170,9 @@ TEST_F(InspectTest, FailuresNameTheFile)
     };
     const std::vector<Case> cases = {
         {{"inspect", path("nothere.bmp").string(), "--gradient", m_gradient}, 1,
-         "hillwright-cli: " + path("nothere.bmp").string() + ": cannot read the picture"},
-        {{"inspect", m_map, "--gradient", missingGradient}, 1, "hillwright-cli: gradient: cannot open " + missingGradient},
+            "hillwright-cli: " + path("nothere.bmp").string() + ": cannot read the picture"},
+        {{"inspect", m_map, "--gradient", missingGradient}, 1,
+            "hillwright-cli: gradient: cannot open " + missingGradient},
         {{"inspect", "--gradient", m_gradient}, 2, "MAP"},
         {{"inspect", m_map, "--audit"}, 2, "audit"},
     };

@@ -44,14 +44,15 @@ TEST(MapConversionTest, HeightsEqualConvertsBytesAndTheUnmatchedCellsAreMarked)
         SCOPED_TRACE(std::string(texts.minimum) + " " + texts.maximum);
         const fs::path mtx = folder / "map.mtx";
         ASSERT_EQ(runCli({"convert", map.toStdString(), "-o", mtx.string(), "--gradient",
-                          clitest::greyRampGradient().string(), "--min=" + std::string(texts.minimum),
-                          "--max=" + std::string(texts.maximum)})
+                             clitest::greyRampGradient().string(), "--min=" + std::string(texts.minimum),
+                             "--max=" + std::string(texts.maximum)})
                       .exitCode,
-                  0);
+            0);
         core::TextFields fields;
         fields.minimum = texts.minimum;
         fields.maximum = texts.maximum;
-        const auto converted = std::make_unique<platform::ConvertedMap>(platform::ConvertMapFile(map, fields, gradient));
+        const auto converted =
+            std::make_unique<platform::ConvertedMap>(platform::ConvertMapFile(map, fields, gradient));
         const auto bytes = core::EncodeMatrix(converted->matrix);
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.end()), readBytes(mtx));
 
@@ -72,7 +73,7 @@ TEST(MapConversionTest, HeightsEqualConvertsBytesAndTheUnmatchedCellsAreMarked)
         EXPECT_EQ(converted->unmatchedCells, unmatched);
     }
     EXPECT_THROW(platform::ConvertMapFile(QString::fromStdString((folder / "none.bmp").string()), {}, gradient),
-                 platform::PictureError);
+        platform::PictureError);
 }
 
 } // namespace

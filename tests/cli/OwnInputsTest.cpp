@@ -23,20 +23,20 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         fs::copy_file(clitest::exampleMap("hill.bmp"), path("hill.bmp"));
-        fs::copy_file(clitest::exampleMap("ridge.bmp"), path("q.mtx"));  // a picture named .mtx
+        fs::copy_file(clitest::exampleMap("ridge.bmp"), path("q.mtx")); // a picture named .mtx
         fs::copy_file(clitest::exampleMap("ridge.bmp"), path("q.bmp"));
         fs::copy_file(clitest::greyRampGradient(), path("g.pix"));
-        fs::create_hard_link(path("g.pix"), path("linked.mtx"));          // the gradient under a map's output name
-        fs::create_directory_symlink(".", path("alias"));                  // every file under a second name
+        fs::create_hard_link(path("g.pix"), path("linked.mtx")); // the gradient under a map's output name
+        fs::create_directory_symlink(".", path("alias"));        // every file under a second name
         fs::copy_file(clitest::exampleMap("hill.bmp"), path("linked.bmp"));
         ASSERT_EQ(runCli({"convert", "hill.bmp", "--gradient", "g.pix", "-o", "m.mtx"}, dir()).exitCode, 0);
         fs::create_hard_link(path("m.mtx"), path("m.csv"));
-        fs::create_symlink("m.mtx", path("m.bmp"));               // the matrix under a map's name
-        fs::create_symlink("g.pix", path("g.bmp"));               // a write through it lands in the gradient
+        fs::create_symlink("m.mtx", path("m.bmp")); // the matrix under a map's name
+        fs::create_symlink("g.pix", path("g.bmp")); // a write through it lands in the gradient
         fs::create_hard_link(path("g.pix"), path("g.act"));
         fs::copy_file(clitest::exampleMap("hill.bmp"), path("dangling.bmp"));
         fs::copy_file(clitest::exampleMap("ridge.bmp"), path("fresh.bmp"));
-        fs::create_symlink("fresh.mtx", path("dangling.mtx"));    // a link to a file not there yet
+        fs::create_symlink("fresh.mtx", path("dangling.mtx")); // a link to a file not there yet
         ASSERT_EQ(runCli({"gradient", "-o", "strip.png", "--show", "g.pix"}, dir()).exitCode, 0);
     }
     fs::path dir() const { return m_dir.path().toStdString(); }
@@ -50,87 +50,52 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
     struct Case {
         std::string label;
         std::vector<std::string> args;
-        std::string message;            // a part of stderr
-        std::vector<std::string> kept;  // files that must keep their bytes
-        std::vector<std::string> made;  // outputs the call still writes
+        std::string message;           // a part of stderr
+        std::vector<std::string> kept; // files that must keep their bytes
+        std::vector<std::string> made; // outputs the call still writes
     };
     const Case cases[] = {
-        {"the output of one map is another map",
-         {"convert", "q.bmp", "q.mtx", "--gradient", "g.pix"},
-         "q.bmp: the output q.mtx is the map q.mtx of this call",
-         {"q.mtx"}, {}},
-        {"a map's output is the map itself",
-         {"convert", "q.mtx", "--gradient", "g.pix"},
-         "q.mtx: the output q.mtx is the map itself",
-         {"q.mtx"}, {}},
-        {"-o names the gradient",
-         {"convert", "hill.bmp", "--gradient", "g.pix", "-o", "g.pix"},
-         "the output g.pix is the gradient in use",
-         {"g.pix"}, {}},
-        {"the output is a hard link to the gradient",
-         {"convert", "linked.bmp", "hill.bmp", "--gradient", "g.pix"},
-         "linked.bmp: the output linked.mtx is the gradient in use",
-         {"g.pix"},
-         {"hill.mtx"}},
+        {"the output of one map is another map", {"convert", "q.bmp", "q.mtx", "--gradient", "g.pix"},
+            "q.bmp: the output q.mtx is the map q.mtx of this call", {"q.mtx"}, {}},
+        {"a map's output is the map itself", {"convert", "q.mtx", "--gradient", "g.pix"},
+            "q.mtx: the output q.mtx is the map itself", {"q.mtx"}, {}},
+        {"-o names the gradient", {"convert", "hill.bmp", "--gradient", "g.pix", "-o", "g.pix"},
+            "the output g.pix is the gradient in use", {"g.pix"}, {}},
+        {"the output is a hard link to the gradient", {"convert", "linked.bmp", "hill.bmp", "--gradient", "g.pix"},
+            "linked.bmp: the output linked.mtx is the gradient in use", {"g.pix"}, {"hill.mtx"}},
         {"the output folder is another name of the maps' folder",
-         {"convert", "hill.bmp", "q.mtx", "--gradient", "g.pix", "-o", "alias"},
-         "q.mtx: the output alias/q.mtx is the map itself",
-         {"q.mtx"},
-         {"hill.mtx"}},
+            {"convert", "hill.bmp", "q.mtx", "--gradient", "g.pix", "-o", "alias"},
+            "q.mtx: the output alias/q.mtx is the map itself", {"q.mtx"}, {"hill.mtx"}},
         {"a link to nothing yet names another map's new output",
-         {"convert", "dangling.bmp", "fresh.bmp", "--gradient", "g.pix"},
-         "fresh.bmp: the output fresh.mtx was already written by an earlier map of this call",
-         {},
-         {"fresh.mtx"}},
-        {"two names of one new output",
-         {"convert", "hill.bmp", "alias/hill.bmp", "--gradient", "g.pix"},
-         "alias/hill.bmp: the output alias/hill.mtx was already written by an earlier map of this call",
-         {},
-         {"hill.mtx"}},
-        {"export onto a hard link of the matrix",
-         {"export", "m.mtx", "-o", "m.csv"},
-         "m.csv: is the matrix file itself",
-         {"m.mtx"}, {}},
+            {"convert", "dangling.bmp", "fresh.bmp", "--gradient", "g.pix"},
+            "fresh.bmp: the output fresh.mtx was already written by an earlier map of this call", {}, {"fresh.mtx"}},
+        {"two names of one new output", {"convert", "hill.bmp", "alias/hill.bmp", "--gradient", "g.pix"},
+            "alias/hill.bmp: the output alias/hill.mtx was already written by an earlier map of this call", {},
+            {"hill.mtx"}},
+        {"export onto a hard link of the matrix", {"export", "m.mtx", "-o", "m.csv"},
+            "m.csv: is the matrix file itself", {"m.mtx"}, {}},
         {"a gradient from a strip onto the strip",
-         {"gradient", "--from", "strip.png", "-o", "alias/strip.png", "--force"},
-         "is the picture --from reads",
-         {"strip.png"}, {}},
-        {"a swatch onto the gradient it draws",
-         {"gradient", "--show", "g.pix", "-o", "linked.mtx", "--force"},
-         "is the gradient --show draws",
-         {"g.pix"}, {}},
-        {"the audit onto the map",
-         {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "alias/hill.bmp"},
-         "is the map itself",
-         {"hill.bmp"}, {}},
-        {"the audit onto the gradient",
-         {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "linked.mtx"},
-         "is the gradient in use",
-         {"g.pix"}, {}},
+            {"gradient", "--from", "strip.png", "-o", "alias/strip.png", "--force"}, "is the picture --from reads",
+            {"strip.png"}, {}},
+        {"a swatch onto the gradient it draws", {"gradient", "--show", "g.pix", "-o", "linked.mtx", "--force"},
+            "is the gradient --show draws", {"g.pix"}, {}},
+        {"the audit onto the map", {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "alias/hill.bmp"},
+            "is the map itself", {"hill.bmp"}, {}},
+        {"the audit onto the gradient", {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "linked.mtx"},
+            "is the gradient in use", {"g.pix"}, {}},
         {"snap onto the map under the folder's other name",
-         {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "alias/hill.bmp", "--force"},
-         "alias/hill.bmp: is the map itself",
-         {"hill.bmp"}, {}},
-        {"snap onto a link to the gradient",
-         {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "g.bmp", "--force"},
-         "g.bmp: is the gradient in use",
-         {"g.pix"}, {}},
-        {"a template onto a link to its gradient",
-         {"template", "--gradient", "alias/g.pix", "-o", "g.bmp", "--force"},
-         "g.bmp: is the gradient in use",
-         {"g.pix"}, {}},
-        {"paint onto a link to the matrix",
-         {"paint", "m.mtx", "--gradient", "g.pix", "-o", "m.bmp", "--force"},
-         "m.bmp: is the matrix file itself",
-         {"m.mtx"}, {}},
-        {"paint onto a link to the gradient",
-         {"paint", "m.mtx", "--gradient", "g.pix", "-o", "alias/g.bmp", "--force"},
-         "alias/g.bmp: is the gradient in use",
-         {"g.pix"}, {}},
-        {"a palette onto a hard link of the gradient it lists",
-         {"palette", "g.pix", "-o", "g.act", "--force"},
-         "g.act: is the gradient in use",
-         {"g.pix"}, {}},
+            {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "alias/hill.bmp", "--force"},
+            "alias/hill.bmp: is the map itself", {"hill.bmp"}, {}},
+        {"snap onto a link to the gradient", {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "g.bmp", "--force"},
+            "g.bmp: is the gradient in use", {"g.pix"}, {}},
+        {"a template onto a link to its gradient", {"template", "--gradient", "alias/g.pix", "-o", "g.bmp", "--force"},
+            "g.bmp: is the gradient in use", {"g.pix"}, {}},
+        {"paint onto a link to the matrix", {"paint", "m.mtx", "--gradient", "g.pix", "-o", "m.bmp", "--force"},
+            "m.bmp: is the matrix file itself", {"m.mtx"}, {}},
+        {"paint onto a link to the gradient", {"paint", "m.mtx", "--gradient", "g.pix", "-o", "alias/g.bmp", "--force"},
+            "alias/g.bmp: is the gradient in use", {"g.pix"}, {}},
+        {"a palette onto a hard link of the gradient it lists", {"palette", "g.pix", "-o", "g.act", "--force"},
+            "g.act: is the gradient in use", {"g.pix"}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

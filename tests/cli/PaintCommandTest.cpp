@@ -54,14 +54,16 @@ TEST(PaintCommandTest, ConvertingThePaintedMapGivesTheSameMatrixBytes)
         // Small maps and wide ones; the largest index 1, 255 (kind 0) or any.
         const int width = round < 4 ? 1 + round : 20 + static_cast<int>(random() % 60);
         const int height = round < 4 ? 3 : 20 + static_cast<int>(random() % 60);
-        const int top = round % 3 == 0 ? 1 : round % 3 == 1 ? (kind == 0 ? 255 : 179) : 1 + static_cast<int>(random() % 170);
+        const int top = round % 3 == 0 ? 1
+            : round % 3 == 1           ? (kind == 0 ? 255 : 179)
+                                       : 1 + static_cast<int>(random() % 170);
         QImage image(width, height, QImage::Format_RGB888);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const unsigned roll = random() % 20;
-                const std::int32_t colour = roll == 0   ? 0x2040C0                             // matches nothing
-                                            : roll == 1 ? core::BorderColour                   // inside: entry 77
-                                                        : gradient.Entries[random() % (top + 1)];
+                const std::int32_t colour = roll == 0 ? 0x2040C0           // matches nothing
+                    : roll == 1                       ? core::BorderColour // inside: entry 77
+                                                      : gradient.Entries[random() % (top + 1)];
                 image.setPixel(x, y, platform::RgbOfColourValue(colour));
             }
         }
@@ -113,7 +115,8 @@ TEST(PaintCommandTest, ExactRefusesUnreachableHeightsAndNearestReportsTheMove)
     const auto nearest = runCli({"paint", matrix, "-o", map, "--gradient", gradient, "--mode", "nearest"});
     ASSERT_EQ(nearest.exitCode, 0) << nearest.err;
     // Step 2 moves 7 and 301 by 1 each, better than step 1's 46 at 301.
-    EXPECT_NE(nearest.out.find("step 2 (largest index 150); 2 cells moved, by at most 1"), std::string::npos) << nearest.out;
+    EXPECT_NE(nearest.out.find("step 2 (largest index 150); 2 cells moved, by at most 1"), std::string::npos)
+        << nearest.out;
     ASSERT_EQ(runCli({"convert", map, "-o", (folder / "back.mtx").string(), "--gradient", gradient}).exitCode, 0);
     const core::HeightMatrix back = core::ReadMatrixFile(folder / "back.mtx");
     const std::vector<std::int32_t> heights = {back.cell(0, 0), back.cell(1, 0), back.cell(2, 0), back.cell(3, 0)};

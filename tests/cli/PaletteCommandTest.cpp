@@ -33,12 +33,13 @@ TEST(PaletteCommandTest, TheExtensionPicksTheFormat)
     testsupport::TempFolder folder;
     struct Case {
         const char *name;
-        const char *opening;  // the format's first bytes
-        std::size_t size;     // 0: not fixed
-        bool note;            // the Paint.NET note on stderr
+        const char *opening; // the format's first bytes
+        std::size_t size;    // 0: not fixed
+        bool note;           // the Paint.NET note on stderr
     };
-    for (const Case &c : {Case{"p.gpl", "GIMP Palette\n", 0, false}, Case{"p.pal", "JASC-PAL\r\n0100\r\n256\r\n", 0, false},
-                          Case{"p.act", "\0\0\0\1\1\1", 768, false}, Case{"p.txt", "; paint.net Palette File", 0, true}}) {
+    for (const Case &c :
+        {Case{"p.gpl", "GIMP Palette\n", 0, false}, Case{"p.pal", "JASC-PAL\r\n0100\r\n256\r\n", 0, false},
+            Case{"p.act", "\0\0\0\1\1\1", 768, false}, Case{"p.txt", "; paint.net Palette File", 0, true}}) {
         SCOPED_TRACE(c.name);
         const auto result = runCli({"palette", Gradient, "-o", (folder / c.name).string(), "--max", "-510"});
         ASSERT_EQ(result.exitCode, 0) << result.err;

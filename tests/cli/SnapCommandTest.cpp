@@ -79,7 +79,8 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
     for (const char *metric : {"lab", "rgb"}) {
         SCOPED_TRACE(metric);
         const fs::path out = folder / (std::string(metric) + ".bmp");
-        const auto result = runCli({"snap", map.toStdString(), "-o", out.string(), "--gradient", gradientFile, "--metric", metric});
+        const auto result =
+            runCli({"snap", map.toStdString(), "-o", out.string(), "--gradient", gradientFile, "--metric", metric});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const QString outPath = QString::fromStdString(out.string());
         EXPECT_EQ(unmatchedPixels(outPath, gradient), 0);
@@ -99,7 +100,8 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
         }
         EXPECT_EQ(changed, strays);
         EXPECT_EQ(after.pixel(5, 5), qRgb(255, 0, 255));
-        EXPECT_NE(result.out.find(": " + std::to_string(strays) + " pixels snapped, largest distance "), std::string::npos)
+        EXPECT_NE(
+            result.out.find(": " + std::to_string(strays) + " pixels snapped, largest distance "), std::string::npos)
             << result.out;
         EXPECT_NE(result.out.find(", 0 left"), std::string::npos) << result.out;
     }
@@ -108,7 +110,7 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
     // 73 pixels, are left and counted.
     const fs::path limited = folder / "limited.bmp";
     const auto result = runCli({"snap", map.toStdString(), "-o", limited.string(), "--gradient", gradientFile,
-                                "--metric", "rgb", "--max-distance", "3"});
+        "--metric", "rgb", "--max-distance", "3"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(unmatchedPixels(QString::fromStdString(limited.string()), gradient), 73);
     EXPECT_NE(result.out.find(std::to_string(strays - 73) + " pixels snapped"), std::string::npos) << result.out;
@@ -133,14 +135,16 @@ TEST(SnapCommandTest, RefusesAnExistingOutputWithoutForceAndTheMapAlways)
 
     fs::create_symlink(folder / "map.bmp", folder / "alias.bmp");
     for (const fs::path &itself : {folder / "map.bmp", folder / "alias.bmp", folder / "." / "map.bmp"}) {
-        const auto refused = runCli({"snap", map.toStdString(), "-o", itself.string(), "--gradient", gradient, "--force"});
+        const auto refused =
+            runCli({"snap", map.toStdString(), "-o", itself.string(), "--gradient", gradient, "--force"});
         EXPECT_EQ(refused.exitCode, 1) << itself;
         EXPECT_NE(refused.err.find("the map itself"), std::string::npos) << refused.err;
     }
     EXPECT_EQ(clitest::readBytes(map.toStdString()), mapBytes);
-    EXPECT_EQ(runCli({"snap", (folder / "none.bmp").string(), "-o", (folder / "n.bmp").string(), "--gradient", gradient})
-                  .exitCode,
-              1);
+    EXPECT_EQ(
+        runCli({"snap", (folder / "none.bmp").string(), "-o", (folder / "n.bmp").string(), "--gradient", gradient})
+            .exitCode,
+        1);
 }
 
 } // namespace

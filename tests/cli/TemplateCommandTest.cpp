@@ -30,11 +30,11 @@ TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
     struct Case {
         std::vector<std::string> args;
         int width, height, fill;
-        std::int32_t height_;  // of every cell in the extent, default texts (span 300)
+        std::int32_t height_; // of every cell in the extent, default texts (span 300)
     };
     const Case cases[] = {
         {{}, 71, 71, 0, 0},
-        {{"--fill", "7", "--size", "10x5"}, 10, 5, 7, 294},   // step 300 / 7 = 42
+        {{"--fill", "7", "--size", "10x5"}, 10, 5, 7, 294}, // step 300 / 7 = 42
         {{"--fill", "255", "--size", "90X80"}, 90, 80, 255, 255},
     };
     for (const Case &c : cases) {
@@ -61,7 +61,8 @@ TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
         EXPECT_EQ(matrix.LastRow, std::min(c.height, 71) - 1);
         for (int y = 0; y < 71; ++y)
             for (int x = 0; x < 71; ++x)
-                ASSERT_EQ(matrix.cell(x, y), x <= matrix.LastColumn && y <= matrix.LastRow ? c.height_ : 0) << x << ", " << y;
+                ASSERT_EQ(matrix.cell(x, y), x <= matrix.LastColumn && y <= matrix.LastRow ? c.height_ : 0)
+                    << x << ", " << y;
     }
 }
 
@@ -81,8 +82,8 @@ TEST(TemplateCommandTest, RefusesFillsThatWouldNotConvertAsThemselvesAndBadSizes
         const char *reason;
     };
     for (const Case &c : {Case{{"--fill", "9"}, "convert as index 3"}, Case{{"--fill", "10"}, "border colour"},
-                          Case{{"--fill", "256"}, "256"}, Case{{"--size", "0x5"}, "--size"}, Case{{"--size", "5"}, "--size"},
-                          Case{{"--size", "5x99999"}, "--size"}}) {
+             Case{{"--fill", "256"}, "256"}, Case{{"--size", "0x5"}, "--size"}, Case{{"--size", "5"}, "--size"},
+             Case{{"--size", "5x99999"}, "--size"}}) {
         std::vector<std::string> args = {"template", "-o", map, "--gradient", odd.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto result = runCli(args);

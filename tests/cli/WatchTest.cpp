@@ -29,8 +29,9 @@ class Watcher final {
 public:
     explicit Watcher(const fs::path &map)
     {
-        m_process.start(HILLWRIGHT_CLI, {"convert", QString::fromStdString(map.string()), "--gradient",
-                                         QString::fromStdString(clitest::greyRampGradient().string()), "--watch"});
+        m_process.start(HILLWRIGHT_CLI,
+            {"convert", QString::fromStdString(map.string()), "--gradient",
+                QString::fromStdString(clitest::greyRampGradient().string()), "--watch"});
     }
     ~Watcher()
     {
@@ -81,7 +82,10 @@ private:
     std::string m_out, m_err;
 };
 
-std::vector<unsigned char> fileBytes(const std::string &example) { return readBytes(clitest::exampleMap(example)); }
+std::vector<unsigned char> fileBytes(const std::string &example)
+{
+    return readBytes(clitest::exampleMap(example));
+}
 
 TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
 {
@@ -107,7 +111,7 @@ TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
         std::ofstream out(map, std::ios::binary | std::ios::trunc);
         for (std::size_t at = 0; at < hill.size(); at += 4000) {
             out.write(reinterpret_cast<const char *>(hill.data() + at),
-                      static_cast<std::streamsize>(std::min<std::size_t>(4000, hill.size() - at)));
+                static_cast<std::streamsize>(std::min<std::size_t>(4000, hill.size() - at)));
             out.flush();
             QThread::msleep(5);
         }

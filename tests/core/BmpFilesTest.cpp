@@ -35,7 +35,7 @@ TEST(BmpFilesTest, IndexedBmpHoldsTheTableAndBottomUpPaddedRows)
     const std::vector<unsigned char> colour = EncodeTrueColourBmp(2, 1, std::vector<std::int32_t>{0x0000FF, 0x112233});
     ASSERT_EQ(colour.size(), 54u + 8u);
     EXPECT_EQ(std::vector<unsigned char>(colour.begin() + 54, colour.end()),
-              (std::vector<unsigned char>{0, 0, 0xFF, 0x11, 0x22, 0x33, 0, 0}));
+        (std::vector<unsigned char>{0, 0, 0xFF, 0x11, 0x22, 0x33, 0, 0}));
 
     EXPECT_THROW(EncodeIndexedBmp(0, 2, gradient.Entries, {}), std::invalid_argument);
     EXPECT_THROW(EncodeIndexedBmp(3, 3, gradient.Entries, indices), std::invalid_argument);

@@ -16,7 +16,10 @@ namespace {
 using testsupport::Grey;
 using testsupport::GreyRampTable;
 
-constexpr std::int32_t rgb(int r, int g, int b) { return r | g << 8 | b << 16; }
+constexpr std::int32_t rgb(int r, int g, int b)
+{
+    return r | g << 8 | b << 16;
+}
 
 TEST(ColourMatchTest, LabCoordinatesOfKnownColours)
 {
@@ -26,8 +29,8 @@ TEST(ColourMatchTest, LabCoordinatesOfKnownColours)
     };
     // Reference values of sRGB under D65.
     for (const Case &c : {Case{rgb(255, 255, 255), 100.0, 0.0, 0.0}, Case{rgb(0, 0, 0), 0.0, 0.0, 0.0},
-                          Case{rgb(255, 0, 0), 53.24, 80.09, 67.20}, Case{rgb(0, 0, 255), 32.30, 79.19, -107.86},
-                          Case{rgb(128, 128, 128), 53.59, 0.0, 0.0}}) {
+             Case{rgb(255, 0, 0), 53.24, 80.09, 67.20}, Case{rgb(0, 0, 255), 32.30, 79.19, -107.86},
+             Case{rgb(128, 128, 128), 53.59, 0.0, 0.0}}) {
         const auto lab = LabOf(c.colour);
         EXPECT_NEAR(lab[0], c.l, 0.02) << c.colour;
         EXPECT_NEAR(lab[1], c.a, 0.02) << c.colour;
@@ -43,7 +46,7 @@ TEST(ColourMatchTest, NearestTakesTheLowestIndexOfEqualDistancesAndNeverMagentaO
     gradient.Entries.fill(rgb(0, 0, 200));
     gradient.Entries[5] = gradient.Entries[6] = rgb(200, 200, 200);
     gradient.Entries[10] = rgb(100, 0, 0);
-    gradient.Entries[20] = rgb(0, 100, 0);  // as far from (50, 50, 0) as entry 10 in RGB
+    gradient.Entries[20] = rgb(0, 100, 0); // as far from (50, 50, 0) as entry 10 in RGB
     gradient.Entries[30] = BorderColour;
     gradient.Entries[40] = 0x01000000 | rgb(250, 0, 250);
     for (const ColourMetric metric : {ColourMetric::Rgb, ColourMetric::Lab}) {
@@ -70,13 +73,13 @@ TEST(ColourMatchTest, SnapChangesOnlyUnmatchedColoursWithinTheMapAndCountsThem)
     GradientTable gradient;
     gradient.Entries.fill(Grey(40));
     gradient.Entries[1] = Grey(200);
-    gradient.Entries[2] = rgb(250, 0, 240);  // nearer to magenta than anything, never produced
+    gradient.Entries[2] = rgb(250, 0, 240); // nearer to magenta than anything, never produced
     auto at = [&](int x, int y) -> std::int32_t & { return picture[static_cast<std::size_t>(width * y + x)]; };
     int strays = 0;
     for (int y = 0; y < MatrixSide; ++y, ++strays)
-        at(35, y) = Grey(120 + y % 7);  // the seam: halfway greys
-    for (const auto &[x, y, colour] : {std::tuple{3, 4, rgb(43, 38, 41)}, std::tuple{60, 9, rgb(197, 204, 199)},
-                                       std::tuple{70, 70, rgb(0, 0, 90)}}) {
+        at(35, y) = Grey(120 + y % 7); // the seam: halfway greys
+    for (const auto &[x, y, colour] :
+        {std::tuple{3, 4, rgb(43, 38, 41)}, std::tuple{60, 9, rgb(197, 204, 199)}, std::tuple{70, 70, rgb(0, 0, 90)}}) {
         at(x, y) = colour;
         ++strays;
     }
@@ -103,7 +106,7 @@ TEST(ColourMatchTest, SnapChangesOnlyUnmatchedColoursWithinTheMapAndCountsThem)
     EXPECT_EQ(changed, report.snapped);
     EXPECT_EQ(at(10, 10), BorderColour);
     EXPECT_EQ(all[static_cast<std::size_t>(width * 4 + 3)], Grey(40));
-    EXPECT_EQ(all[static_cast<std::size_t>(width * 70 + 70)], Grey(40));  // dark blue: nearest dark grey
+    EXPECT_EQ(all[static_cast<std::size_t>(width * 70 + 70)], Grey(40)); // dark blue: nearest dark grey
 
     // A limit leaves the far strays and counts them: the seam's greys lie far from both ends.
     std::vector<std::int32_t> limited = picture;

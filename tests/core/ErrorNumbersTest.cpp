@@ -47,9 +47,9 @@ TEST(ErrorNumbersTest, ReadmeTableGivesTheDescriptionEachNumberIsReportedWith)
     }
     // Every number the program can report has its row.
     for (const ErrorNumber number :
-         {ErrorNumber::Overflow, ErrorNumber::OutOfMemory, ErrorNumber::SubscriptOutOfRange, ErrorNumber::Conversion,
-          ErrorNumber::Internal, ErrorNumber::FileNotFound, ErrorNumber::DiskFull, ErrorNumber::PermissionDenied,
-          ErrorNumber::FileAccess, ErrorNumber::PathNotFound, ErrorNumber::InvalidFormat}) {
+        {ErrorNumber::Overflow, ErrorNumber::OutOfMemory, ErrorNumber::SubscriptOutOfRange, ErrorNumber::Conversion,
+            ErrorNumber::Internal, ErrorNumber::FileNotFound, ErrorNumber::DiskFull, ErrorNumber::PermissionDenied,
+            ErrorNumber::FileAccess, ErrorNumber::PathNotFound, ErrorNumber::InvalidFormat}) {
         EXPECT_EQ(listed.count(static_cast<int>(number)), 1u) << "no row for error " << static_cast<int>(number);
     }
     // The example report the README shows is what a build with the width "abc" reports.
@@ -62,7 +62,7 @@ TEST(ErrorNumbersTest, ReadmeTableGivesTheDescriptionEachNumberIsReportedWith)
         FAIL() << "the width abc was taken";
     } catch (const Error &error) {
         const std::string report = "Error " + std::to_string(static_cast<int>(error.number())) + ": " +
-                                   ErrorDescription(error.number()) + "\n\n" + error.what();
+            ErrorDescription(error.number()) + "\n\n" + error.what();
         EXPECT_NE(readme.find("```\n" + report + "\n```"), std::string::npos) << report;
     }
 }

@@ -5,9 +5,9 @@
 
 #include <climits>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -30,7 +30,10 @@ std::set<std::string> namesIn(const fs::path &folder)
     return names;
 }
 
-std::vector<unsigned char> bytesOf(const std::string &text) { return {text.begin(), text.end()}; }
+std::vector<unsigned char> bytesOf(const std::string &text)
+{
+    return {text.begin(), text.end()};
+}
 
 } // namespace
 
@@ -99,7 +102,7 @@ TEST(FileAccessTest, WholeWriteKeepsModeAndTailAndLeavesNoTemporaryFile)
     EXPECT_EQ(std::string(written.begin(), written.begin() + 2), "ab");
     EXPECT_EQ(std::string(written.begin() + 4, written.end()), "456789");
     EXPECT_EQ(fs::status(folder / "m.bin").permissions() & fs::perms::mask,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // A shorter or equal old file has no tail to carry; a file without keepTailFrom none either.
     core::WriteFileWhole(folder / "m.bin", bytesOf("xyz"));
@@ -115,7 +118,7 @@ TEST(FileAccessTest, WholeWriteGoesThroughSymbolicLinks)
     fs::create_directory(folder / "real");
     writeBytes(folder / "real/target.bin", bytesOf("old"));
     fs::create_symlink("real/target.bin", folder / "link1.bin");
-    fs::create_symlink(folder / "link1.bin", folder / "link2.bin");  // absolute, to a link
+    fs::create_symlink(folder / "link1.bin", folder / "link2.bin"); // absolute, to a link
     fs::create_symlink("real/later.bin", folder / "dangling.bin");
 
     core::WriteFileWhole(folder / "link2.bin", bytesOf("new"));
@@ -173,5 +176,5 @@ TEST(FileAccessTest, LaterWriteRemovesOnlyTheLeftoversOfDeadWriters)
 
     core::WriteFileWhole(folder / "other.mtx", bytesOf("new"));
     EXPECT_EQ(namesIn(folder.path()),
-              (std::set<std::string>{".m.mtx.hwnew~Xy34ef", ".m.mtx.hwnew~short", ".profile.backup", "other.mtx"}));
+        (std::set<std::string>{".m.mtx.hwnew~Xy34ef", ".m.mtx.hwnew~short", ".profile.backup", "other.mtx"}));
 }

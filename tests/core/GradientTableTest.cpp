@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/Errors.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Surfaces.h"
 #include "tests/support/TempFolder.h"
-#include "core/Errors.h"
 
 namespace core {
 namespace {
@@ -33,8 +33,8 @@ std::vector<unsigned char> countingBytes(std::size_t size)
 std::int32_t entryOfCountingBytes(int k)
 {
     const auto b = static_cast<std::uint32_t>(4 * k + 1);
-    return static_cast<std::int32_t>((b & 0xFF) | ((b + 1) & 0xFF) << 8 | ((b + 2) & 0xFF) << 16 |
-                                     ((b + 3) & 0xFF) << 24);
+    return static_cast<std::int32_t>(
+        (b & 0xFF) | ((b + 1) & 0xFF) << 8 | ((b + 2) & 0xFF) << 16 | ((b + 3) & 0xFF) << 24);
 }
 
 TEST(GradientTableTest, LoadsWhatTheFileCovers)
@@ -42,8 +42,8 @@ TEST(GradientTableTest, LoadsWhatTheFileCovers)
     struct Case {
         const char *name;
         std::size_t fileSize;
-        int fullEntries;          // entries taken whole from the file
-        std::int32_t partialEntry;  // the entry after them
+        int fullEntries;           // entries taken whole from the file
+        std::int32_t partialEntry; // the entry after them
     };
     const Case cases[] = {
         {"empty", 0, 0, 0},
@@ -59,10 +59,12 @@ TEST(GradientTableTest, LoadsWhatTheFileCovers)
         const auto bytes = countingBytes(c.fileSize);
         writeBytes(path, bytes);
         GradientTable table;
-        table.Entries.fill(-7);  // everything is replaced, also what the file does not reach
+        table.Entries.fill(-7); // everything is replaced, also what the file does not reach
         LoadGradient(table, path);
         for (int k = 0; k < GradientEntries; ++k) {
-            const std::int32_t expected = k < c.fullEntries ? entryOfCountingBytes(k) : k == c.fullEntries ? c.partialEntry : 0;
+            const std::int32_t expected = k < c.fullEntries ? entryOfCountingBytes(k)
+                : k == c.fullEntries                        ? c.partialEntry
+                                                            : 0;
             ASSERT_EQ(table.entry(k), expected) << c.name << ", entry " << k;
         }
         EXPECT_EQ(readBytes(path), bytes) << c.name << ": the file must stay unchanged";
@@ -111,7 +113,7 @@ TEST(GradientTableTest, FailedLoadLeavesTheTableUnchanged)
     } catch (const FileError &error) {
         EXPECT_EQ(error.number(), ErrorNumber::PathNotFound);
     }
-    EXPECT_THROW(LoadGradient(table, folder.path()), FileError);  // a folder is no gradient file
+    EXPECT_THROW(LoadGradient(table, folder.path()), FileError); // a folder is no gradient file
     EXPECT_EQ(table, before);
 }
 
@@ -201,7 +203,7 @@ TEST(GradientTableTest, DuplicatesAndTopBytes)
 {
     GradientTable table;
     table.Entries.fill(0x123456);
-    table.Entries[0] = 0x01000000;  // the bytes 00 00 00 01: no pixel colour has a top byte
+    table.Entries[0] = 0x01000000; // the bytes 00 00 00 01: no pixel colour has a top byte
     table.Entries[9] = 0;
     table.Entries[200] = 0;
     const GradientLookup lookup(table);

@@ -10,21 +10,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/Errors.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
-#include "core/Errors.h"
 
 namespace core {
 namespace {
 
-using testsupport::readBytes;
 using testsupport::FileSizeLimit;
+using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
 
 std::vector<unsigned char> bytesAt(const std::vector<unsigned char> &bytes, std::size_t offset)
 {
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 4)};
+    return {
+        bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.begin() + static_cast<std::ptrdiff_t>(offset + 4)};
 }
 
 // A matrix whose every cell differs from the others, so any misplaced cell shows.
@@ -118,8 +119,8 @@ TEST(HeightMatrixTest, WritesOverExistingFilesKeepingALongerOnesTail)
         std::size_t oldSize;
         std::size_t newSize;
     };
-    const Case cases[] = {{"empty", 0, 20180}, {"100 bytes", 100, 20180}, {"same size", 20180, 20180},
-                          {"longer", 25000, 25000}};
+    const Case cases[] = {
+        {"empty", 0, 20180}, {"100 bytes", 100, 20180}, {"same size", 20180, 20180}, {"longer", 25000, 25000}};
     for (const auto &c : cases) {
         TempFolder folder;
         const auto path = folder / "map.mtx";
@@ -129,7 +130,7 @@ TEST(HeightMatrixTest, WritesOverExistingFilesKeepingALongerOnesTail)
         ASSERT_EQ(bytes.size(), c.newSize) << c.name;
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20180), expected) << c.name;
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 20180, bytes.end()),
-                  std::vector<unsigned char>(c.newSize - 20180, 0x5A))
+            std::vector<unsigned char>(c.newSize - 20180, 0x5A))
             << c.name;
         EXPECT_EQ(ReadMatrixFile(path), matrix) << c.name;
     }
@@ -155,8 +156,8 @@ TEST(HeightMatrixTest, MissingFolderFailsAtTheOpenAndCreatesNothing)
     } catch (const FileError &error) {
         EXPECT_EQ(error.number(), ErrorNumber::PathNotFound);
         EXPECT_EQ(error.path(), path);
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open " + path.string() + " for writing: No such file or directory");
+        EXPECT_EQ(
+            std::string(error.what()), "Cannot open " + path.string() + " for writing: No such file or directory");
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
 }

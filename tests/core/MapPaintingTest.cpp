@@ -97,20 +97,20 @@ TEST(MapPaintingTest, ConvertingThePaintedMapGivesBackTheMatrix)
                 const unsigned roll = random() % 100;
                 std::int32_t colour = gradient.Entries[random() % (top + 1)];
                 if (roll < 8)
-                    colour = 0x123456 + static_cast<std::int32_t>(roll);  // unmatched (nearly always)
+                    colour = 0x123456 + static_cast<std::int32_t>(roll); // unmatched (nearly always)
                 else if (roll < 10)
                     colour = BorderColour;
-                map.paint(x, y, colour & 0xFFFFFF);  // a picture's pixel has no top byte
+                map.paint(x, y, colour & 0xFFFFFF); // a picture's pixel has no top byte
             }
         }
         map.paint(static_cast<int>(random() % columns), static_cast<int>(random() % rows),
-                  gradient.Entries[static_cast<std::size_t>(top)] & 0xFFFFFF);
+            gradient.Entries[static_cast<std::size_t>(top)] & 0xFFFFFF);
 
         std::unique_ptr<HeightMatrix> matrix;
         try {
             matrix = convert(map, fields, gradient);
         } catch (const Error &) {
-            continue;  // only maps that convert cleanly
+            continue; // only maps that convert cleanly
         }
         SCOPED_TRACE("round " + std::to_string(round) + ", min " + fields.minimum + ", max " + fields.maximum);
         TextFields paintFields = fields;

@@ -53,10 +53,10 @@ TEST(MapSurveyTest, ReportsExtentCountsAndUnmatchedColoursInWalkOrder)
     EXPECT_TRUE(survey.rowFound);
     EXPECT_EQ(survey.scannedPixels, 24);
     EXPECT_EQ(survey.matchedPixels, 17);
-    EXPECT_EQ(survey.largestIndex, 2);  // grey finds 1, not 3: the smallest index wins
+    EXPECT_EQ(survey.largestIndex, 2); // grey finds 1, not 3: the smallest index wins
     const std::vector<UnmatchedColour> expected = {
         {Red, 4, 2, 0},
-        {BorderColour, 2, 3, 0},  // inside the rectangle the border colour is looked up like any other
+        {BorderColour, 2, 3, 0}, // inside the rectangle the border colour is looked up like any other
         {Green, 1, 5, 0},
     };
     EXPECT_EQ(survey.unmatched, expected);
@@ -65,13 +65,13 @@ TEST(MapSurveyTest, ReportsExtentCountsAndUnmatchedColoursInWalkOrder)
 
 TEST(MapSurveyTest, AllBorderLinesKeepThePreviousExtent)
 {
-    PaintedSurface surface;  // no picture at all
+    PaintedSurface surface; // no picture at all
     const MapSurvey afterReset = SurveyMap(surface, smallGradient());
     EXPECT_FALSE(afterReset.columnFound);
     EXPECT_FALSE(afterReset.rowFound);
     EXPECT_EQ(afterReset.lastColumn, 0);
     EXPECT_EQ(afterReset.lastRow, 0);
-    EXPECT_EQ(afterReset.scannedPixels, 1);  // pixel (0, 0) alone
+    EXPECT_EQ(afterReset.scannedPixels, 1); // pixel (0, 0) alone
     EXPECT_EQ(afterReset.unmatched, (std::vector<UnmatchedColour>{{BorderColour, 1, 0, 0}}));
 
     const MapSurvey afterEarlierBuild = SurveyMap(surface, smallGradient(), 5, 7);
@@ -120,7 +120,7 @@ TEST(MapSurveyTest, AgreesWithBuildMatrixOnRandomMaps)
         matrix.LastRow = previousRow;
         TextFields fields;
         fields.minimum = "1000000";
-        fields.maximum = "1065025";  // span 255 * 255, so step = 65025 / largest index exactly
+        fields.maximum = "1065025"; // span 255 * 255, so step = 65025 / largest index exactly
         BuildMatrix(fields, surface, gradient, matrix);
 
         SCOPED_TRACE("round " + std::to_string(round));

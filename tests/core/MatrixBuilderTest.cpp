@@ -19,7 +19,7 @@ using testsupport::Grey;
 using testsupport::GreyRampTable;
 using testsupport::PaintedSurface;
 
-constexpr std::int32_t Red = 0x0000FF;  // not in the grey ramp
+constexpr std::int32_t Red = 0x0000FF; // not in the grey ramp
 
 // A matrix as an earlier build might have left it: every value distinct and recognisable.
 HeightMatrix earlierMatrix()
@@ -45,17 +45,17 @@ TEST(MatrixBuilderTest, ExtentIsTheLastNonBorderPixelOfRowAndColumnZero)
         {"full map", [](PaintedSurface &s) { s.paintMap(70, 70, Grey(1)); }, 70, 70},
         {"40 columns, 7 rows", [](PaintedSurface &s) { s.paintMap(39, 6, Grey(1)); }, 39, 6},
         {"gap in row 0",
-         [](PaintedSurface &s) {
-             s.paintMap(5, 2, Grey(1));
-             s.paint(20, 0, Red);
-         },
-         20, 2},
+            [](PaintedSurface &s) {
+                s.paintMap(5, 2, Grey(1));
+                s.paint(20, 0, Red);
+            },
+            20, 2},
         {"gap in column 0",
-         [](PaintedSurface &s) {
-             s.paint(0, 0, Grey(1));
-             s.paint(0, 50, Grey(1));
-         },
-         0, 50},
+            [](PaintedSurface &s) {
+                s.paint(0, 0, Grey(1));
+                s.paint(0, 50, Grey(1));
+            },
+            0, 50},
         {"only (70, 0): row scan moves, column keeps", [](PaintedSurface &s) { s.paint(70, 0, Grey(1)); }, 70, 4},
         {"only (0, 70): column scan moves, row keeps", [](PaintedSurface &s) { s.paint(0, 70, Grey(1)); }, 3, 70},
         {"all border keeps the earlier extent", [](PaintedSurface &) {}, 3, 4},
@@ -75,7 +75,7 @@ TEST(MatrixBuilderTest, ExtentIsTheLastNonBorderPixelOfRowAndColumnZero)
 TEST(MatrixBuilderTest, AllBorderSurfaceAfterResetLooksUpPixelZeroZero)
 {
     GradientTable gradient = GreyRampTable();
-    gradient.Entries[3] = BorderColour;  // magenta inside the rectangle is looked up like any colour
+    gradient.Entries[3] = BorderColour; // magenta inside the rectangle is looked up like any colour
     PaintedSurface surface;
     TextFields fields;
     HeightMatrix matrix;
@@ -83,7 +83,7 @@ TEST(MatrixBuilderTest, AllBorderSurfaceAfterResetLooksUpPixelZeroZero)
     BuildMatrix(fields, surface, gradient, matrix);
     EXPECT_EQ(matrix.LastColumn, 0);
     EXPECT_EQ(matrix.LastRow, 0);
-    EXPECT_EQ(matrix.cell(0, 0), 300);  // index 3, span 300: step 100
+    EXPECT_EQ(matrix.cell(0, 0), 300); // index 3, span 300: step 100
     EXPECT_EQ(matrix.cell(1, 0), 9);
 }
 
@@ -93,8 +93,8 @@ TEST(MatrixBuilderTest, HeightsFollowSpanAndStep)
         const char *name;
         const char *maximum;
         const char *minimum;
-        std::vector<std::int32_t> rowZero;  // colours of (0, 0), (1, 0), ...
-        std::vector<std::int32_t> heights;  // the cells of row 0 afterwards
+        std::vector<std::int32_t> rowZero; // colours of (0, 0), (1, 0), ...
+        std::vector<std::int32_t> heights; // the cells of row 0 afterwards
     };
     const Case cases[] = {
         {"span 300, index 255: step 1", "300", "0", {Grey(0), Grey(10), Grey(255)}, {0, 10, 255}},
@@ -108,8 +108,8 @@ TEST(MatrixBuilderTest, HeightsFollowSpanAndStep)
         {"only index 0: step 1", "300", "7", {Grey(0), Grey(0)}, {7, 7}},
         {"no match: cells untouched", "300", "7", {Red, Red}, {100000, 100001}},
         {"unmatched colour neither written nor counted", "300", "0", {Grey(100), Red}, {300, 100001}},
-        {"minimum 0.5: halves to even", "300", "0.5",
-         {Grey(0), Grey(1), Grey(2), Grey(3), Grey(255)}, {0, 2, 2, 4, 256}},
+        {"minimum 0.5: halves to even", "300", "0.5", {Grey(0), Grey(1), Grey(2), Grey(3), Grey(255)},
+            {0, 2, 2, 4, 256}},
         {"fractional span 299.5 rounds to 300", "300", "0.5", {Grey(100)}, {300}},
         {"maximum 1e3 with exponent", "1e3", "0", {Grey(250)}, {1000}},
     };
@@ -122,7 +122,7 @@ TEST(MatrixBuilderTest, HeightsFollowSpanAndStep)
         fields.maximum = c.maximum;
         fields.minimum = c.minimum;
         HeightMatrix matrix = earlierMatrix();
-        matrix.LastRow = 0;  // the rectangle is row 0 alone
+        matrix.LastRow = 0; // the rectangle is row 0 alone
         BuildMatrix(fields, surface, GreyRampTable(), matrix);
         ASSERT_EQ(matrix.LastColumn, static_cast<int>(c.rowZero.size()) - 1) << c.name;
         for (std::size_t x = 0; x < c.heights.size(); ++x)
@@ -157,13 +157,9 @@ TEST(MatrixBuilderTest, NegativeHeightTextsAreRewrittenAndUsed)
         std::int32_t heightOfIndex255;
     };
     const Case cases[] = {
-        {"-300", "0", "300", "0", 255},
-        {"300", "-0", "300", "-0", 255},
-        {"-0", "-0.0", "-0", "-0.0", 255},
-        {"300", "-5", "300", "5", 260},
-        {"-300", "-100", "300", "100", 355},
-        {"-0,25e3", "-,5", "250", "0.5", 256},
-        {"-1e21", "0", "1e+21", "0", 0},  // span out of range: raised before the height pass
+        {"-300", "0", "300", "0", 255}, {"300", "-0", "300", "-0", 255}, {"-0", "-0.0", "-0", "-0.0", 255},
+        {"300", "-5", "300", "5", 260}, {"-300", "-100", "300", "100", 355}, {"-0,25e3", "-,5", "250", "0.5", 256},
+        {"-1e21", "0", "1e+21", "0", 0}, // span out of range: raised before the height pass
     };
     for (const auto &c : cases) {
         PaintedSurface surface;
@@ -186,7 +182,7 @@ TEST(MatrixBuilderTest, NegativeHeightTextsAreRewrittenAndUsed)
 TEST(MatrixBuilderTest, DuplicateColourTakesTheLowerIndex)
 {
     GradientTable gradient = GreyRampTable();
-    gradient.Entries[200] = Grey(4);  // grey 4 now sits at 4 and at 200
+    gradient.Entries[200] = Grey(4); // grey 4 now sits at 4 and at 200
     for (auto method : {LookupMethod::Table, LookupMethod::Linear}) {
         PaintedSurface surface;
         surface.paint(0, 0, Grey(4));
@@ -194,7 +190,7 @@ TEST(MatrixBuilderTest, DuplicateColourTakesTheLowerIndex)
         TextFields fields;
         HeightMatrix matrix;
         BuildMatrix(fields, surface, gradient, matrix, method);
-        EXPECT_EQ(matrix.cell(0, 0), 12);  // largest index 100, step 3
+        EXPECT_EQ(matrix.cell(0, 0), 12); // largest index 100, step 3
         EXPECT_EQ(matrix.cell(1, 0), 300);
     }
 }
@@ -207,7 +203,8 @@ TEST(MatrixBuilderTest, BothLookupMethodsBuildTheSameMatrix)
     gradient.Entries[91] = 0x01000000;
     PaintedSurface surface;
     for (int i = 0; i < CellCount; ++i)
-        surface.colours[static_cast<std::size_t>(i)] = (i * 37) % 11 == 0 ? BorderColour : Grey((i * 7) % 256) ^ (i % 13 == 0);
+        surface.colours[static_cast<std::size_t>(i)] =
+            (i * 37) % 11 == 0 ? BorderColour : Grey((i * 7) % 256) ^ (i % 13 == 0);
     TextFields tableFields;
     TextFields linearFields;
     HeightMatrix byTable = earlierMatrix();
@@ -257,28 +254,28 @@ TEST(MatrixBuilderTest, FailureLeavesWhatWasDoneBefore)
         return fields;
     };
     const Case cases[] = {
-        {"empty width", fieldsWith("", "7", "300", "0"), Kind::Conversion, "the width text \"\" is not a number",
-         false, false, "300", "0"},
+        {"empty width", fieldsWith("", "7", "300", "0"), Kind::Conversion, "the width text \"\" is not a number", false,
+            false, "300", "0"},
         {"width no number", fieldsWith("abc", "7", "300", "0"), Kind::Conversion,
-         "the width text \"abc\" is not a number", false, false, "300", "0"},
+            "the width text \"abc\" is not a number", false, false, "300", "0"},
         {"width too large", fieldsWith("1e12", "7", "300", "0"), Kind::Overflow,
-         "the width text \"1e12\" is out of range", false, false, "300", "0"},
+            "the width text \"1e12\" is out of range", false, false, "300", "0"},
         {"width beyond double", fieldsWith("1e400", "7", "300", "0"), Kind::Overflow,
-         "the width text \"1e400\" is out of range", false, false, "300", "0"},
+            "the width text \"1e400\" is out of range", false, false, "300", "0"},
         {"length no number", fieldsWith("5", "2 000", "300", "0"), Kind::Conversion,
-         "the length text \"2 000\" is not a number", true, false, "300", "0"},
+            "the length text \"2 000\" is not a number", true, false, "300", "0"},
         {"length too large", fieldsWith("5", "2147483647.5", "300", "0"), Kind::Overflow,
-         "the length text \"2147483647.5\" is out of range", true, false, "300", "0"},
+            "the length text \"2147483647.5\" is out of range", true, false, "300", "0"},
         {"maximum no number", fieldsWith("5", "7", "x", "-1"), Kind::Conversion,
-         "the maximum height text \"x\" is not a number", true, true, "x", "-1"},
+            "the maximum height text \"x\" is not a number", true, true, "x", "-1"},
         {"maximum beyond double", fieldsWith("5", "7", "-1e999", "-1"), Kind::Overflow,
-         "the maximum height text \"-1e999\" is out of range", true, true, "-1e999", "-1"},
+            "the maximum height text \"-1e999\" is out of range", true, true, "-1e999", "-1"},
         {"minimum no number after maximum rewritten", fieldsWith("5", "7", "-300", ""), Kind::Conversion,
-         "the minimum height text \"\" is not a number", true, true, "300", ""},
+            "the minimum height text \"\" is not a number", true, true, "300", ""},
         {"span too large", fieldsWith("5", "7", "3000000000", "0"), Kind::Overflow,
-         "the height span 3000000000 is out of range", true, true, "3000000000", "0"},
+            "the height span 3000000000 is out of range", true, true, "3000000000", "0"},
         {"span too large after both rewritten", fieldsWith("5", "7", "-1e10", "-5"), Kind::Overflow,
-         "the height span 9999999995 is out of range", true, true, "10000000000", "5"},
+            "the height span 9999999995 is out of range", true, true, "10000000000", "5"},
     };
     for (const auto &c : cases) {
         PaintedSurface surface;

@@ -51,7 +51,11 @@ TEST(MatrixExport, AreaClampsHeaderFieldsOutsideTheGrid)
         AreaSize extent;
     };
     const Case cases[] = {
-        {0, 0, {1, 1}}, {70, 70, {71, 71}}, {10, 5, {11, 6}}, {-3, 99, {1, 71}}, {Max32, Min32, {71, 1}},
+        {0, 0, {1, 1}},
+        {70, 70, {71, 71}},
+        {10, 5, {11, 6}},
+        {-3, 99, {1, 71}},
+        {Max32, Min32, {71, 1}},
     };
     for (const Case &c : cases) {
         HeightMatrix matrix;
@@ -69,35 +73,33 @@ TEST(MatrixExport, Scale16MapsLowestToZeroAndHighestToFullRoundingHalvesUp)
         std::uint16_t expected;
     };
     const Case cases[] = {
-        {0, 255, 0, 0},
-        {0, 255, 255, 65535},
-        {0, 255, 128, 32896},           // 128 * 257 exactly
-        {0, 2, 1, 32768},               // 32767.5 rounds up
-        {0, 131070, 1, 1},              // 0.5 rounds up
-        {0, 196605, 1, 0},              // 0.333 rounds down
-        {-10, 10, 0, 32768},            // 32767.5
-        {-10, 10, -50, 0},              // below the range: clamped
-        {-10, 10, 50, 65535},           // above the range: clamped
-        {7, 7, 7, 0},                   // flat
-        {7, 7, 100, 0},                 // flat, any height
-        {10, -10, 10, 65535},           // the bounds in either order
-        {Min32, Max32, Min32, 0},       // the whole int32 range needs more than 32 bits
-        {Min32, Max32, Max32, 65535},
-        {Min32, Max32, 0, 32768},       // 32767.50000763
+        {0, 255, 0, 0}, {0, 255, 255, 65535}, {0, 255, 128, 32896}, // 128 * 257 exactly
+        {0, 2, 1, 32768},                                           // 32767.5 rounds up
+        {0, 131070, 1, 1},                                          // 0.5 rounds up
+        {0, 196605, 1, 0},                                          // 0.333 rounds down
+        {-10, 10, 0, 32768},                                        // 32767.5
+        {-10, 10, -50, 0},                                          // below the range: clamped
+        {-10, 10, 50, 65535},                                       // above the range: clamped
+        {7, 7, 7, 0},                                               // flat
+        {7, 7, 100, 0},                                             // flat, any height
+        {10, -10, 10, 65535},                                       // the bounds in either order
+        {Min32, Max32, Min32, 0},                                   // the whole int32 range needs more than 32 bits
+        {Min32, Max32, Max32, 65535}, {Min32, Max32, 0, 32768},     // 32767.50000763
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Scale16(c.lowest, c.highest)(c.height), c.expected) << c.lowest << ".." << c.highest << " @ " << c.height;
+        EXPECT_EQ(Scale16(c.lowest, c.highest)(c.height), c.expected)
+            << c.lowest << ".." << c.highest << " @ " << c.height;
 }
 
 TEST(MatrixExport, AsciiGridHoldsTheExtentTopRowFirst)
 {
     const auto matrix = SmallExtentMatrix();
     EXPECT_EQ(ToAsciiGrid(*matrix, ExportArea::Extent),
-              "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
-              "-5 0 7\n12 3 4\n");
+        "ncols 3\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n"
+        "-5 0 7\n12 3 4\n");
     EXPECT_EQ(ToAsciiGrid(*matrix, ExportArea::Extent, {10, -2.5, 0.25}),
-              "ncols 3\nnrows 2\nxllcorner 10\nyllcorner -2.5\ncellsize 0.25\n"
-              "-5 0 7\n12 3 4\n");
+        "ncols 3\nnrows 2\nxllcorner 10\nyllcorner -2.5\ncellsize 0.25\n"
+        "-5 0 7\n12 3 4\n");
 }
 
 TEST(MatrixExport, FullGridExportsEveryCellInRowOrder)
@@ -122,8 +124,8 @@ TEST(MatrixExport, RawIsLittleEndian16BitScaledOverTheExportedArea)
 {
     const auto matrix = SmallExtentMatrix();
     // Extent -5..12 (range 17): -5 -> 0, 0 -> 19275, 7 -> 46260, 12 -> 65535, 3 -> 30840, 4 -> 34695.
-    const std::vector<unsigned char> expected = {0x00, 0x00, 0x4B, 0x4B, 0xB4, 0xB4,
-                                                 0xFF, 0xFF, 0x78, 0x78, 0x87, 0x87};
+    const std::vector<unsigned char> expected = {
+        0x00, 0x00, 0x4B, 0x4B, 0xB4, 0xB4, 0xFF, 0xFF, 0x78, 0x78, 0x87, 0x87};
     EXPECT_EQ(ToRaw16(*matrix, ExportArea::Extent), expected);
     // Over the whole grid the leftovers set the range: -2000 -> 0, 1000 -> 65535.
     const std::vector<unsigned char> grid = ToRaw16(*matrix, ExportArea::FullGrid);

@@ -21,11 +21,26 @@ struct RealCase {
 TEST(NumberConversionsTest, AcceptsTheNumberSyntax)
 {
     const RealCase cases[] = {
-        {"0", 0.0},         {"300", 300.0},    {"-300", -300.0},    {"+7", 7.0},
-        {"5.", 5.0},        {".5", 0.5},       {"0,5", 0.5},        {"-,25", -0.25},
-        {"2,000", 2.0},     {" \t42 \t", 42.0}, {"1e3", 1000.0},    {"1E+3", 1000.0},
-        {"2.5e-1", 0.25},   {"007", 7.0},      {"1e-310", 1e-310},  {"1.7976931348623157e308", 1.7976931348623157e308},
-        {"1e-400", 0.0},    {"0e999999999999", 0.0}, {"0.001e-322", 0.0}, {"100000e-330", 0.0},
+        {"0", 0.0},
+        {"300", 300.0},
+        {"-300", -300.0},
+        {"+7", 7.0},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"0,5", 0.5},
+        {"-,25", -0.25},
+        {"2,000", 2.0},
+        {" \t42 \t", 42.0},
+        {"1e3", 1000.0},
+        {"1E+3", 1000.0},
+        {"2.5e-1", 0.25},
+        {"007", 7.0},
+        {"1e-310", 1e-310},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1e-400", 0.0},
+        {"0e999999999999", 0.0},
+        {"0.001e-322", 0.0},
+        {"100000e-330", 0.0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextToReal(c.text), c.value) << '"' << c.text << '"';
@@ -35,9 +50,8 @@ TEST(NumberConversionsTest, AcceptsTheNumberSyntax)
 
 TEST(NumberConversionsTest, RejectsAnythingElse)
 {
-    const char *cases[] = {"",     " ",     ".",    ",",     "-",    "+",     "e5",   "1e",   "1e+",
-                           "2 000", "1.2.3", "1,2,3", "0x10", "inf",  "nan",   "--1",  "+-1",  "1-",
-                           "abc",  "12abc", "1 e5", "- 1",  "1_000", "١٢", "1'000", "5.e", "\n5"};
+    const char *cases[] = {"", " ", ".", ",", "-", "+", "e5", "1e", "1e+", "2 000", "1.2.3", "1,2,3", "0x10", "inf",
+        "nan", "--1", "+-1", "1-", "abc", "12abc", "1 e5", "- 1", "1_000", "١٢", "1'000", "5.e", "\n5"};
     for (const char *text : cases) {
         EXPECT_THROW(TextToReal(text), ConversionError) << '"' << text << '"';
         EXPECT_THROW(TextToInteger(text), ConversionError) << '"' << text << '"';
@@ -46,7 +60,8 @@ TEST(NumberConversionsTest, RejectsAnythingElse)
 
 TEST(NumberConversionsTest, TooLargeForADoubleIsAnOverflow)
 {
-    for (const char *text : {"1e400", "-1e400", "1.7976931348623159e308", "0.1e310", "00001e400", "1e99999999999999999999"}) {
+    for (const char *text :
+        {"1e400", "-1e400", "1.7976931348623159e308", "0.1e310", "00001e400", "1e99999999999999999999"}) {
         EXPECT_THROW(TextToReal(text), OverflowError) << text;
         EXPECT_THROW(TextToInteger(text), OverflowError) << text;
     }
@@ -60,14 +75,30 @@ struct IntegerCase {
 TEST(NumberConversionsTest, TextToIntegerRoundsHalvesToEven)
 {
     const IntegerCase cases[] = {
-        {"2.5", 2},           {"3.5", 4},          {"-2.5", -2},       {"-3.5", -4},
-        {"0.5", 0},           {"1.5", 2},          {"2.4999", 2},      {"2.5001", 3},
-        {"2000.5", 2000},     {"2001.5", 2002},    {"-0.5", 0},        {"1e-400", 0},
-        {"2147483647", 2147483647}, {"2147483647.25", 2147483647}, {"2147483647,4", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"-2147483648.5", -2147483647 - 1},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"-3.5", -4},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"2.4999", 2},
+        {"2.5001", 3},
+        {"2000.5", 2000},
+        {"2001.5", 2002},
+        {"-0.5", 0},
+        {"1e-400", 0},
+        {"2147483647", 2147483647},
+        {"2147483647.25", 2147483647},
+        {"2147483647,4", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483648.5", -2147483647 - 1},
         // Texts a hair off a half read as that half in a double; they round as the decimals they are.
-        {"2.50000000000000000001", 3}, {"2.49999999999999999999", 2}, {"-3.49999999999999999999", -3},
-        {"2147483647.49999999999", 2147483647}, {"25000000000000000001e-19", 3}, {"0.25e1", 2},
+        {"2.50000000000000000001", 3},
+        {"2.49999999999999999999", 2},
+        {"-3.49999999999999999999", -3},
+        {"2147483647.49999999999", 2147483647},
+        {"25000000000000000001e-19", 3},
+        {"0.25e1", 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextToInteger(c.text), c.value) << c.text;
@@ -97,7 +128,7 @@ TEST(NumberConversionsTest, RealToIntegerIgnoresTheRoundingMode)
 TEST(NumberConversionsTest, RealToIntegerRejectsWhatDoesNotFit)
 {
     const double cases[] = {2147483647.5, -2147483648.5000005, 1e300, std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
     for (double value : cases)
         EXPECT_THROW(RealToInteger(value), OverflowError) << value;
     EXPECT_EQ(RealToInteger(-2147483648.5), -2147483647 - 1);
@@ -116,8 +147,8 @@ TEST(NumberConversionsTest, RealToTextIsShortestAndReadsBack)
     EXPECT_EQ(RealToText(1e20), "100000000000000000000");
     EXPECT_EQ(RealToText(1e21), "1e+21");
     EXPECT_EQ(RealToText(-0.0), "-0");
-    const double values[] = {300.0,  0.5,     0.1,     1.0 / 3.0, 1e21,   1e22,    1e-7,   123456.789,
-                             1e300,  5e-324, 1e20, 123456789012345678.0, 4503599627370495.5,  2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0};
+    const double values[] = {300.0, 0.5, 0.1, 1.0 / 3.0, 1e21, 1e22, 1e-7, 123456.789, 1e300, 5e-324, 1e20,
+        123456789012345678.0, 4503599627370495.5, 2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0};
     for (double value : values) {
         EXPECT_EQ(TextToReal(RealToText(value)), value) << RealToText(value);
         EXPECT_EQ(TextToReal(RealToText(-value)), -value) << RealToText(-value);

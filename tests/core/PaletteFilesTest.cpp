@@ -23,7 +23,10 @@ GradientTable testGradient()
     return gradient;
 }
 
-std::int32_t colourOf(unsigned r, unsigned g, unsigned b) { return static_cast<std::int32_t>(r | g << 8 | b << 16); }
+std::int32_t colourOf(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<std::int32_t>(r | g << 8 | b << 16);
+}
 
 // Each reader follows the format as the paint programs read it, not as the writer writes it.
 std::vector<std::int32_t> readGimp(const std::string &text)
@@ -66,7 +69,7 @@ std::vector<std::int32_t> readAdobe(const std::string &bytes)
     std::vector<std::int32_t> colours;
     for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
         colours.push_back(colourOf(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]),
-                                   static_cast<unsigned char>(bytes[i + 2])));
+            static_cast<unsigned char>(bytes[i + 2])));
     return colours;
 }
 
@@ -89,7 +92,7 @@ std::vector<std::int32_t> readPaintNet(const std::string &text)
 TEST(PaletteFilesTest, EachFormatReadsBackAsTheGradientInIndexOrder)
 {
     GradientTable gradient = testGradient();
-    gradient.Entries[9] |= 0x7F000000;  // the top byte is no colour and is not written
+    gradient.Entries[9] |= 0x7F000000; // the top byte is no colour and is not written
     const std::vector<std::int32_t> expected = [&] {
         std::vector<std::int32_t> colours;
         for (const std::int32_t entry : gradient.Entries)
@@ -101,7 +104,8 @@ TEST(PaletteFilesTest, EachFormatReadsBackAsTheGradientInIndexOrder)
         const char *extension;
         std::vector<std::int32_t> (*read)(const std::string &);
     };
-    for (const Case &c : {Case{".gpl", readGimp}, Case{".PAL", readJasc}, Case{".act", readAdobe}, Case{".txt", readPaintNet}}) {
+    for (const Case &c :
+        {Case{".gpl", readGimp}, Case{".PAL", readJasc}, Case{".act", readAdobe}, Case{".txt", readPaintNet}}) {
         SCOPED_TRACE(c.extension);
         const std::optional<PaletteFormat> format = PaletteFormatOf(c.extension);
         ASSERT_TRUE(format);
@@ -115,7 +119,7 @@ TEST(PaletteFilesTest, EachFormatReadsBackAsTheGradientInIndexOrder)
 TEST(PaletteFilesTest, GimpLinesNameTheIndexAndItsHeight)
 {
     const std::string text = EncodePalette(PaletteFormat::Gimp, testsupport::GreyRampTable(),
-                                           PaletteEntryNames(testsupport::GreyRampTable(), HeightScale{0.0, 300}));
+        PaletteEntryNames(testsupport::GreyRampTable(), HeightScale{0.0, 300}));
     EXPECT_TRUE(text.starts_with("GIMP Palette\nName: ")) << text.substr(0, 60);
     EXPECT_NE(text.find("\nColumns: 16\n"), std::string::npos);
     EXPECT_NE(text.find("\n  0   0   0\t0: height 0\n"), std::string::npos);

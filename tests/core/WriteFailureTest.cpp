@@ -1,4 +1,5 @@
-// WriteMatrixFile on real failing targets: full file systems, devices and pipes, read-only places, vanished folders, size limits.
+// WriteMatrixFile on real failing targets: full file systems, devices and pipes, read-only places, vanished folders,
+// size limits.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,8 +19,8 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using testsupport::readBytes;
 using testsupport::FileSizeLimit;
+using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
 
@@ -66,8 +67,7 @@ public:
         const int fd = ::open((m_folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
         const std::vector<char> block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         EXPECT_EQ(errno, ENOSPC);
         ::close(fd);
     }
@@ -164,9 +164,9 @@ TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
         const char *reason;
         fs::file_type type;
     } cases[] = {{"/dev/full", "not a regular file", fs::file_type::character},
-                 {folder / "pipe.mtx", "not a regular file", fs::file_type::fifo},
-                 {folder / "link.mtx", "not a regular file", fs::file_type::symlink},
-                 {folder / "folder.mtx", "Is a directory", fs::file_type::directory}};
+        {folder / "pipe.mtx", "not a regular file", fs::file_type::fifo},
+        {folder / "link.mtx", "not a regular file", fs::file_type::symlink},
+        {folder / "folder.mtx", "Is a directory", fs::file_type::directory}};
     for (const auto &c : cases) {
         if (!fs::exists(c.path))
             continue;

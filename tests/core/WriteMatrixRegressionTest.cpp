@@ -1,4 +1,5 @@
-// Regression: on a full ext4 disk a failed matrix write used to leave a shorter existing file longer, padded with zeros.
+// Regression: on a full ext4 disk a failed matrix write used to leave a shorter existing file longer, padded with
+// zeros.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,8 +45,7 @@ TEST(WriteMatrixRegressionTest, FullExt4KeepsTheLengthOfAShortFile)
     {
         const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::vector<char> block(4096, 'f');
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {}
         ::close(fd);
     }
     try {

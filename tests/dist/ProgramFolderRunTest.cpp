@@ -56,7 +56,7 @@ public:
                 giveToNobody(m_install);
         } else if (!writableInstall) {
             fs::permissions(m_install, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                            fs::perm_options::remove);
+                fs::perm_options::remove);
         }
     }
 
@@ -146,10 +146,11 @@ TEST(ProgramFolderRunTest, ConverterWindowAndViewerMeetInOneFolderThatTheUserCan
         }
         // What the build tree's converter makes of the map with that gradient.
         testsupport::writeBytes(box / "expected.pix", gradient);
-        ASSERT_EQ(testsupport::runProgram(HILLWRIGHT_CLI, {"convert", (box.scratch() / "hill.bmp").string(), "--gradient",
-                                                           (box / "expected.pix").string(), "-o", (box / "expected.mtx").string()})
+        ASSERT_EQ(testsupport::runProgram(HILLWRIGHT_CLI,
+                      {"convert", (box.scratch() / "hill.bmp").string(), "--gradient", (box / "expected.pix").string(),
+                          "-o", (box / "expected.mtx").string()})
                       .exitCode,
-                  0);
+            0);
         const Bytes expected = BytesOf(box / "expected.mtx");
 
         // The converter's default gradient.

@@ -24,9 +24,8 @@ int main(int argc, char **argv)
     ui::Form1 form(toolkit);
     if (!form.start())
         return 1;
-    const auto click = [&form](const char *button) {
-        form.findChild<QPushButton *>(QString::fromLatin1(button))->click();
-    };
+    const auto click = [&form](
+                           const char *button) { form.findChild<QPushButton *>(QString::fromLatin1(button))->click(); };
     uitest::ShownMessage reminder;
     answers.push(uitest::OpenFile(arguments[1]));
     click("Command1");
@@ -36,7 +35,7 @@ int main(int argc, char **argv)
     click("Command3");
     if (!answers.allAnswered() || !answers.unexpected().isEmpty()) {
         std::fprintf(stderr, "dist_window_save: unexpected dialogs: %s\n",
-                     qPrintable(answers.unexpected().join(QStringLiteral(", "))));
+            qPrintable(answers.unexpected().join(QStringLiteral(", "))));
         return 1;
     }
     std::printf("%s\n", qPrintable(toolkit.programFolder()));

@@ -120,14 +120,13 @@ TEST_P(BmpSuiteSamePictureTest, EncodingsGiveIdenticalSurfaces)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Groups, BmpSuiteSamePictureTest,
+INSTANTIATE_TEST_SUITE_P(Groups, BmpSuiteSamePictureTest,
     ::testing::Values(
         // 8-bit palette: full and zero-field headers, OS/2, RLE, top-down, V4 and V5 headers.
-        SamePicture{"Pal8", {"g/pal8.bmp", "g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8rle.bmp", "g/pal8topdown.bmp",
-                             "g/pal8v4.bmp", "g/pal8v5.bmp"}},
-        SamePicture{"Pal4", {"g/pal4.bmp", "g/pal4rle.bmp"}},
-        SamePicture{"Pal1", {"g/pal1.bmp", "g/pal1wb.bmp"}},
+        SamePicture{"Pal8",
+            {"g/pal8.bmp", "g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8rle.bmp", "g/pal8topdown.bmp", "g/pal8v4.bmp",
+                "g/pal8v5.bmp"}},
+        SamePicture{"Pal4", {"g/pal4.bmp", "g/pal4rle.bmp"}}, SamePicture{"Pal1", {"g/pal1.bmp", "g/pal1wb.bmp"}},
         SamePicture{"Rgb24", {"g/rgb24.bmp", "g/rgb24pal.bmp", "g/rgb32.bmp", "g/rgb32bf.bmp", "g/rgb32bfdef.bmp"}},
         SamePicture{"Rgb16", {"g/rgb16.bmp", "g/rgb16bfdef.bmp"}},
         SamePicture{"Rgb16With565", {"g/rgb16-565.bmp", "g/rgb16-565pal.bmp"}},
@@ -173,7 +172,7 @@ TEST_P(BmpSuiteDoubtfulTest, EveryFileLoadsOrFailsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, BmpSuiteDoubtfulTest, ::testing::Values("b", "q"),
-                         [](const auto &info) { return std::string(info.param); });
+    [](const auto &info) { return std::string(info.param); });
 
 // reallybig.bmp claims 3000000 x 2000000 pixels.
 TEST_F(BmpSuiteTest, ReallyBigIsRefusedWithoutAllocatingItsClaimedSize)

@@ -13,7 +13,7 @@ namespace {
 TEST(GradientStripTest, EntriesAreTheColoursTheMapImageReads)
 {
     const QRgb pixels[] = {qRgba(200, 100, 50, 0xFF), qRgba(200, 100, 50, 0x80), qRgba(10, 220, 30, 0x00),
-                           qRgba(0, 0, 0, 0x00), qRgba(255, 255, 255, 0x01)};
+        qRgba(0, 0, 0, 0x00), qRgba(255, 255, 255, 0x01)};
     QImage strip(static_cast<int>(std::size(pixels)), 2, QImage::Format_ARGB32);
     strip.fill(Qt::black);
     for (int k = 0; k < strip.width(); ++k)
@@ -24,7 +24,7 @@ TEST(GradientStripTest, EntriesAreTheColoursTheMapImageReads)
     map.show(strip);
     for (int k = 0; k < strip.width(); ++k)
         EXPECT_EQ(gradient.entry(k), map.colourAt(k, 0)) << "pixel " << k;
-    EXPECT_EQ(gradient.entry(1), 0x003264C8);  // (200, 100, 50), half-transparent in the file
+    EXPECT_EQ(gradient.entry(1), 0x003264C8); // (200, 100, 50), half-transparent in the file
     for (int k = strip.width(); k < core::GradientEntries; ++k)
         EXPECT_EQ(gradient.entry(k), 0) << "entry " << k;
 }

@@ -86,13 +86,10 @@ TEST_P(MapImagePictureTest, ShowsTopLeftCornerUnscaledOverBorder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MapImagePictureTest,
-                         ::testing::Values(PictureCase{"FillsSurface", 71, 71, "bmp"},
-                                           PictureCase{"SmallerLeavesBorder", 40, 30, "bmp"},
-                                           PictureCase{"LargerIsClipped", 100, 80, "bmp"},
-                                           PictureCase{"NarrowAndTall", 30, 90, "bmp"},
-                                           PictureCase{"OnePixel", 1, 1, "bmp"},
-                                           PictureCase{"OtherFormatsToo", 40, 30, "png"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(PictureCase{"FillsSurface", 71, 71, "bmp"}, PictureCase{"SmallerLeavesBorder", 40, 30, "bmp"},
+        PictureCase{"LargerIsClipped", 100, 80, "bmp"}, PictureCase{"NarrowAndTall", 30, 90, "bmp"},
+        PictureCase{"OnePixel", 1, 1, "bmp"}, PictureCase{"OtherFormatsToo", 40, 30, "png"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MapImageTest, SmallerPictureAfterLargerLeavesNothingOfTheOld)
 {
@@ -119,9 +116,12 @@ TEST_F(MapImageTest, ColourAtPutsRedInTheLowByte)
         std::int32_t expected;
     };
     const std::vector<Sample> samples = {
-        {qRgb(0x12, 0x34, 0x56), 0x00563412}, {qRgb(0xFF, 0, 0), 0x000000FF},
-        {qRgb(0, 0xFF, 0), 0x0000FF00},       {qRgb(0, 0, 0xFF), 0x00FF0000},
-        {qRgb(0xFF, 0xFF, 0xFF), 0x00FFFFFF}, {qRgb(0, 0, 0), 0x00000000},
+        {qRgb(0x12, 0x34, 0x56), 0x00563412},
+        {qRgb(0xFF, 0, 0), 0x000000FF},
+        {qRgb(0, 0xFF, 0), 0x0000FF00},
+        {qRgb(0, 0, 0xFF), 0x00FF0000},
+        {qRgb(0xFF, 0xFF, 0xFF), 0x00FFFFFF},
+        {qRgb(0, 0, 0), 0x00000000},
         {qRgb(0xFF, 0, 0xFF), Border},
     };
     QImage picture(int(samples.size()), 1, QImage::Format_RGB32);
@@ -169,12 +169,10 @@ TEST_P(MapImageUnreadableTest, ThrowsAndKeepsTheImage)
     EXPECT_EQ(DifferenceFrom(m_map, shown), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MapImageUnreadableTest,
+INSTANTIATE_TEST_SUITE_P(Files, MapImageUnreadableTest,
     ::testing::Values(UnreadableCase{"TextNamedBmp", "notes.bmp", "This is no picture.\r\n", 21},
-                      UnreadableCase{"Missing", "missing.bmp", nullptr, 0},
-                      UnreadableCase{"Empty", "empty.bmp", "", 0},
-                      UnreadableCase{"HeaderOnly", "cut.bmp", "BM\x36\x10\0\0\0\0\0\0\x36\0\0\0\x28\0", 16}),
+        UnreadableCase{"Missing", "missing.bmp", nullptr, 0}, UnreadableCase{"Empty", "empty.bmp", "", 0},
+        UnreadableCase{"HeaderOnly", "cut.bmp", "BM\x36\x10\0\0\0\0\0\0\x36\0\0\0\x28\0", 16}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MapImageTest, PaletteAndTrueColourBmpOfOnePictureGiveTheSameSurface)
@@ -260,8 +258,8 @@ TEST_F(MapImageTest, PixelsAnRleFileLeavesUndefinedReadPaletteEntryZero)
     const QByteArray data("\x02\x01\x00\x01", 4); // run of 2 x entry 1, end of bitmap
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = write(BmpBytes(c.width, c.height, 1, {c.entry0, c.entry1}, data),
-                                   QStringLiteral("rle.bmp"));
+        const QString path =
+            write(BmpBytes(c.width, c.height, 1, {c.entry0, c.entry1}, data), QStringLiteral("rle.bmp"));
         const int height = std::abs(c.height);
         const int paintedRow = c.height < 0 ? 0 : height - 1;
         for (int round = 0; round < 3; ++round) {

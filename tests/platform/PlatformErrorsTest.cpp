@@ -34,8 +34,8 @@ TEST_F(PlatformErrorsTest, PictureErrorNamesTheFileTheReasonAndTheSystemsNumber)
 {
     struct Case {
         const char *name;
-        const char *content;  // nullptr: no such file
-        int errnoValue;       // the system's number, or 0 for the reader's own reason
+        const char *content; // nullptr: no such file
+        int errnoValue;      // the system's number, or 0 for the reader's own reason
     };
     const Case cases[] = {
         {"missing.bmp", nullptr, ENOENT},

@@ -65,8 +65,8 @@ QRect drawnBox(const QImage &image, QColor background)
 struct PeakCase {
     double azimuth;
     double elevation;
-    bool right;  // the peak lies right of the picture's centre
-    bool below;  // its foot lies below the centre
+    bool right; // the peak lies right of the picture's centre
+    bool below; // its foot lies below the centre
 };
 
 class PeakFromEverySide : public testing::TestWithParam<PeakCase> {};
@@ -95,7 +95,8 @@ TEST_P(PeakFromEverySide, IsDrawnWhereTheGeometrySays)
     EXPECT_NEAR(changed.top(), tip.y(), 2.0);
     bool tipDrawn = false;
     for (int x = changed.left(); x <= changed.right(); ++x)
-        tipDrawn = tipDrawn || (with.pixel(x, changed.top()) != without.pixel(x, changed.top()) && std::abs(x + 0.5 - tip.x()) < 3.0);
+        tipDrawn = tipDrawn ||
+            (with.pixel(x, changed.top()) != without.pixel(x, changed.top()) && std::abs(x + 0.5 - tip.x()) < 3.0);
     EXPECT_TRUE(tipDrawn) << "tip at " << tip.x() << ", " << tip.y();
     EXPECT_EQ(tip.x() > size.width() / 2.0, c.right);
     EXPECT_EQ(foot.y() > size.height() / 2.0, c.below);
@@ -103,16 +104,15 @@ TEST_P(PeakFromEverySide, IsDrawnWhereTheGeometrySays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, PeakFromEverySide,
-                         testing::Values(PeakCase{180, 20, false, false}, PeakCase{180, 60, false, false},
-                                         PeakCase{270, 20, false, true}, PeakCase{270, 60, false, true},
-                                         PeakCase{0, 20, true, true}, PeakCase{0, 60, true, true},
-                                         PeakCase{90, 20, true, false}, PeakCase{90, 60, true, false}));
+    testing::Values(PeakCase{180, 20, false, false}, PeakCase{180, 60, false, false}, PeakCase{270, 20, false, true},
+        PeakCase{270, 60, false, true}, PeakCase{0, 20, true, true}, PeakCase{0, 60, true, true},
+        PeakCase{90, 20, true, false}, PeakCase{90, 60, true, false}));
 
 struct HidingCase {
     const char *name;
     double azimuth;
-    bool ridgeAlongRow;  // a ridge along row 35 (else along column 35)
-    bool hidesLowIndices;  // the cells before the ridge (x or y < 35) are behind it
+    bool ridgeAlongRow;   // a ridge along row 35 (else along column 35)
+    bool hidesLowIndices; // the cells before the ridge (x or y < 35) are behind it
 };
 
 class RidgeHides : public testing::TestWithParam<HidingCase> {};
@@ -145,11 +145,9 @@ TEST_P(RidgeHides, WhatLiesBehindIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, RidgeHides,
-                         testing::Values(HidingCase{"from_south", 180, true, true},
-                                         HidingCase{"from_north", 0, true, false},
-                                         HidingCase{"from_east", 90, false, true},
-                                         HidingCase{"from_west", 270, false, false}),
-                         [](const testing::TestParamInfo<HidingCase> &info) { return std::string(info.param.name); });
+    testing::Values(HidingCase{"from_south", 180, true, true}, HidingCase{"from_north", 0, true, false},
+        HidingCase{"from_east", 90, false, true}, HidingCase{"from_west", 270, false, false}),
+    [](const testing::TestParamInfo<HidingCase> &info) { return std::string(info.param.name); });
 
 // An independent ray cast: every surface triangle and wall quad tested against the pixel centre
 // in double precision, the nearest one kept.
@@ -157,7 +155,7 @@ struct Hit {
     bool surface = false;
     double depth = std::numeric_limits<double>::infinity();
     double gx = 0.0, gy = 0.0;
-    double edgeDistance = 0.0;  // pixels from the pixel centre to the nearest edge of the hit
+    double edgeDistance = 0.0; // pixels from the pixel centre to the nearest edge of the hit
 };
 
 struct Corner {
@@ -169,7 +167,8 @@ struct Corner {
 void castOnto(Hit &hit, QPointF p, const Corner &a, const Corner &b, const Corner &c, bool surface)
 {
     auto edge = [](const Corner &u, const Corner &v, QPointF q) {
-        return (v.screen.x() - u.screen.x()) * (q.y() - u.screen.y()) - (v.screen.y() - u.screen.y()) * (q.x() - u.screen.x());
+        return (v.screen.x() - u.screen.x()) * (q.y() - u.screen.y()) -
+            (v.screen.y() - u.screen.y()) * (q.x() - u.screen.x());
     };
     const double area = edge(a, b, c.screen);
     if (std::abs(area) < 1e-9)
@@ -180,13 +179,15 @@ void castOnto(Hit &hit, QPointF p, const Corner &a, const Corner &b, const Corne
     const double depth = wa * a.depth + wb * b.depth + wc * c.depth;
     if (depth >= hit.depth)
         return;
-    auto length = [](const Corner &u, const Corner &v) { return std::hypot(v.screen.x() - u.screen.x(), v.screen.y() - u.screen.y()); };
+    auto length = [](const Corner &u, const Corner &v) {
+        return std::hypot(v.screen.x() - u.screen.x(), v.screen.y() - u.screen.y());
+    };
     hit.surface = surface;
     hit.depth = depth;
     hit.gx = wa * a.gx + wb * b.gx + wc * c.gx;
     hit.gy = wa * a.gy + wb * b.gy + wc * c.gy;
-    hit.edgeDistance = std::min({std::abs(wa * area) / length(b, c), std::abs(wb * area) / length(c, a),
-                                 std::abs(wc * area) / length(a, b)});
+    hit.edgeDistance = std::min(
+        {std::abs(wa * area) / length(b, c), std::abs(wb * area) / length(c, a), std::abs(wc * area) / length(a, b)});
 }
 
 Hit rayCast(const TerrainProjection &projection, QPointF p)
@@ -204,7 +205,7 @@ Hit rayCast(const TerrainProjection &projection, QPointF p)
     const double base = projection.baseHeight();
     for (int k = 0; k < core::MatrixSide - 1; ++k)
         for (const auto [x0, y0, x1, y1] : {std::array{k, 0, k + 1, 0}, std::array{k, 70, k + 1, 70},
-                                            std::array{0, k, 0, k + 1}, std::array{70, k, 70, k + 1}}) {
+                 std::array{0, k, 0, k + 1}, std::array{70, k, 70, k + 1}}) {
             castOnto(hit, p, top(x0, y0), top(x1, y1), corner(x1, y1, base), false);
             castOnto(hit, p, top(x0, y0), corner(x1, y1, base), corner(x0, y0, base), false);
         }
@@ -222,11 +223,12 @@ TEST(TerrainPicking, EqualsTheCellARayCastMeetsFirst)
     for (int round = 0; round < 6; ++round) {
         auto matrix = flatMatrix();
         std::uniform_int_distribution<int> height(0, 300);
-        for (int k = 0; k < 12; ++k) {  // a few hills of random heights
+        for (int k = 0; k < 12; ++k) { // a few hills of random heights
             const int cx = height(random) % 71, cy = height(random) % 71, h = height(random);
             for (int y = 0; y < core::MatrixSide; ++y)
                 for (int x = 0; x < core::MatrixSide; ++x)
-                    matrix->cell(x, y) += static_cast<int>(h * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / 40.0));
+                    matrix->cell(x, y) +=
+                        static_cast<int>(h * std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / 40.0));
         }
         std::uniform_real_distribution<double> azimuth(0, 360), elevation(5, 89), zoom(0.5, 3), exaggeration(0.3, 4);
         TerrainLook look;
@@ -239,10 +241,12 @@ TEST(TerrainPicking, EqualsTheCellARayCastMeetsFirst)
             const QPoint pixel(px(random), py(random));
             const Hit hit = rayCast(projection, QPointF(pixel) + QPointF(0.5, 0.5));
             const auto nearHalf = [](double g) { return std::abs(g - std::floor(g) - 0.5) < 1e-6; };
-            if (hit.depth < std::numeric_limits<double>::infinity() && (hit.edgeDistance < 0.05 || nearHalf(hit.gx) || nearHalf(hit.gy)))
+            if (hit.depth < std::numeric_limits<double>::infinity() &&
+                (hit.edgeDistance < 0.05 || nearHalf(hit.gx) || nearHalf(hit.gy)))
                 continue;
-            const QPoint expected = hit.surface ? QPoint(static_cast<int>(std::floor(hit.gx + 0.5)), static_cast<int>(std::floor(hit.gy + 0.5)))
-                                                : QPoint(-1, -1);
+            const QPoint expected = hit.surface
+                ? QPoint(static_cast<int>(std::floor(hit.gx + 0.5)), static_cast<int>(std::floor(hit.gy + 0.5)))
+                : QPoint(-1, -1);
             EXPECT_EQ(frame.cellAt(pixel), expected)
                 << "round " << round << " pixel " << pixel.x() << ", " << pixel.y() << " azimuth " << camera.azimuth
                 << " elevation " << camera.elevation;
@@ -265,7 +269,7 @@ TEST(TerrainTrueScale, HeightsAreDrawnInTheGroundsUnits)
     const TerrainCamera camera = cameraAt(135, 35, 0.4);
     auto drawnHeight = [&](const ScaleCase &c) {
         auto matrix = flatMatrix();
-        matrix->cell(0, 0) = c.height;  // the far corner, so its tip is the picture's top
+        matrix->cell(0, 0) = c.height; // the far corner, so its tip is the picture's top
         TerrainLook look;
         look.exaggeration = c.exaggeration;
         const QRect box = drawnBox(RenderTerrain(*matrix, look, camera, size).image, look.background);
@@ -302,8 +306,8 @@ TEST_P(GroundProportions, FollowWidthAndLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, GroundProportions,
-                         testing::Values(GroundCase{2000, 1000, 2.0, false}, GroundCase{1000, 3000, 1.0 / 3.0, false},
-                                         GroundCase{0, 142, 0.5, true}, GroundCase{-5, -5, 1.0, true}));
+    testing::Values(GroundCase{2000, 1000, 2.0, false}, GroundCase{1000, 3000, 1.0 / 3.0, false},
+        GroundCase{0, 142, 0.5, true}, GroundCase{-5, -5, 1.0, true}));
 
 // The cells outside the extent are drawn dimmed; the wireframe adds lines without changing what
 // is picked; light from the east brightens a slope that faces east.
@@ -312,7 +316,7 @@ TEST(TerrainLooks, DimmingWireframeAndLight)
     const QSize size(300, 240);
     auto matrix = flatMatrix();
     matrix->LastColumn = 39;
-    matrix->cell(0, 0) = 10;  // a height range, so that the ramp has something to show
+    matrix->cell(0, 0) = 10; // a height range, so that the ramp has something to show
     const TerrainFrame frame = RenderTerrain(*matrix, TerrainLook(), cameraAt(180, 60), size);
     QRgb inside = 0, outside = 0;
     for (int y = 0; y < size.height(); ++y)
@@ -386,8 +390,8 @@ TEST(TerrainExtremes, HeightsAtTheEndsOfTheRangeDrawWithinTheFrame)
     matrix->Length = -5;
     for (int y = 0; y < 71; ++y)
         for (int x = 0; x < 71; ++x)
-            matrix->cell(x, y) = (x + y) % 2 == 0 ? std::numeric_limits<std::int32_t>::min()
-                                                  : std::numeric_limits<std::int32_t>::max();
+            matrix->cell(x, y) =
+                (x + y) % 2 == 0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
     const QSize size(320, 240);
     for (const double exaggeration : {TerrainLook::MinimumExaggeration, 1.0, TerrainLook::MaximumExaggeration})
         for (const double azimuth : {0.0, 45.0, 135.0, 270.0})

@@ -31,7 +31,10 @@ std::set<std::string> namesIn(const fs::path &folder)
     return names;
 }
 
-QString qt(const fs::path &path) { return QString::fromStdString(path.string()); }
+QString qt(const fs::path &path)
+{
+    return QString::fromStdString(path.string());
+}
 
 TEST(WholeFileWriteTest, ReplacingWritesThroughALinkKeepsTheModeAndLeavesNothingElse)
 {
@@ -46,7 +49,7 @@ TEST(WholeFileWriteTest, ReplacingWritesThroughALinkKeepsTheModeAndLeavesNothing
     EXPECT_TRUE(fs::is_symlink(folder / "g.pix"));
     EXPECT_EQ(contentOf(folder / "real/g.pix"), "new");
     EXPECT_EQ(fs::status(folder / "real/g.pix").permissions() & fs::perms::mask,
-              fs::perms::owner_read | fs::perms::owner_write);
+        fs::perms::owner_read | fs::perms::owner_write);
 
     // Without --force an existing file stays, and is reported as existing.
     try {

@@ -20,8 +20,8 @@ struct CommandCase {
     const char *name;
     std::vector<std::string> args;
     int exitCode;
-    const char *out;  // text stdout must hold; empty: stdout must be empty
-    const char *err;  // text stderr must hold; empty: stderr must be empty
+    const char *out; // text stdout must hold; empty: stdout must be empty
+    const char *err; // text stderr must hold; empty: stderr must be empty
 };
 
 inline void PrintTo(const CommandCase &c, std::ostream *out)

@@ -34,8 +34,16 @@ using Painter = std::function<QRgb(int x, int y)>;
 
 // Greys of the shipped ramp, so that each pixel finds a gradient index, and no pixel of the
 // border colour; two patterns that differ at almost every pixel.
-inline QRgb RampGreys(int x, int y) { const int v = (3 * x + 2 * y) % 256; return qRgb(v, v, v); }
-inline QRgb OtherGreys(int x, int y) { const int v = 255 - (x + 5 * y) % 200; return qRgb(v, v, v); }
+inline QRgb RampGreys(int x, int y)
+{
+    const int v = (3 * x + 2 * y) % 256;
+    return qRgb(v, v, v);
+}
+inline QRgb OtherGreys(int x, int y)
+{
+    const int v = 255 - (x + 5 * y) % 200;
+    return qRgb(v, v, v);
+}
 
 // Writes a width x height 24-bit BMP painted by paint and returns its path.
 inline QString WriteMap(const QString &path, int width, int height, const Painter &paint)
@@ -66,8 +74,8 @@ inline QString WriteAll(const QString &path, const QByteArray &bytes)
 // The bytes of an 8-bit BMP with a BITMAPINFOHEADER: width x height pixels (a negative height
 // stores the rows top-down), compression 0 (none) or 1 (RLE8), the palette given as colour-at
 // values (0x00BBGGRR), then data as the pixel bytes.
-inline QByteArray BmpBytes(int width, int height, std::uint32_t compression, const std::vector<std::int32_t> &palette,
-                           const QByteArray &data)
+inline QByteArray BmpBytes(
+    int width, int height, std::uint32_t compression, const std::vector<std::int32_t> &palette, const QByteArray &data)
 {
     const int headers = 14 + 40;
     const int offset = headers + 4 * int(palette.size());
@@ -132,8 +140,8 @@ inline std::string DifferenceFrom(const platform::MapImage &map, const QImage &p
             const std::int32_t expected = covered ? ColourOf(picture.pixel(x, y)) : core::BorderColour;
             const std::int32_t actual = map.colourAt(x, y);
             if (actual != expected) {
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") reads " +
-                       std::to_string(actual) + ", expected " + std::to_string(expected);
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") reads " + std::to_string(actual) +
+                    ", expected " + std::to_string(expected);
             }
         }
     }
@@ -147,8 +155,7 @@ inline std::string DifferenceBetween(const platform::MapImage &first, const plat
         for (int x = 0; x < Side; ++x) {
             if (first.colourAt(x, y) != second.colourAt(x, y)) {
                 return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") reads " +
-                       std::to_string(first.colourAt(x, y)) + " against " +
-                       std::to_string(second.colourAt(x, y));
+                    std::to_string(first.colourAt(x, y)) + " against " + std::to_string(second.colourAt(x, y));
             }
         }
     }

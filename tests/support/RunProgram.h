@@ -22,8 +22,7 @@ struct ProgramResult {
 // environment given or, when that is empty, this process's own. Returns its exit code and
 // output; exitCode is -1 when it crashed or did not finish in 60 s.
 inline ProgramResult runProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
-                                const std::filesystem::path &workDir = {},
-                                const QProcessEnvironment &environment = QProcessEnvironment())
+    const std::filesystem::path &workDir = {}, const QProcessEnvironment &environment = QProcessEnvironment())
 {
     QStringList arguments;
     for (const std::string &arg : args)

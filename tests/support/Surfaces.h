@@ -31,7 +31,10 @@ private:
 };
 
 // Grey k (0..255) as colour-at reports it: 0x00kkkkkk, entry k of the grey ramp.
-constexpr std::int32_t Grey(int k) { return k * 0x010101; }
+constexpr std::int32_t Grey(int k)
+{
+    return k * 0x010101;
+}
 
 // The grey ramp the program ships: entry k is Grey(k), so black is index 0 and white 255.
 inline core::GradientTable GreyRampTable()

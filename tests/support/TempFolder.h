@@ -6,8 +6,8 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace testsupport {
@@ -18,7 +18,7 @@ public:
     {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("hw-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("hw-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -27,8 +27,8 @@ public:
     ~TempFolder()
     {
         std::error_code ignored;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(
+            m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(m_path, ignored);
     }
 

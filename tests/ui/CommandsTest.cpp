@@ -198,7 +198,10 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
     const QByteArray expected = ExpectedFile({map}, fields);
     ASSERT_EQ(expected.size(), qsizetype(core::MatrixFileSize));
 
-    struct Row { const char *typed; const char *written; };
+    struct Row {
+        const char *typed;
+        const char *written;
+    };
     const Row rows[] = {{"hill", "hill.mtx"}, {"a.mtx", "a.mtx.mtx"}, {"", ".mtx"}, {" two words ", " two words .mtx"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
@@ -206,13 +209,14 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
         EXPECT_EQ(ReadAll(file(QString::fromUtf8(row.written))), expected);
     }
     EXPECT_EQ(writtenFiles().size(), qsizetype(std::size(rows)));
-    EXPECT_EQ(minimumBox().text(), QStringLiteral("20"));  // the build rewrote the negative minimum
+    EXPECT_EQ(minimumBox().text(), QStringLiteral("20")); // the build rewrote the negative minimum
 
     // The converter, given the same map and texts, writes the same bytes.
     const QString converted = file("cli.mtx");
     const int exitCode = QProcess::execute(QStringLiteral(HILLWRIGHT_CLI),
         {QStringLiteral("convert"), map, QStringLiteral("-o"), converted, QStringLiteral("--max=1000"),
-         QStringLiteral("--min=-20"), QStringLiteral("--width=1234"), QStringLiteral("--gradient"), file("gradient.pix")});
+            QStringLiteral("--min=-20"), QStringLiteral("--width=1234"), QStringLiteral("--gradient"),
+            file("gradient.pix")});
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(ReadAll(converted), expected);
 }
@@ -254,7 +258,7 @@ TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
     EXPECT_EQ(writtenFiles(), QStringList());
     EXPECT_EQ(maximumBox().text(), QStringLiteral("300"));
     EXPECT_EQ(minimumBox().text(), QStringLiteral("2.5"));
-    EXPECT_EQ(m_form->module().matrix.Width, 2000);  // the build stands
+    EXPECT_EQ(m_form->module().matrix.Width, 2000); // the build stands
 }
 
 using PreviewTest = WindowFixture;
@@ -268,9 +272,10 @@ TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
         SCOPED_TRACE(round);
         QFile::remove(file("temp.mtx"));
         QByteArray writtenWhenShown;
-        m_script->setWhileNextOpen([&](const ScriptedToolkit::Dialog &) { writtenWhenShown = ReadAll(file("temp.mtx")); });
+        m_script->setWhileNextOpen(
+            [&](const ScriptedToolkit::Dialog &) { writtenWhenShown = ReadAll(file("temp.mtx")); });
         const ScriptedToolkit::Dialog shown = preview();
-        EXPECT_EQ(writtenWhenShown, expected);  // closed and complete before the message shows
+        EXPECT_EQ(writtenWhenShown, expected); // closed and complete before the message shows
         EXPECT_EQ(shown.kind, Kind::Message);
         EXPECT_EQ(shown.text, QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную"));
     }
@@ -287,20 +292,25 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
 {
     struct Row {
         const char *what;
-        std::optional<Role> box;  // the text box to spoil, if any
+        std::optional<Role> box; // the text box to spoil, if any
         const char *spoiled;
         Role command;
-        const char *name;         // the answer at the prompt, or nullptr when none is asked for
-        const char *folderInWay;  // a folder of this name in the program folder, or nullptr
+        const char *name;        // the answer at the prompt, or nullptr when none is asked for
+        const char *folderInWay; // a folder of this name in the program folder, or nullptr
         const char *report;
-        const char *reason;       // a part of the reason the report should carry
+        const char *reason; // a part of the reason the report should carry
     };
     const Row rows[] = {
-        {"width no number", Role::WidthBox, "abc", Role::SaveButton, nullptr, nullptr, "Error 13: Type mismatch\n\n", "\"abc\""},
-        {"length too large", Role::LengthBox, "1e20", Role::SaveButton, nullptr, nullptr, "Error 6: Overflow\n\n", "1e20"},
-        {"maximum no number", Role::MaximumBox, "", Role::PreviewButton, nullptr, nullptr, "Error 13: Type mismatch\n\n", "maximum"},
-        {"missing folder", {}, nullptr, Role::SaveButton, "maps/hill", nullptr, "Error 76: Path not found\n\n", "maps/hill.mtx"},
-        {"temp.mtx is a folder", {}, nullptr, Role::PreviewButton, nullptr, "temp.mtx", "Error 75: Path/File access error\n\n", "temp.mtx"},
+        {"width no number", Role::WidthBox, "abc", Role::SaveButton, nullptr, nullptr, "Error 13: Type mismatch\n\n",
+            "\"abc\""},
+        {"length too large", Role::LengthBox, "1e20", Role::SaveButton, nullptr, nullptr, "Error 6: Overflow\n\n",
+            "1e20"},
+        {"maximum no number", Role::MaximumBox, "", Role::PreviewButton, nullptr, nullptr,
+            "Error 13: Type mismatch\n\n", "maximum"},
+        {"missing folder", {}, nullptr, Role::SaveButton, "maps/hill", nullptr, "Error 76: Path not found\n\n",
+            "maps/hill.mtx"},
+        {"temp.mtx is a folder", {}, nullptr, Role::PreviewButton, nullptr, "temp.mtx",
+            "Error 75: Path/File access error\n\n", "temp.mtx"},
     };
     openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
     for (const Row &row : rows) {

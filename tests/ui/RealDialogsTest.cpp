@@ -21,7 +21,12 @@ TEST_F(RealDialogsTest, OpenDialogListsOnlyBitmapsAndStartsFromTheHeldName)
     QFile(file("notes.txt")).open(QIODevice::WriteOnly);
     QFile(file("MAP2.BMP.txt")).open(QIODevice::WriteOnly);
 
-    struct Seen { QStringList filters; QStringList listed; QString directory; QString typed; };
+    struct Seen {
+        QStringList filters;
+        QStringList listed;
+        QString directory;
+        QString typed;
+    };
     const auto look = [](Seen &seen, QString folder) {
         return [&seen, folder](QWidget &widget) {
             auto &dialog = *qobject_cast<QFileDialog *>(&widget);
@@ -69,9 +74,9 @@ TEST_F(RealDialogsTest, CarryTheCommandsThrough)
     ShownMessage shown;
     QByteArray writtenWhenShown;
     click(Role::PreviewButton, {[&](QWidget &dialog) {
-              writtenWhenShown = ReadAll(file("temp.mtx"));
-              CloseMessage(shown)(dialog);
-          }});
+        writtenWhenShown = ReadAll(file("temp.mtx"));
+        CloseMessage(shown)(dialog);
+    }});
     EXPECT_EQ(writtenWhenShown, expected);
     EXPECT_EQ(shown.text, QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную"));
     EXPECT_EQ(shown.title, QStringLiteral("Hillwright"));

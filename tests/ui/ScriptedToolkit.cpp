@@ -16,8 +16,10 @@ void ScriptedToolkit::open(const Dialog &dialog)
 
 bool ScriptedToolkit::showOpen(platform::OpenFileDialog &dialog, QWidget *)
 {
-    open({.kind = Dialog::Kind::OpenFile, .filter = dialog.filter(), .filterIndex = dialog.filterIndex(),
-          .startName = dialog.fileName()});
+    open({.kind = Dialog::Kind::OpenFile,
+        .filter = dialog.filter(),
+        .filterIndex = dialog.filterIndex(),
+        .startName = dialog.fileName()});
     if (m_files.empty()) {
         m_unexpected << QStringLiteral("file dialog");
         return false;

@@ -23,10 +23,10 @@ public:
     struct Dialog {
         enum class Kind { OpenFile, InputBox, Message, ErrorReport };
         Kind kind = Kind::Message;
-        QString text{};        // the prompt, the message, or the error report's text
-        QString title{};       // the input box's title
-        QString filter{};      // the file dialog's filter, its filter index and the name it
-        int filterIndex = 0;   // starts from
+        QString text{};      // the prompt, the message, or the error report's text
+        QString title{};     // the input box's title
+        QString filter{};    // the file dialog's filter, its filter index and the name it
+        int filterIndex = 0; // starts from
         QString startName{};
     };
 

@@ -17,7 +17,10 @@ namespace {
 
 TEST(NameFiltersTest, TranslatesDescriptionBarPatternEntries)
 {
-    struct Row { const char *filter; QStringList expected; };
+    struct Row {
+        const char *filter;
+        QStringList expected;
+    };
     const Row rows[] = {
         {"Графическая ч-б карта (*.bmp)|*.bmp", {QStringLiteral("Графическая ч-б карта (*.bmp)")}},
         {"Pictures|*.bmp;*.dib", {QStringLiteral("Pictures (*.bmp *.dib)")}},
@@ -33,11 +36,11 @@ TEST(NameFiltersTest, TranslatesDescriptionBarPatternEntries)
 TEST(ErrorReportTest, GivesNumberDescriptionAndReason)
 {
     EXPECT_EQ(platform::ErrorReportText(core::ConversionError("the width text \"abc\" is not a number")),
-              QStringLiteral("Error 13: Type mismatch\n\nthe width text \"abc\" is not a number"));
+        QStringLiteral("Error 13: Type mismatch\n\nthe width text \"abc\" is not a number"));
     EXPECT_EQ(platform::ErrorReportText(core::OverflowError("the value 1e+20 is out of range")),
-              QStringLiteral("Error 6: Overflow\n\nthe value 1e+20 is out of range"));
+        QStringLiteral("Error 6: Overflow\n\nthe value 1e+20 is out of range"));
     EXPECT_EQ(platform::ErrorReportText(std::out_of_range("cell (71, 0)")),
-              QStringLiteral("Error 9: Subscript out of range\n\ncell (71, 0)"));
+        QStringLiteral("Error 9: Subscript out of range\n\ncell (71, 0)"));
 }
 
 class ToolkitDialogTest : public ::testing::Test {
@@ -68,7 +71,8 @@ TEST_F(ToolkitDialogTest, InputBoxAsksWithAnEmptyFieldAndReturnsTheTextUntrimmed
     EXPECT_EQ(field, QString());
 
     m_answers.push(Cancel());
-    const platform::InputAnswer cancelled = m_toolkit.inputBox(QStringLiteral("Name?"), QStringLiteral("Saving"), nullptr);
+    const platform::InputAnswer cancelled =
+        m_toolkit.inputBox(QStringLiteral("Name?"), QStringLiteral("Saving"), nullptr);
     EXPECT_FALSE(cancelled.accepted);
     EXPECT_EQ(cancelled.text, QString());
 }

@@ -56,16 +56,17 @@ protected:
     QString file(const QString &name) const { return m_folder.filePath(name); }
 
     // The control of the given described name, e.g. "Text4".
-    template <typename Widget>
-    Widget &control(const char *name) const
+    template <typename Widget> Widget &control(const char *name) const
     {
         auto *widget = m_form->findChild<Widget *>(QString::fromLatin1(name));
         if (widget == nullptr)
             ADD_FAILURE() << "no control " << name;
         return *widget;
     }
-    template <typename Widget>
-    Widget &control(ui::Role role) const { return control<Widget>(ui::ControlOf(role).objectName); }
+    template <typename Widget> Widget &control(ui::Role role) const
+    {
+        return control<Widget>(ui::ControlOf(role).objectName);
+    }
 
     platform::MapSurface &mapSurface() const { return control<platform::MapSurface>(ui::Role::MapSurface); }
     QLineEdit &box(ui::Role role) const { return control<QLineEdit>(role); }
@@ -78,7 +79,9 @@ protected:
     QStringList writtenFiles() const
     {
         QStringList names = QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        names.removeIf([](const QString &name) { return name == QLatin1String("gradient.pix") || name.endsWith(QLatin1String(".bmp")); });
+        names.removeIf([](const QString &name) {
+            return name == QLatin1String("gradient.pix") || name.endsWith(QLatin1String(".bmp"));
+        });
         return names;
     }
 

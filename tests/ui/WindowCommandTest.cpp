@@ -20,15 +20,13 @@ TEST_P(WindowCommandLine, AnswersWithoutADisplay)
     testsupport::expectAnswer(GetParam(), testsupport::runWithoutDisplay(HILLWRIGHT_WINDOW, GetParam().args));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowCommandLine,
+INSTANTIATE_TEST_SUITE_P(Cases, WindowCommandLine,
     testing::Values(CommandCase{"help", {"--help"}, 0, "[MAP]", ""},
-                    CommandCase{"help_after_a_map", {"map.bmp", "-h"}, 0, "[MAP]", ""},
-                    CommandCase{"version", {"--version"}, 0, "hillwright 1.0", ""},
-                    CommandCase{"no_map", {}, 1, "", "no display"},
-                    CommandCase{"a_map", {"map.bmp"}, 1, "", "no display"},
-                    CommandCase{"two_maps", {"a.bmp", "b.bmp"}, 2, "", "b.bmp"},
-                    CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"}),
+        CommandCase{"help_after_a_map", {"map.bmp", "-h"}, 0, "[MAP]", ""},
+        CommandCase{"version", {"--version"}, 0, "hillwright 1.0", ""}, CommandCase{"no_map", {}, 1, "", "no display"},
+        CommandCase{"a_map", {"map.bmp"}, 1, "", "no display"},
+        CommandCase{"two_maps", {"a.bmp", "b.bmp"}, 2, "", "b.bmp"},
+        CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"}),
     [](const testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
 
 // Started offscreen with a map, readable or not, the window opens and asks nothing: a question

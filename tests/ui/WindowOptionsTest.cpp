@@ -13,7 +13,11 @@ namespace {
 
 TEST(WindowOptionsTest, ReadsTheMapAndTheTimingFlag)
 {
-    struct Row { std::vector<const char *> args; const char *map; bool quitWhenShown; };
+    struct Row {
+        std::vector<const char *> args;
+        const char *map;
+        bool quitWhenShown;
+    };
     const Row rows[] = {
         {{}, "", false},
         {{"map.bmp"}, "map.bmp", false},

@@ -39,7 +39,11 @@ TEST_F(WindowTest, OpensCentredFixedAndCaptioned)
 
 TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirDefaults)
 {
-    struct Row { const char *name; QRect geometry; const char *text; };
+    struct Row {
+        const char *name;
+        QRect geometry;
+        const char *text;
+    };
     const Row rows[] = {
         {"P1", {8, 8, 71, 71}, nullptr},
         {"Label1", {88, 8, 73, 25}, "Максимальная высота:"},
@@ -85,7 +89,10 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirDefaults)
 
 TEST_F(WindowTest, EveryCaptionShowsWholeInsideItsLabel)
 {
-    struct Row { const char *name; int lines; };
+    struct Row {
+        const char *name;
+        int lines;
+    };
     for (const Row row : {Row{"Label1", 2}, Row{"Label4", 2}, Row{"Label2", 1}, Row{"Label3", 1}}) {
         SCOPED_TRACE(row.name);
         const QLabel &label = control<QLabel>(row.name);
@@ -95,8 +102,8 @@ TEST_F(WindowTest, EveryCaptionShowsWholeInsideItsLabel)
             EXPECT_TRUE(metrics.inFont(c)) << "no glyph for U+" << std::hex << int(c.unicode());
         for (const QString &word : label.text().split(QLatin1Char(' ')))
             EXPECT_LE(metrics.horizontalAdvance(word), label.width()) << word.toStdString();
-        const QRect needed = metrics.boundingRect(QRect(0, 0, label.width(), 1000),
-                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.text());
+        const QRect needed = metrics.boundingRect(
+            QRect(0, 0, label.width(), 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.text());
         EXPECT_LE(needed.width(), label.width());
         EXPECT_LE(needed.height(), label.height());
         EXPECT_EQ(needed.height() / metrics.lineSpacing(), row.lines);
@@ -115,11 +122,17 @@ TEST_F(WindowTest, EveryCaptionShowsWholeInsideItsLabel)
 
 TEST_F(WindowTest, ButtonsShowTheirPicturesCentred)
 {
-    struct Row { const char *name; QPixmap picture; QSize size; QSet<QRgb> colours; };
+    struct Row {
+        const char *name;
+        QPixmap picture;
+        QSize size;
+        QSet<QRgb> colours;
+    };
     const Row rows[] = {
         {"Command1", ui::OpenFolderPicture(), {16, 16}, {Grey, 0xFF000000, 0xFFFFFF00, 0xFFFFFFFF, 0xFF808000}},
         {"Command2", ui::FloppyDiskPicture(), {16, 16}, {Grey, 0xFF000000, 0xFF808000}},
-        {"Command3", ui::HeadPicture(), {25, 25}, {0xFFFFF800, 0xFF000080, 0xFFFFFFFF, 0xFF000000, 0xFF808080, 0xFF808000}},
+        {"Command3", ui::HeadPicture(), {25, 25},
+            {0xFFFFF800, 0xFF000080, 0xFFFFFFFF, 0xFF000000, 0xFF808080, 0xFF808000}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -129,7 +142,7 @@ TEST_F(WindowTest, ButtonsShowTheirPicturesCentred)
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 colours.insert(picture.pixel(x, y));
-        EXPECT_EQ(colours, row.colours);  // every colour opaque: none shows the face through
+        EXPECT_EQ(colours, row.colours); // every colour opaque: none shows the face through
 
         QPushButton &button = control<QPushButton>(row.name);
         EXPECT_EQ(button.iconSize(), row.size);
@@ -140,7 +153,7 @@ TEST_F(WindowTest, ButtonsShowTheirPicturesCentred)
             for (int x = 6; x < row.size.width() - 6; ++x)
                 ASSERT_EQ(face.pixel(corner + QPoint(x, y)), picture.pixel(x, y)) << x << ", " << y;
     }
-    EXPECT_EQ(ui::HeadPicture().toImage().pixel(0, 0), 0xFFFFF800);  // yellow (255, 248, 0)
+    EXPECT_EQ(ui::HeadPicture().toImage().pixel(0, 0), 0xFFFFF800); // yellow (255, 248, 0)
 }
 
 TEST_F(WindowTest, TabLeadsRoundFromTheMapSurface)

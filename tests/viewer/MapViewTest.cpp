@@ -25,7 +25,10 @@ const QString Gradient = QStringLiteral(HILLWRIGHT_SOURCE_DIR "/data/gradient.pi
 
 // A map of greys (grey k is index k of the shipped ramp) with off-grey strays every 7th pixel
 // of the seed's pattern; width x height pixels.
-bool stray(int x, int y, int seed) { return (x + 3 * y + seed) % 7 == 0; }
+bool stray(int x, int y, int seed)
+{
+    return (x + 3 * y + seed) % 7 == 0;
+}
 
 QString writeMap(const QString &path, int width, int height, int seed)
 {
@@ -38,7 +41,8 @@ QString writeMap(const QString &path, int width, int height, int seed)
     }
     // Saved beside and renamed over, as editors save.
     const QString part = path + QStringLiteral(".part");
-    if (!image.save(part, "BMP") || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+    if (!image.save(part, "BMP") ||
+        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -49,8 +53,8 @@ QByteArray converted(const QString &map, const QString &folder, const QStringLis
     const QString out = folder + QStringLiteral("/converted.mtx");
     QProcess process;
     process.start(QStringLiteral(HILLWRIGHT_CLI),
-                  QStringList{QStringLiteral("convert"), map, QStringLiteral("-o"), out, QStringLiteral("--gradient"), Gradient} +
-                      texts);
+        QStringList{QStringLiteral("convert"), map, QStringLiteral("-o"), out, QStringLiteral("--gradient"), Gradient} +
+            texts);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("convert failed: %s", process.readAllStandardError().constData());
     QFile file(out);
@@ -83,7 +87,8 @@ private slots:
     void heightsAreConvertsBytesAndFollowEverySave()
     {
         writeMap(m_map, 60, 50, 0);
-        const QStringList texts = {QStringLiteral("--max=-1000"), QStringLiteral("--min=12.5"), QStringLiteral("--width=123")};
+        const QStringList texts = {
+            QStringLiteral("--max=-1000"), QStringLiteral("--min=12.5"), QStringLiteral("--width=123")};
         viewer::ViewerWindow window;
         viewer::MapSettings settings;
         settings.gradient = Gradient.toStdString();
@@ -123,21 +128,22 @@ private slots:
         QVERIFY(window.unmatchedColoursAction()->isEnabled());
         QVERIFY(window.unmatchedColoursAction()->isChecked());
         QVERIFY(window.view().marksShown());
-        QVERIFY2(window.matrixStatus().contains(QStringLiteral("%1 unmatched cells").arg(count)), qPrintable(window.matrixStatus()));
+        QVERIFY2(window.matrixStatus().contains(QStringLiteral("%1 unmatched cells").arg(count)),
+            qPrintable(window.matrixStatus()));
 
         // Drawn on exactly those cells: a 710-pixel relief has 10-pixel cells; a mark crosses
         // its cell's centre.
         const auto markedAt = [&window](int x, int y) {
             const QImage image = window.view().renderImage(QSize(710, 710));
             const QRect square = viewer::HeightView::reliefRectIn(QSize(710, 710));
-            const QColor colour = image.pixelColor(square.left() + x * square.width() / 71 + 5,
-                                                   square.top() + y * square.height() / 71 + 5);
+            const QColor colour = image.pixelColor(
+                square.left() + x * square.width() / 71 + 5, square.top() + y * square.height() / 71 + 5);
             return colour.red() > 200 && colour.green() < 80 && colour.blue() > 100 && colour.blue() < 220;
         };
-        QVERIFY(markedAt(0, 0));    // stray: (0 + 0) % 7 == 0
+        QVERIFY(markedAt(0, 0)); // stray: (0 + 0) % 7 == 0
         QVERIFY(markedAt(4, 1));
         QVERIFY(!markedAt(1, 0));
-        QVERIFY(!markedAt(65, 60));  // outside the map
+        QVERIFY(!markedAt(65, 60)); // outside the map
         window.unmatchedColoursAction()->setChecked(false);
         QVERIFY(!markedAt(0, 0));
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/HeightMatrix.h"
@@ -32,21 +32,19 @@ TEST_P(ViewerCommandLine, AnswersWithoutADisplay)
     testsupport::expectAnswer(GetParam(), runWithoutDisplay(GetParam().args));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ViewerCommandLine,
+INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLine,
     testing::Values(CommandCase{"help", {"--help"}, 0, "--3d", ""},
-                    CommandCase{"version", {"--version"}, 0, "hillwright-view 1.0", ""},
-                    CommandCase{"no_file", {}, 1, "", "no display"},
-                    CommandCase{"a_file", {"some.mtx"}, 1, "", "no display"},
-                    CommandCase{"scale_no_number", {"--vertical-scale", "abc"}, 2, "", "--vertical-scale"},
-                    CommandCase{"scale_out_of_range", {"--vertical-scale", "0"}, 2, "", "--vertical-scale"},
-                    CommandCase{"scale_not_a_number", {"--vertical-scale", "nan"}, 2, "", "--vertical-scale"},
-                    CommandCase{"azimuth_not_a_number", {"--azimuth", "nan"}, 2, "", "--azimuth"},
-                    CommandCase{"exaggeration_out_of_range", {"--exaggeration", "51"}, 2, "", "--exaggeration"},
-                    CommandCase{"elevation_out_of_range", {"--elevation", "90"}, 2, "", "--elevation"},
-                    CommandCase{"size_not_w_by_h", {"--size", "640"}, 2, "", "--size"},
-                    CommandCase{"size_zero", {"--size", "0x480"}, 2, "", "--size"},
-                    CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"}),
+        CommandCase{"version", {"--version"}, 0, "hillwright-view 1.0", ""},
+        CommandCase{"no_file", {}, 1, "", "no display"}, CommandCase{"a_file", {"some.mtx"}, 1, "", "no display"},
+        CommandCase{"scale_no_number", {"--vertical-scale", "abc"}, 2, "", "--vertical-scale"},
+        CommandCase{"scale_out_of_range", {"--vertical-scale", "0"}, 2, "", "--vertical-scale"},
+        CommandCase{"scale_not_a_number", {"--vertical-scale", "nan"}, 2, "", "--vertical-scale"},
+        CommandCase{"azimuth_not_a_number", {"--azimuth", "nan"}, 2, "", "--azimuth"},
+        CommandCase{"exaggeration_out_of_range", {"--exaggeration", "51"}, 2, "", "--exaggeration"},
+        CommandCase{"elevation_out_of_range", {"--elevation", "90"}, 2, "", "--elevation"},
+        CommandCase{"size_not_w_by_h", {"--size", "640"}, 2, "", "--size"},
+        CommandCase{"size_zero", {"--size", "0x480"}, 2, "", "--size"},
+        CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"}),
     [](const testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
 
 // --snapshot draws without any display: a PNG of the size asked for, the same bytes for the same

@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(relief.pixel(39, 29), relief.pixel(20, 15));
         for (const QPoint outside : {QPoint(40, 15), QPoint(20, 30), QPoint(70, 70)})
             QVERIFY2(qGray(relief.pixel(outside)) < inside * 6 / 10,
-                     qPrintable(QStringLiteral("cell %1, %2").arg(outside.x()).arg(outside.y())));
+                qPrintable(QStringLiteral("cell %1, %2").arg(outside.x()).arg(outside.y())));
     }
 
     // The 3D view turns with a left drag, zooms with the wheel about the cursor, pans with a right
@@ -157,10 +157,10 @@ private slots:
 
         const QPoint corner = centre + QPoint(-80, 40);
         QWheelEvent wheel(QPointF(corner), view.mapToGlobal(QPointF(corner)), QPoint(), QPoint(0, 240), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&view, &wheel);
         QVERIFY(std::abs(view.camera().zoom - home.zoom * 1.44) < 1e-9);
-        QVERIFY(view.camera().pan != home.pan);  // towards the cursor, not the centre
+        QVERIFY(view.camera().pan != home.pan); // towards the cursor, not the centre
 
         const platform::TerrainCamera beforePan = view.camera();
         send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
@@ -189,7 +189,8 @@ private slots:
                 matrix->cell(x, y) += 3 * x + y;
         QVERIFY(showIn3D(window, *matrix));
         viewer::HeightView &view = window.view();
-        for (const auto &[azimuth, elevation, zoom] : {std::array{0.0, 30.0, 1.0}, std::array{100.0, 70.0, 2.5}, std::array{250.0, 10.0, 0.6}}) {
+        for (const auto &[azimuth, elevation, zoom] :
+            {std::array{0.0, 30.0, 1.0}, std::array{100.0, 70.0, 2.5}, std::array{250.0, 10.0, 0.6}}) {
             platform::TerrainCamera camera;
             camera.azimuth = azimuth;
             camera.elevation = elevation;
@@ -197,8 +198,8 @@ private slots:
             view.setCamera(camera);
             // Drawn in device pixels, as the view draws itself.
             const qreal ratio = view.devicePixelRatioF();
-            const platform::TerrainFrame frame = platform::RenderTerrain(*matrix, platform::TerrainLook(), view.camera(),
-                                                                         (QSizeF(view.size()) * ratio).toSize());
+            const platform::TerrainFrame frame = platform::RenderTerrain(
+                *matrix, platform::TerrainLook(), view.camera(), (QSizeF(view.size()) * ratio).toSize());
             int probed = 0;
             for (int y = 5; y < view.height() && probed < 6; y += 37)
                 for (int x = 3; x < view.width() && probed < 6; x += 41) {
@@ -207,7 +208,7 @@ private slots:
                         continue;
                     QTest::mouseMove(&view, QPoint(x, y));
                     QTRY_COMPARE(window.cursorStatus(),
-                                 QStringLiteral("%1, %2: %3").arg(cell.x()).arg(cell.y()).arg(matrix->cell(cell.x(), cell.y())));
+                        QStringLiteral("%1, %2: %3").arg(cell.x()).arg(cell.y()).arg(matrix->cell(cell.x(), cell.y())));
                     ++probed;
                 }
             QCOMPARE(probed, 6);
@@ -263,9 +264,9 @@ private slots:
         QVERIFY2(window.matrixStatus().startsWith(kept + QStringLiteral("   ")), qPrintable(shown));
 
         QApplication::processEvents();
-        for (QWidget *control : std::initializer_list<QWidget *>{window.findChild<QSlider *>(), window.findChild<QDoubleSpinBox *>(),
-                                                                 window.findChildren<QSpinBox *>().value(0),
-                                                                 window.findChildren<QSpinBox *>().value(1)}) {
+        for (QWidget *control :
+            std::initializer_list<QWidget *>{window.findChild<QSlider *>(), window.findChild<QDoubleSpinBox *>(),
+                window.findChildren<QSpinBox *>().value(0), window.findChildren<QSpinBox *>().value(1)}) {
             QVERIFY(control != nullptr);
             QVERIFY2(control->isVisible(), qPrintable(control->metaObject()->className()));
             QVERIFY(window.rect().contains(QRect(control->mapTo(&window, QPoint(0, 0)), control->size())));
@@ -282,7 +283,8 @@ private slots:
         auto shown = [&view] { return view.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         QTRY_COMPARE(shown(), view.renderImage(view.size()));
         view.setCamera(view.camera().orbited(30, 0));
-        QCOMPARE(shown(), platform::RenderTerrain(view.matrix(), platform::TerrainLook(), view.camera(), view.size()).image);
+        QCOMPARE(
+            shown(), platform::RenderTerrain(view.matrix(), platform::TerrainLook(), view.camera(), view.size()).image);
         QTRY_COMPARE(shown(), view.renderImage(view.size()));
 
         const QString picture = m_folder.filePath(QStringLiteral("view.png"));
@@ -290,7 +292,8 @@ private slots:
         QImage saved(picture);
         QCOMPARE(saved.size(), QSize(321, 123));
         QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), window.view().renderImage(QSize(321, 123)));
-        QVERIFY_THROWS_EXCEPTION(platform::ExportError, window.saveImage(m_folder.filePath(QStringLiteral("no/such/folder.png")), QSize(10, 10)));
+        QVERIFY_THROWS_EXCEPTION(platform::ExportError,
+            window.saveImage(m_folder.filePath(QStringLiteral("no/such/folder.png")), QSize(10, 10)));
     }
 
     void viewKeepsTheMatrixSquareAndReadsTheCellUnderTheMouse()
@@ -320,7 +323,7 @@ private slots:
     void followsRewritesInPlaceAndReplacedFiles()
     {
         viewer::ViewerWindow window;
-        window.document().setPollInterval(3600 * 1000);  // the watcher alone must notice
+        window.document().setPollInterval(3600 * 1000); // the watcher alone must notice
         writeFile(m_path, bytesOf(*peakMatrix(100)));
         window.openFile(m_path);
         QCOMPARE(window.document().matrix().cell(PeakX, PeakY), 100);
@@ -391,10 +394,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << "fifo" << "not a regular file";
-        QTest::newRow("device") << "device" << "not a regular file";
-        QTest::newRow("folder") << "folder" << "not a regular file";
-        QTest::newRow("symlink loop") << "loop" << "symbolic links";
+        QTest::newRow("fifo") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("device") << "device"
+                                << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "not a regular file";
+        QTest::newRow("symlink loop") << "loop"
+                                      << "symbolic links";
     }
 
     void somethingElseThanAFileIsRefusedWithoutWaiting()
