@@ -11,7 +11,7 @@
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/widgets/QtToolkit.h"
-#include "ui/Form1.h"
+#include "ui/MapWindow.h"
 #include "ui/WindowOptions.h"
 
 namespace {
@@ -50,12 +50,12 @@ int main(int argc, char **argv)
 
     QuitWhenShown quitter;
     platform::QtToolkit toolkit;
-    ui::Form1 form(toolkit);
+    ui::MapWindow window(toolkit);
     if (options.quitWhenShown)
-        form.installEventFilter(&quitter);
-    if (!form.start())
+        window.installEventFilter(&quitter);
+    if (!window.start())
         return ui::ExitFailure;
     if (!options.map.empty())
-        form.openMapFile(QFile::decodeName(options.map.c_str()));
+        window.openMapFile(QFile::decodeName(options.map.c_str()));
     return QApplication::exec();
 }

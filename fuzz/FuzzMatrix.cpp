@@ -189,7 +189,7 @@ void checkViewer(const std::filesystem::path &path, std::size_t fileSize, const 
     view.resize(80, 60);
     view.setMatrix(document.matrix());
     QImage target(view.size(), QImage::Format_ARGB32);
-    for (const auto mode : {viewer::HeightView::Mode::Relief, viewer::HeightView::Mode::Isometric}) {
+    for (const auto mode : {viewer::HeightView::Mode::Relief, viewer::HeightView::Mode::ThreeD}) {
         view.setMode(mode);
         view.render(&target);
         const QPoint cell = view.cellAt(QPoint(matrix.Width & 0x7F, matrix.Length & 0x3F));

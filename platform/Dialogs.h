@@ -1,4 +1,4 @@
-// The file-open dialog CD1 as the window holds it, and the answer of the input box.
+// The window's file-open dialog as the window holds it, and the answer of the input box.
 #pragma once
 
 #include <QString>

@@ -14,6 +14,7 @@ namespace {
 
 using enum ControlKind;
 
+// Object names keep the window's established control names: tests and UI automation find controls by them.
 // Three columns: the map surface, the labels with a text box right of each, the buttons. Tab
 // leads from the surface down the lower three boxes, through the buttons, to the maximum box.
 const ControlEntry Controls[] = {
@@ -36,6 +37,9 @@ const ControlEntry Controls[] = {
 static_assert(std::size(Controls) == RoleCount, "one control per role");
 
 } // namespace
+
+// Kept as the window's established name, as the controls' names are (see the table above).
+const char *const WindowObjectName = "Form1";
 
 std::span<const ControlEntry> WindowControls()
 {

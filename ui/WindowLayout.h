@@ -10,7 +10,7 @@
 namespace ui {
 
 // What each control of the window is for. The window and its tests refer to controls by role;
-// the described names (P1, Text1, Command1, ...) live only as object names in the table.
+// the controls' object names, which users' tools and the tests meet, live only in the table.
 enum class Role {
     MapSurface,
     MaximumLabel,
@@ -36,7 +36,7 @@ inline constexpr int NotOnTabChain = -1;
 struct ControlEntry {
     Role role;
     ControlKind kind;
-    const char *objectName;         // the described control name, e.g. "Text4"
+    const char *objectName;         // the control's object name, e.g. "Text4"
     const char *caption;            // a label's caption in UTF-8, else nullptr
     QRect geometry;                 // in the window, in pixels of a 96 dpi screen
     const char *defaultText;        // a text box's starting text in UTF-8, else nullptr
@@ -44,6 +44,9 @@ struct ControlEntry {
     bool wraps = false;             // a label whose caption wraps onto a second line
     QPixmap (*picture)() = nullptr; // a button's picture
 };
+
+// The window's own object name.
+extern const char *const WindowObjectName;
 
 // Returns the window's controls, one entry per role, in the order of their rows on the window.
 std::span<const ControlEntry> WindowControls();

@@ -50,7 +50,7 @@ void HeightView::frameChanged()
 {
     m_frameCurrent = false;
     m_smoothCurrent = false;
-    if (m_hasMatrix && m_mode == Mode::Isometric)
+    if (m_hasMatrix && m_mode == Mode::ThreeD)
         m_smoothTimer.start();
 }
 
@@ -64,7 +64,7 @@ QSize HeightView::framePixels() const
 void HeightView::drawSmooth()
 {
     const QSize pixels = framePixels();
-    if (!m_hasMatrix || m_mode != Mode::Isometric || !isVisible())
+    if (!m_hasMatrix || m_mode != Mode::ThreeD || !isVisible())
         return;
     m_smooth = smoothTerrain(pixels);
     m_smooth.setDevicePixelRatio(devicePixelRatioF());
@@ -115,7 +115,7 @@ void HeightView::setExaggeration(double exaggeration)
         return;
     m_look.exaggeration = exaggeration;
     frameChanged();
-    if (m_mode == Mode::Isometric) {
+    if (m_mode == Mode::ThreeD) {
         update();
         hoverUnderMouse();
     }
@@ -138,7 +138,7 @@ void HeightView::setWireframe(bool on)
         return;
     m_look.wireframe = on;
     frameChanged();
-    if (m_mode == Mode::Isometric)
+    if (m_mode == Mode::ThreeD)
         update();
 }
 
@@ -180,7 +180,7 @@ void HeightView::viewChanged()
 {
     frameChanged();
     emit cameraChanged();
-    if (m_mode != Mode::Isometric)
+    if (m_mode != Mode::ThreeD)
         return;
     update();
     if (m_dragButton == Qt::NoButton)
@@ -211,7 +211,7 @@ QPoint HeightView::cellAt(QPoint pos)
 {
     if (!m_hasMatrix)
         return {-1, -1};
-    if (m_mode == Mode::Isometric) {
+    if (m_mode == Mode::ThreeD) {
         const platform::TerrainFrame &frame = currentFrame();
         const qreal ratio = frame.image.devicePixelRatio();
         return frame.cellAt(
@@ -228,7 +228,7 @@ QPoint HeightView::cellAt(QPoint pos)
 QImage HeightView::renderImage(QSize size) const
 {
     size = size.expandedTo(QSize(1, 1));
-    if (m_hasMatrix && m_mode == Mode::Isometric) {
+    if (m_hasMatrix && m_mode == Mode::ThreeD) {
         QImage image = smoothTerrain(size);
         if (m_marksShown && !m_marked.empty()) {
             QPainter painter(&image);
@@ -262,7 +262,7 @@ void HeightView::paintEvent(QPaintEvent *)
         paintHint(painter, size());
         return;
     }
-    if (m_mode == Mode::Isometric) {
+    if (m_mode == Mode::ThreeD) {
         if (m_smoothCurrent && m_smooth.size() == framePixels())
             painter.drawImage(QPointF(0, 0), m_smooth);
         else
@@ -396,7 +396,7 @@ void HeightView::resizeEvent(QResizeEvent *event)
 
 void HeightView::mousePressEvent(QMouseEvent *event)
 {
-    if (m_mode != Mode::Isometric || m_dragButton != Qt::NoButton) {
+    if (m_mode != Mode::ThreeD || m_dragButton != Qt::NoButton) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -436,7 +436,7 @@ void HeightView::mouseReleaseEvent(QMouseEvent *event)
 
 void HeightView::wheelEvent(QWheelEvent *event)
 {
-    if (m_mode != Mode::Isometric || event->angleDelta().y() == 0) {
+    if (m_mode != Mode::ThreeD || event->angleDelta().y() == 0) {
         QWidget::wheelEvent(event);
         return;
     }
@@ -448,7 +448,7 @@ void HeightView::wheelEvent(QWheelEvent *event)
 
 void HeightView::keyPressEvent(QKeyEvent *event)
 {
-    if (m_mode != Mode::Isometric) {
+    if (m_mode != Mode::ThreeD) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -18,7 +18,8 @@ class HeightView final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Mode { Relief, Isometric };
+    // The shaded relief seen from above, or the 3D view (the menu's "3D view").
+    enum class Mode { Relief, ThreeD };
 
     // Steps of the keyboard: arrows turn, Shift+arrows pan, + and - zoom.
     static constexpr double AzimuthStep = 15.0;

@@ -64,7 +64,7 @@ std::optional<int> ParseViewerOptions(
     app.add_option("--length", options.fields.length, "Length text a map is converted with")
         ->capture_default_str()
         ->type_name("T");
-    app.add_flag("--3d", options.isometric, "Start in (or take the snapshot of) the 3D view");
+    app.add_flag("--3d", options.threeD, "Start in (or take the snapshot of) the 3D view");
     app.add_option(
         "--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
     app.add_option("--elevation", options.elevation,

@@ -31,7 +31,7 @@ struct ViewerOptions {
     // How a map picture is converted, as convert's options of the same names do.
     std::string gradient;    // empty: gradient.pix in the program folder
     core::TextFields fields; // --max, --min, --width, --length as typed
-    bool isometric = false;
+    bool threeD = false;
     std::optional<double> azimuth;      // degrees; the 3D view's own start when not given
     std::optional<double> elevation;    // degrees, 5..89
     std::optional<double> exaggeration; // 0.1..50

@@ -127,11 +127,11 @@ void ViewerWindow::createMenus()
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *viewMenu = menuBar()->addMenu(tr("&View"));
-    m_isometricAction = viewMenu->addAction(tr("&3D view"));
-    m_isometricAction->setCheckable(true);
-    m_isometricAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
-    connect(m_isometricAction, &QAction::toggled, this, [this](bool on) {
-        m_view->setMode(on ? HeightView::Mode::Isometric : HeightView::Mode::Relief);
+    m_threeDAction = viewMenu->addAction(tr("&3D view"));
+    m_threeDAction->setCheckable(true);
+    m_threeDAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
+    connect(m_threeDAction, &QAction::toggled, this, [this](bool on) {
+        m_view->setMode(on ? HeightView::Mode::ThreeD : HeightView::Mode::Relief);
         m_exaggerationSlider->setEnabled(on);
         m_exaggerationBox->setEnabled(on);
         m_wireframeAction->setEnabled(on);
@@ -157,7 +157,7 @@ void ViewerWindow::createToolBar()
 {
     QToolBar *toolBar = addToolBar(tr("View"));
     toolBar->setMovable(false);
-    toolBar->addAction(m_isometricAction);
+    toolBar->addAction(m_threeDAction);
     toolBar->addAction(m_wireframeAction);
     toolBar->addSeparator();
     toolBar->addWidget(new QLabel(tr("Exaggeration "), toolBar));
@@ -275,9 +275,9 @@ void ViewerWindow::showMapCells()
     showMatrixStatus();
 }
 
-void ViewerWindow::setIsometric(bool on)
+void ViewerWindow::setThreeDView(bool on)
 {
-    m_isometricAction->setChecked(on);
+    m_threeDAction->setChecked(on);
 }
 
 void ViewerWindow::setExaggeration(double exaggeration)

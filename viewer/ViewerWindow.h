@@ -36,7 +36,7 @@ public:
     // reason, also when path is the followed file itself (a map would be lost).
     void saveMatrix(const QString &path) const;
 
-    void setIsometric(bool on);
+    void setThreeDView(bool on);
     // Heights of the 3D view times this over their true scale, 0.1 to 50; the slider and the
     // number box follow.
     void setExaggeration(double exaggeration);
@@ -94,7 +94,7 @@ private:
     QDoubleSpinBox *m_exaggerationBox = nullptr;
     QSpinBox *m_lightAzimuthBox = nullptr;
     QSpinBox *m_lightAltitudeBox = nullptr;
-    QAction *m_isometricAction = nullptr;
+    QAction *m_threeDAction = nullptr;
     QAction *m_wireframeAction = nullptr;
     QPoint m_hovered{-1, -1};
 };

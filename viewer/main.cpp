@@ -50,7 +50,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
         view.setMarkedCells(platform::UnmatchedCellMarks(*map));
         view.setMarksShown(true);
     }
-    view.setMode(options.isometric ? viewer::HeightView::Mode::Isometric : viewer::HeightView::Mode::Relief);
+    view.setMode(options.threeD ? viewer::HeightView::Mode::ThreeD : viewer::HeightView::Mode::Relief);
     view.setExaggeration(options.exaggeration.value_or(1.0));
     view.setHomeCamera(startCamera(options));
     try {
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
 
     viewer::ViewerWindow window;
     window.mapSource().setSettings({options.gradient, options.fields});
-    window.setIsometric(options.isometric);
+    window.setThreeDView(options.threeD);
     window.setExaggeration(options.exaggeration.value_or(1.0));
     window.view().setHomeCamera(startCamera(options));
     window.openFile(path);

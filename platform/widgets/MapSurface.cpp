@@ -1,4 +1,4 @@
-// The map surface P1: paints the map image and answers colour-at from it.
+// The map surface: paints the map image and answers colour-at from it.
 #include "platform/widgets/MapSurface.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-// The map surface P1: a 71 x 71 widget that shows the map image and answers colour-at from it.
+// The map surface: a 71 x 71 widget that shows the map image and answers colour-at from it.
 #pragma once
 
 #include <QWidget>

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using clitest::readBytes;
 using clitest::runCli;
 using clitest::writeBytes;
-using testsupport::buildInProcess;
+using testsupport::MatrixFileOf;
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(ConvertTest, ExampleMapsConvertToHeightsThatRiseWithBrightness)
         const auto file = readBytes(output);
         ASSERT_EQ(file.size(), 20180u);
         EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 16), header);
-        EXPECT_EQ(file, buildInProcess(map));
+        EXPECT_EQ(file, MatrixFileOf(map));
         // Span 300 over a largest grey of 255 gives step 1: every height is its pixel's grey.
         const QImage picture(QString::fromStdString(map.string()));
         ASSERT_EQ(picture.size(), QSize(71, 71));
@@ -107,7 +107,7 @@ TEST_F(ConvertTest, ColoursMatchTheGradientBitForBit)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto file = readBytes(path("colours.mtx"));
     EXPECT_EQ(file,
-        buildInProcess(
+        MatrixFileOf(
             map,
             [] {
                 core::TextFields f;
@@ -172,7 +172,7 @@ TEST_F(ConvertTest, EveryMapStartsFromAFreshMatrixAndFreshTexts)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Alone or after a bigger map: the same bytes; nothing of the big map's heights remains.
     const auto afterBig = readBytes(path("out/small.mtx"));
-    EXPECT_EQ(afterBig, buildInProcess(small, [] {
+    EXPECT_EQ(afterBig, MatrixFileOf(small, [] {
         core::TextFields f;
         f.minimum = "-50";
         return f;
@@ -197,7 +197,7 @@ TEST_F(ConvertTest, NegativeTextsWorkWithAndWithoutEquals)
     EXPECT_EQ(convert({"--max=-600"}, "equals.mtx"), positive);
     EXPECT_EQ(convert({"--max", "-600"}, "spaced.mtx"), positive);
     EXPECT_EQ(convert({"--max", "-600", "--min", "-0", "--width", "2000.5", "--length=-7"}, "texts.mtx"),
-        buildInProcess(map, [] {
+        MatrixFileOf(map, [] {
             core::TextFields f;
             f.maximum = "-600";
             f.minimum = "-0";
@@ -280,7 +280,7 @@ TEST_F(ConvertTest, SeveralMapsGoOnPastBadOnes)
         if (i == 1 || i == 40 || i == 99)
             EXPECT_FALSE(fs::exists(output));
         else
-            ASSERT_EQ(readBytes(output), buildInProcess(path("map" + std::to_string(i) + ".bmp"))) << i;
+            ASSERT_EQ(readBytes(output), MatrixFileOf(path("map" + std::to_string(i) + ".bmp"))) << i;
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(ConvertTest, TwoMapsOfOneNameDoNotOverwriteEachOther)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("south/hill.bmp: the output out/hill.mtx was already written"), std::string::npos)
         << result.err;
-    EXPECT_EQ(readBytes(path("out/hill.mtx")), buildInProcess(path("north/hill.bmp")));
+    EXPECT_EQ(readBytes(path("out/hill.mtx")), MatrixFileOf(path("north/hill.bmp")));
 }
 
 TEST_F(ConvertTest, UsageErrorsExitWithTwoAndWriteNothing)
@@ -360,7 +360,7 @@ TEST_F(ConvertTest, DefaultGradientLivesBesideTheProgram)
     fs::copy_file(Gradient, path("program/gradient.pix"), fs::copy_options::overwrite_existing);
     result = clitest::runProgram(program, {"convert", map});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readBytes(path("bw.mtx")), buildInProcess(map));
+    EXPECT_EQ(readBytes(path("bw.mtx")), MatrixFileOf(map));
 }
 
 } // namespace

@@ -96,14 +96,14 @@ TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
     ASSERT_TRUE(watcher.waitFor([](const std::string &out, const std::string &err) {
         return err.find("watching 1 map") != std::string::npos && !out.empty();
     })) << watcher.err();
-    EXPECT_EQ(readBytes(matrix), testsupport::buildInProcess(clitest::exampleMap("hill.bmp")));
+    EXPECT_EQ(readBytes(matrix), testsupport::MatrixFileOf(clitest::exampleMap("hill.bmp")));
 
     // A rename over the map, as most editors save.
     clitest::writeBytes(folder / ".map.bmp.part", fileBytes("ridge.bmp"));
     fs::rename(folder / ".map.bmp.part", map);
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 2; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), 2);
-    EXPECT_EQ(readBytes(matrix), testsupport::buildInProcess(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(readBytes(matrix), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
 
     // Written in place, in a burst of pieces.
     {
@@ -118,7 +118,7 @@ TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
     }
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 3; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), 3);
-    const std::vector<unsigned char> hillMatrix = testsupport::buildInProcess(clitest::exampleMap("hill.bmp"));
+    const std::vector<unsigned char> hillMatrix = testsupport::MatrixFileOf(clitest::exampleMap("hill.bmp"));
     EXPECT_EQ(readBytes(matrix), hillMatrix);
 
     // Cut short: reported, and the matrix keeps the last good heights.
@@ -149,7 +149,7 @@ TEST(WatchTest, AMapNamedThroughALinkFollowsSavesOfItsTarget)
     fs::rename(folder / "art" / ".hill.bmp.part", folder / "art" / "hill.bmp");
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 2; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), 2);
-    EXPECT_EQ(readBytes(folder / "map.mtx"), testsupport::buildInProcess(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(readBytes(folder / "map.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
     EXPECT_EQ(watcher.end(SIGTERM), 0);
 }
 

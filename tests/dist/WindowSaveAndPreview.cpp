@@ -9,7 +9,7 @@
 
 #include "platform/widgets/QtToolkit.h"
 #include "tests/ui/DialogAnswers.h"
-#include "ui/Form1.h"
+#include "ui/MapWindow.h"
 
 int main(int argc, char **argv)
 {
@@ -21,11 +21,12 @@ int main(int argc, char **argv)
     }
     uitest::DialogAnswers answers; // before start: a failed start's report is answered, not waited on
     platform::QtToolkit toolkit;
-    ui::Form1 form(toolkit);
-    if (!form.start())
+    ui::MapWindow window(toolkit);
+    if (!window.start())
         return 1;
-    const auto click = [&form](
-                           const char *button) { form.findChild<QPushButton *>(QString::fromLatin1(button))->click(); };
+    const auto click = [&window](const char *button) {
+        window.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    };
     uitest::ShownMessage reminder;
     answers.push(uitest::OpenFile(arguments[1]));
     click("Command1");

@@ -21,7 +21,7 @@ namespace testsupport {
 // The bytes of the matrix file after building the maps in turn with these texts over one matrix
 // that is cleared once at the start and never in between, with the gradient read from
 // gradientFile. Throws what loading the gradient or building throws.
-inline std::vector<unsigned char> BuildInProcess(const QStringList &maps, core::TextFields fields = {},
+inline std::vector<unsigned char> MatrixFileAfterBuilds(const QStringList &maps, core::TextFields fields = {},
     const std::filesystem::path &gradientFile = greyRampGradient())
 {
     core::GradientTable gradient;
@@ -39,17 +39,17 @@ inline std::vector<unsigned char> BuildInProcess(const QStringList &maps, core::
 
 // What the converter or the window's save writes for this one picture (default texts and the
 // grey ramp unless given).
-inline std::vector<unsigned char> buildInProcess(const std::filesystem::path &map, core::TextFields fields = {},
+inline std::vector<unsigned char> MatrixFileOf(const std::filesystem::path &map, core::TextFields fields = {},
     const std::filesystem::path &gradientFile = greyRampGradient())
 {
-    return BuildInProcess({QString::fromStdString(map.string())}, std::move(fields), gradientFile);
+    return MatrixFileAfterBuilds({QString::fromStdString(map.string())}, std::move(fields), gradientFile);
 }
 
 // The matrix the window should hold after building the given maps in turn with these texts and
 // the shipped grey ramp, as the file's bytes.
 inline QByteArray ExpectedFile(const QStringList &maps, core::TextFields fields)
 {
-    const std::vector<unsigned char> bytes = BuildInProcess(maps, std::move(fields));
+    const std::vector<unsigned char> bytes = MatrixFileAfterBuilds(maps, std::move(fields));
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 

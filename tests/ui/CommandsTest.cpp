@@ -82,7 +82,7 @@ TEST_F(OpenMapTest, MapOpenedByNameActsAsAChosenOne)
     // A relative name is taken from the working folder, as the dialog would report it.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
-    m_form->openMapFile(QStringLiteral("map.bmp"));
+    m_window->openMapFile(QStringLiteral("map.bmp"));
     ASSERT_TRUE(QDir::setCurrent(previous));
     EXPECT_EQ(mapSurface().colourAt(39, 29), ColourOf(OtherGreys(39, 29)));
     EXPECT_EQ(mapSurface().colourAt(40, 0), Border);
@@ -102,7 +102,7 @@ TEST_F(OpenMapTest, MapOpenedByNameActsAsAChosenOne)
     ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
     notPicture.write("not a picture at all\n");
     notPicture.close();
-    m_form->openMapFile(notPicture.fileName());
+    m_window->openMapFile(notPicture.fileName());
     EXPECT_EQ(mapSurface().image().image(), before);
     cancelOpen();
     EXPECT_EQ(m_script->asked().back().startName, notPicture.fileName());
@@ -163,7 +163,7 @@ TEST_F(OpenMapTest, OutOfMemoryIsReportedWhereAnUnreadableFileIsIgnored)
             const testsupport::MemoryLimit limit(std::int64_t{32} << 20);
             ASSERT_TRUE(limit.active());
             if (row.byName) {
-                m_form->openMapFile(row.path);
+                m_window->openMapFile(row.path);
             } else {
                 openMap(row.path);
             }
@@ -258,7 +258,7 @@ TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
     EXPECT_EQ(writtenFiles(), QStringList());
     EXPECT_EQ(maximumBox().text(), QStringLiteral("300"));
     EXPECT_EQ(minimumBox().text(), QStringLiteral("2.5"));
-    EXPECT_EQ(m_form->module().matrix.Width, 2000); // the build stands
+    EXPECT_EQ(m_window->session().matrix.Width, 2000); // the build stands
 }
 
 using PreviewTest = WindowFixture;
@@ -281,7 +281,7 @@ TEST_F(PreviewTest, WritesTempThenTellsToStartTheViewer)
     }
     save(QStringLiteral("named"));
     EXPECT_EQ(ReadAll(file("named.mtx")), ReadAll(file("temp.mtx")));
-    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 // A failing command reports its error and the window goes on: the texts stay as the failure left
@@ -330,7 +330,7 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
         EXPECT_TRUE(shown.text.startsWith(QString::fromUtf8(row.report))) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.contains(QString::fromUtf8(row.reason))) << shown.text.toStdString();
         EXPECT_EQ(writtenFiles(), QStringList());
-        EXPECT_TRUE(m_form->isVisible());
+        EXPECT_TRUE(m_window->isVisible());
         if (row.box) {
             EXPECT_EQ(box(*row.box).text(), QString::fromUtf8(row.spoiled));
         }

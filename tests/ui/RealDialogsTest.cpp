@@ -89,7 +89,7 @@ TEST_F(RealDialogsTest, CarryTheCommandsThrough)
     EXPECT_TRUE(report.text.startsWith(QStringLiteral("Error 13: Type mismatch\n\n"))) << report.text.toStdString();
     EXPECT_EQ(report.title, QStringLiteral("Hillwright"));
     EXPECT_EQ(report.buttons, 1);
-    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 } // namespace

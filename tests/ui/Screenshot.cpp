@@ -9,7 +9,7 @@
 
 #include "DialogAnswers.h"
 #include "platform/widgets/QtToolkit.h"
-#include "ui/Form1.h"
+#include "ui/MapWindow.h"
 #include "ui/WindowLayout.h"
 
 int main(int argc, char **argv)
@@ -30,18 +30,18 @@ int main(int argc, char **argv)
         return 1;
     }
     platform::QtToolkit toolkit(folder.path());
-    ui::Form1 form(toolkit);
-    if (!form.start())
+    ui::MapWindow window(toolkit);
+    if (!window.start())
         return 1;
 
     // Open the map as a user would, through the window's own file dialog.
     uitest::DialogAnswers answers;
     answers.push(uitest::OpenFile(map));
-    form.findChild<QPushButton *>(QString::fromLatin1(ui::ControlOf(ui::Role::OpenButton).objectName))->click();
+    window.findChild<QPushButton *>(QString::fromLatin1(ui::ControlOf(ui::Role::OpenButton).objectName))->click();
 
     int result = 1;
-    QTimer::singleShot(300, &form, [&] {
-        if (form.grab().save(out, "PNG"))
+    QTimer::singleShot(300, &window, [&] {
+        if (window.grab().save(out, "PNG"))
             result = 0;
         else
             std::fprintf(stderr, "ui_screenshot: cannot write %s\n", qPrintable(out));

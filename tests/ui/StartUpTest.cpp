@@ -17,8 +17,8 @@ TEST_F(StartUpTest, UnreadableGradientIsReportedAndTheWindowNeverShows)
 {
     // A folder in its place cannot be read as a file, even by root.
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("gradient.pix")));
-    EXPECT_FALSE(m_form->start());
-    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_FALSE(m_window->start());
+    EXPECT_FALSE(m_window->isVisible());
     const ScriptedToolkit::Dialog shown = m_script->takeMessage();
     EXPECT_EQ(shown.kind, ScriptedToolkit::Dialog::Kind::ErrorReport);
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Error "))) << shown.text.toStdString();
@@ -27,19 +27,19 @@ TEST_F(StartUpTest, UnreadableGradientIsReportedAndTheWindowNeverShows)
 
 TEST_F(StartUpTest, MissingGradientIsCreatedEmptyAndTheWindowShows)
 {
-    ASSERT_TRUE(m_form->start());
-    EXPECT_TRUE(m_form->isVisible());
+    ASSERT_TRUE(m_window->start());
+    EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(QFileInfo(file("gradient.pix")).size(), 0);
-    EXPECT_EQ(m_form->module().gradient, core::GradientTable{});
+    EXPECT_EQ(m_window->session().gradient, core::GradientTable{});
     EXPECT_EQ(writtenFiles(), QStringList());
 }
 
 TEST_F(StartUpTest, ShippedGradientIsLoaded)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(HILLWRIGHT_SOURCE_DIR "/data/gradient.pix"), file("gradient.pix")));
-    ASSERT_TRUE(m_form->start());
-    EXPECT_EQ(m_form->module().gradient.entry(255), 0xFFFFFF);
-    EXPECT_EQ(m_form->module().matrix, core::HeightMatrix{});
+    ASSERT_TRUE(m_window->start());
+    EXPECT_EQ(m_window->session().gradient.entry(255), 0xFFFFFF);
+    EXPECT_EQ(m_window->session().matrix, core::HeightMatrix{});
 }
 
 } // namespace

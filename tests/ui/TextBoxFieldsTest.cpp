@@ -19,8 +19,8 @@ TEST_F(TextBoxFieldsTest, EachBoxReachesItsOwnField)
     maximumBox().setText(QStringLiteral("-4444"));
     preview();
 
-    EXPECT_EQ(m_form->module().matrix.Width, 1111);
-    EXPECT_EQ(m_form->module().matrix.Length, 2222);
+    EXPECT_EQ(m_window->session().matrix.Width, 1111);
+    EXPECT_EQ(m_window->session().matrix.Length, 2222);
     // Each negative height comes back positive into the box it was read from.
     EXPECT_EQ(minimumBox().text(), QStringLiteral("33"));
     EXPECT_EQ(maximumBox().text(), QStringLiteral("4444"));

@@ -19,7 +19,7 @@
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/QtToolkit.h"
 #include "tests/support/Pictures.h"
-#include "ui/Form1.h"
+#include "ui/MapWindow.h"
 #include "ui/WindowLayout.h"
 
 namespace uitest {
@@ -39,9 +39,9 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         prepareFolder();
         m_toolkit = createToolkit();
-        m_form = std::make_unique<ui::Form1>(*m_toolkit);
+        m_window = std::make_unique<ui::MapWindow>(*m_toolkit);
         if (startsWindow()) {
-            ASSERT_TRUE(m_form->start());
+            ASSERT_TRUE(m_window->start());
         }
     }
 
@@ -55,10 +55,10 @@ protected:
 
     QString file(const QString &name) const { return m_folder.filePath(name); }
 
-    // The control of the given described name, e.g. "Text4".
+    // The control of the given object name, e.g. "Text4".
     template <typename Widget> Widget &control(const char *name) const
     {
-        auto *widget = m_form->findChild<Widget *>(QString::fromLatin1(name));
+        auto *widget = m_window->findChild<Widget *>(QString::fromLatin1(name));
         if (widget == nullptr)
             ADD_FAILURE() << "no control " << name;
         return *widget;
@@ -87,7 +87,7 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<platform::Toolkit> m_toolkit;
-    std::unique_ptr<ui::Form1> m_form;
+    std::unique_ptr<ui::MapWindow> m_window;
 };
 
 // The window with a scripted toolkit: a test scripts the answers, clicks, and takes the

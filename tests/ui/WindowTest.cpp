@@ -20,20 +20,20 @@ constexpr QRgb Magenta = 0xFFFF00FF;
 
 TEST_F(WindowTest, OpensCentredFixedAndCaptioned)
 {
-    EXPECT_EQ(m_form->windowTitle(), QStringLiteral("Hillwright v1.0"));
-    EXPECT_TRUE(m_form->isVisible());
-    EXPECT_EQ(m_form->size(), QSize(255, 102));
-    EXPECT_EQ(m_form->minimumSize(), QSize(255, 102));
-    EXPECT_EQ(m_form->maximumSize(), QSize(255, 102));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Hillwright v1.0"));
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->size(), QSize(255, 102));
+    EXPECT_EQ(m_window->minimumSize(), QSize(255, 102));
+    EXPECT_EQ(m_window->maximumSize(), QSize(255, 102));
 
-    const Qt::WindowFlags flags = m_form->windowFlags();
+    const Qt::WindowFlags flags = m_window->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
-    EXPECT_EQ(m_form->windowType(), Qt::Window);
+    EXPECT_EQ(m_window->windowType(), Qt::Window);
 
-    const QPoint offCentre = m_form->geometry().center() - m_form->screen()->availableGeometry().center();
+    const QPoint offCentre = m_window->geometry().center() - m_window->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << ", " << offCentre.y();
 }
 
@@ -76,7 +76,7 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirDefaults)
     }
 
     // What the window paints: grey behind the controls, the empty map surface all magenta.
-    const QImage shot = m_form->grab().toImage();
+    const QImage shot = m_window->grab().toImage();
     EXPECT_EQ(shot.pixel(3, 95), Grey);
     EXPECT_EQ(shot.pixel(84, 50), Grey);
     for (int y = 8; y < 79; ++y)
@@ -158,8 +158,8 @@ TEST_F(WindowTest, ButtonsShowTheirPicturesCentred)
 
 TEST_F(WindowTest, TabLeadsRoundFromTheMapSurface)
 {
-    QApplication::setActiveWindow(m_form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    QApplication::setActiveWindow(m_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("P1"));
     for (const char *next : {"Text1", "Text2", "Text3", "Command1", "Command2", "Command3", "Text4", "P1"}) {

@@ -163,7 +163,7 @@ private slots:
         window.mapSource().setSettings({Gradient.toStdString(), {}});
         window.openFile(m_map);
         QTRY_VERIFY(window.view().marksShown());
-        window.setIsometric(true);
+        window.setThreeDView(true);
         viewer::HeightView &view = window.view();
         const QSize size(400, 300);
         view.resize(size);

@@ -220,7 +220,7 @@ private slots:
     void exaggerationIsTypedOrSlid()
     {
         viewer::ViewerWindow window;
-        window.setIsometric(true);
+        window.setThreeDView(true);
         auto *slider = window.findChild<QSlider *>();
         auto *box = window.findChild<QDoubleSpinBox *>();
         QVERIFY(slider && box);
@@ -469,7 +469,7 @@ private:
     {
         writeFile(m_path, bytesOf(matrix));
         window.openFile(m_path);
-        window.setIsometric(true);
+        window.setThreeDView(true);
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }

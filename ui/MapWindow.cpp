@@ -1,5 +1,5 @@
-// Form1: the layout of the window, its start-up, and the open, save and preview commands.
-#include "ui/Form1.h"
+// The program's one window: the layout of the window, its start-up, and the open, save and preview commands.
+#include "ui/MapWindow.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -81,9 +81,9 @@ template <typename Widget> Widget *Take(const std::array<QWidget *, RoleCount> &
 
 } // namespace
 
-Form1::Form1(platform::Toolkit &toolkit, QWidget *parent) : QWidget(parent), m_toolkit(toolkit)
+MapWindow::MapWindow(platform::Toolkit &toolkit, QWidget *parent) : QWidget(parent), m_toolkit(toolkit)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(WindowObjectName));
     setWindowTitle(WindowTitle());
     // Minimise and close only; the fixed size leaves nothing to maximise or drag.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -99,16 +99,16 @@ Form1::Form1(platform::Toolkit &toolkit, QWidget *parent) : QWidget(parent), m_t
     m_fields = std::make_unique<TextBoxFields>(
         TextBoxes{.width = *m_widthBox, .length = *m_lengthBox, .minimum = *m_minimumBox, .maximum = *m_maximumBox});
 
-    connect(m_openButton, &QPushButton::clicked, this, &Form1::openMap);
-    connect(m_saveButton, &QPushButton::clicked, this, &Form1::saveMatrix);
-    connect(m_previewButton, &QPushButton::clicked, this, &Form1::preview);
+    connect(m_openButton, &QPushButton::clicked, this, &MapWindow::openMap);
+    connect(m_saveButton, &QPushButton::clicked, this, &MapWindow::saveMatrix);
+    connect(m_previewButton, &QPushButton::clicked, this, &MapWindow::preview);
 
     // The surface takes the focus first, so that no text box shows a caret when the window opens.
     m_mapSurface->setFocus();
 }
 
 // Creates every control of the table and chains the focusable ones in their Tab order.
-void Form1::createControls()
+void MapWindow::createControls()
 {
     std::array<QWidget *, RoleCount> controls{};
     std::array<QWidget *, RoleCount> tabChain{};
@@ -134,9 +134,9 @@ void Form1::createControls()
     m_previewButton = Take<QPushButton>(controls, Role::PreviewButton);
 }
 
-Form1::~Form1() = default;
+MapWindow::~MapWindow() = default;
 
-QFont Form1::defaultFont()
+QFont MapWindow::defaultFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -144,11 +144,11 @@ QFont Form1::defaultFont()
     return font;
 }
 
-bool Form1::start()
+bool MapWindow::start()
 {
     try {
-        core::LoadGradient(m_module.gradient, programFile(GradientFileName));
-        core::ResetMatrix(m_module.matrix);
+        core::LoadGradient(m_session.gradient, programFile(GradientFileName));
+        core::ResetMatrix(m_session.matrix);
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, nullptr);
         return false;
@@ -160,16 +160,16 @@ bool Form1::start()
     return true;
 }
 
-std::filesystem::path Form1::programFile(const QString &fileName) const
+std::filesystem::path MapWindow::programFile(const QString &fileName) const
 {
     return platform::FileSystemPath(m_toolkit.programFolder() + QLatin1Char('/') + fileName);
 }
 
-// The open button (Command1): choose a map picture and show it on the map surface. A file that
+// The open button: choose a map picture and show it on the map surface. A file that
 // is no picture the reader can read ends the command quietly, the surface showing what it showed
 // before; anything else (out of memory, an internal fault) is reported as the other commands
 // report their errors, and the window goes on.
-void Form1::openMap()
+void MapWindow::openMap()
 {
     try {
         m_mapDialog.setFilter(MapFilter());
@@ -182,7 +182,7 @@ void Form1::openMap()
     }
 }
 
-void Form1::openMapFile(const QString &path)
+void MapWindow::openMapFile(const QString &path)
 {
     try {
         m_mapDialog.setFileName(platform::ChosenFilePath(path));
@@ -195,7 +195,7 @@ void Form1::openMapFile(const QString &path)
 // Loads the file the dialog holds onto the map surface. A file that is no picture the reader can
 // read (missing, unreadable, of no known format, cut short, claiming too many pixels) is ignored;
 // whatever else the load throws, std::bad_alloc above all, goes on to the caller.
-void Form1::showHeldMap()
+void MapWindow::showHeldMap()
 {
     try {
         m_mapSurface->load(m_mapDialog.fileName());
@@ -204,28 +204,28 @@ void Form1::showHeldMap()
     }
 }
 
-// The save button (Command2): build the matrix, ask for a name, write <program folder>/<name>.mtx.
+// The save button: build the matrix, ask for a name, write <program folder>/<name>.mtx.
 // The build comes first, so its rewritten texts stand even when the name is then cancelled.
-void Form1::saveMatrix()
+void MapWindow::saveMatrix()
 {
     try {
-        core::BuildMatrix(*m_fields, *m_mapSurface, m_module.gradient, m_module.matrix);
+        core::BuildMatrix(*m_fields, *m_mapSurface, m_session.gradient, m_session.matrix);
         const platform::InputAnswer answer = m_toolkit.inputBox(NamePrompt(), NameTitle(), this);
         if (!answer.accepted)
             return;
-        core::WriteMatrixFile(m_module.matrix, programFile(answer.text + MatrixExtension));
+        core::WriteMatrixFile(m_session.matrix, programFile(answer.text + MatrixExtension));
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);
     }
 }
 
-// The preview button (Command3): build the matrix, write temp.mtx, then tell the user to start
+// The preview button: build the matrix, write temp.mtx, then tell the user to start
 // the viewer by hand.
-void Form1::preview()
+void MapWindow::preview()
 {
     try {
-        core::BuildMatrix(*m_fields, *m_mapSurface, m_module.gradient, m_module.matrix);
-        core::WriteMatrixFile(m_module.matrix, programFile(PreviewName + MatrixExtension));
+        core::BuildMatrix(*m_fields, *m_mapSurface, m_session.gradient, m_session.matrix);
+        core::WriteMatrixFile(m_session.matrix, programFile(PreviewName + MatrixExtension));
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);
         return;

@@ -1,4 +1,4 @@
-// Form1, the program's one window: the map surface, the four number boxes and three commands.
+// MapWindow, the program's one window: the map surface, the four number boxes and three commands.
 #pragma once
 
 #include <QFont>
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/Dialogs.h"
-#include "ui/Module1.h"
+#include "ui/SessionState.h"
 #include "ui/TextBoxFields.h"
 
 class QLineEdit;
@@ -25,16 +25,16 @@ namespace ui {
 // A fixed 255 x 102 window. The open button opens a map picture onto the map surface, the save
 // button builds the height matrix and saves it under a name asked for, the preview button builds
 // it and writes temp.mtx for the viewer. A command that fails reports the error and leaves the
-// window running. The controls are those of WindowControls(), each carrying its described name
-// (P1, Text1..Text4, Label1..Label4, Command1..Command3) as its object name.
-class Form1 final : public QWidget {
+// window running. The controls are those of WindowControls(), each carrying the object name the
+// table gives it.
+class MapWindow final : public QWidget {
     Q_OBJECT
 
 public:
     // Lays the window out with its controls; toolkit shows its dialogs and names its program
     // folder, and must outlive the window. Shows nothing yet: start() does.
-    explicit Form1(platform::Toolkit &toolkit, QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit MapWindow(platform::Toolkit &toolkit, QWidget *parent = nullptr);
+    ~MapWindow() override;
 
     // Start-up: reads gradient.pix from the program folder, clears the matrix, then shows the
     // window centred on its screen. When the gradient cannot be read, reports the error and
@@ -49,7 +49,7 @@ public:
     void openMapFile(const QString &path);
 
     // The run's matrix and gradient.
-    const Module1 &module() const noexcept { return m_module; }
+    const SessionState &session() const noexcept { return m_session; }
 
     // The font of every control: DejaVu Sans, small enough for each caption to fit its label.
     static QFont defaultFont();
@@ -63,8 +63,8 @@ private:
     std::filesystem::path programFile(const QString &fileName) const;
 
     platform::Toolkit &m_toolkit;
-    Module1 m_module;
-    platform::OpenFileDialog m_mapDialog; // CD1
+    SessionState m_session;
+    platform::OpenFileDialog m_mapDialog; // the open dialog, remembering the last map chosen
 
     platform::MapSurface *m_mapSurface = nullptr;
     QLineEdit *m_maximumBox = nullptr;

@@ -8,7 +8,7 @@ namespace ui {
 
 // Lives as long as the window. The gradient is written only at start-up; the matrix is cleared
 // only at start-up, and every build overwrites what it reaches and leaves the rest.
-struct Module1 {
+struct SessionState {
     core::HeightMatrix matrix;
     core::GradientTable gradient;
 };
