@@ -1,4 +1,5 @@
-// The program folder: the executable's own folder while it is writable, else the user's data folder.
+// The program folder: the executable's own folder while it is writable and not an installed copy,
+// else the user's data folder.
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -60,8 +61,14 @@ QString ExecutableFolder()
 
 QString UserDataFolder()
 {
-    return Clean(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
-        QString::fromLatin1(UserFolderName));
+    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt takes a relative XDG_DATA_HOME as it stands; the XDG rules call it invalid.
+    const QString variable = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!variable.isEmpty() && QDir::isRelativePath(variable))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+#endif
+    return Clean(dataHome + QLatin1Char('/') + QString::fromLatin1(UserFolderName));
 }
 
 bool FolderIsWritable(const QString &folder)
@@ -78,9 +85,14 @@ bool PrepareUserFolder(const QString &executableFolder, const QString &dataFolde
     return true;
 }
 
+bool IsInstalledCopy(const QString &executableFolder)
+{
+    return QFileInfo::exists(executableFolder + QLatin1Char('/') + QString::fromLatin1(InstalledMarkerName));
+}
+
 QString ResolveProgramFolder(const QString &executableFolder, const QString &dataFolder)
 {
-    if (FolderIsWritable(executableFolder))
+    if (!IsInstalledCopy(executableFolder) && FolderIsWritable(executableFolder))
         return Clean(executableFolder);
     const QString folder = Clean(dataFolder);
     PrepareUserFolder(executableFolder, folder);

@@ -9,12 +9,17 @@ namespace platform {
 // the user cannot write.
 inline constexpr const char *UserFolderName = "hillwright";
 
+// The file an install (cmake --install, and so the Debian package) lays beside the programs: a
+// folder holding it is an installed copy, whose programs never write into their own folder.
+inline constexpr const char *InstalledMarkerName = "installed-copy";
+
 // Returns the folder of the running executable, without a trailing separator. Throws nothing.
 QString ExecutableFolder();
 
 // Returns the user's data folder for Hillwright: QStandardPaths' generic data location
-// (XDG_DATA_HOME, else ~/.local/share) followed by "/hillwright". It is not created here.
-// Throws nothing.
+// (XDG_DATA_HOME, else ~/.local/share) followed by "/hillwright". A relative XDG_DATA_HOME is
+// ignored, as the XDG base directory rules say, so the folder never depends on the working
+// folder. It is not created here. Throws nothing.
 QString UserDataFolder();
 
 // Returns whether a file can be created in folder, found by creating and removing a probe file
@@ -28,8 +33,14 @@ bool FolderIsWritable(const QString &folder);
 // Throws nothing.
 bool PrepareUserFolder(const QString &executableFolder, const QString &dataFolder);
 
-// The program folder for an executable in executableFolder: that folder itself whenever a file
-// can be created in it; otherwise dataFolder, made ready by PrepareUserFolder. Returns the
+// Returns whether executableFolder is an installed copy: it holds the InstalledMarkerName file.
+// Throws nothing.
+bool IsInstalledCopy(const QString &executableFolder);
+
+// The program folder for an executable in executableFolder: that folder itself whenever it is
+// not an installed copy and a file can be created in it (a build tree, a copy unpacked where the
+// user may write); otherwise dataFolder, made ready by PrepareUserFolder. So root running an
+// installed copy writes into root's own data folder, never into the installed files. Returns the
 // folder chosen, without a trailing separator. A dataFolder that cannot be created is not
 // reported here: the first file the program reads or writes there reports it with its reason.
 // Throws nothing.

@@ -18,7 +18,7 @@ id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$usr"/share/metainfo/*.metainfo.xml)
 [ -n "$id" ] || fail "no application id in the metainfo"
 
 expected="bin/hillwright bin/hillwright-cli bin/hillwright-view
-lib/hillwright/gradient.pix lib/hillwright/hillwright lib/hillwright/hillwright-cli lib/hillwright/hillwright-view
+lib/hillwright/gradient.pix lib/hillwright/installed-copy lib/hillwright/hillwright lib/hillwright/hillwright-cli lib/hillwright/hillwright-view
 share/applications/$id.desktop share/applications/$id.Viewer.desktop
 share/bash-completion/completions/hillwright-cli
 share/icons/hicolor/128x128/apps/$id.png share/icons/hicolor/256x256/apps/$id.png

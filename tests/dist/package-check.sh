@@ -2,7 +2,9 @@
 # Builds the Debian package from the build tree and checks it as a user meets it: its name, its
 # Depends (found by dpkg-shlibdeps), its files; then unpacks it into a read-only root and runs the
 # converter and the window's Save and Preview from there as nobody, whose matrices must land in
-# nobody's data folder, byte-identical to what the build tree's converter writes.
+# nobody's data folder, byte-identical to what the build tree's converter writes. Last, dpkg
+# installs it into a private root (never this machine's own), root runs it there and removes it:
+# root's matrices land in root's data folder and nothing is left in usr.
 # Usage: package-check.sh BUILD_DIR SOURCE_DIR WINDOW_SAVE_HELPER
 # Exits 77 (skipped) when not root (nobody is reached through setpriv) or a tool is missing.
 set -euo pipefail
@@ -75,5 +77,35 @@ folder=$(asNobody "$root/usr/lib/hillwright/dist_window_save" hill.bmp hill 2>"$
 cmp "$data/hill.mtx" "$work/expected.mtx" || fail "the window's Save differs from the build tree's convert"
 cmp "$data/temp.mtx" "$work/expected.mtx" || fail "the window's Preview differs from the build tree's convert"
 asNobody "$root/usr/bin/hillwright-cli" --help | grep -q '^Usage: hillwright-cli' || fail "hillwright-cli --help through the link"
+
+# Installed by dpkg into a root of its own, run by root from there, and removed.
+droot=$work/dpkg-root
+mkdir -p "$droot/var/lib/dpkg/info" "$droot/var/lib/dpkg/updates"
+touch "$droot/var/lib/dpkg/status" "$droot/var/lib/dpkg/available"
+# Its Depends are this machine's, not the private root's: those are not what is checked here.
+dpkg --root="$droot" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i into $droot"; }
+packaged=$(dpkg --root="$droot" -L hillwright | sort)
+cp "$windowHelper" "$droot/usr/lib/hillwright/"
+mkdir -p "$work/root-home" "$work/root-out"
+cp "$source/examples/hill.bmp" "$work/root-out/"
+asRoot() {
+  (cd "$work/root-out" && env -i HOME="$work/root-home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} "$@")
+}
+rootData=$work/root-home/.local/share/hillwright
+asRoot "$droot/usr/bin/hillwright-cli" convert hill.bmp -o converted.mtx || fail "hillwright-cli convert as root"
+cmp "$work/root-out/converted.mtx" "$work/expected.mtx" || fail "root's convert differs from the build tree's"
+folder=$(asRoot "$droot/usr/lib/hillwright/dist_window_save" hill.bmp hill 2>"$work/window.log") ||
+  { cat "$work/window.log" >&2; fail "the window's Save and Preview as root"; }
+[ "$folder" = "$rootData" ] || fail "root's window named its files from $folder, not $rootData"
+cmp "$rootData/hill.mtx" "$work/expected.mtx" || fail "root's Save went elsewhere or differs"
+cmp "$rootData/temp.mtx" "$work/expected.mtx" || fail "root's Preview went elsewhere or differs"
+rm "$droot/usr/lib/hillwright/dist_window_save"
+present=$(cd "$droot" && find usr | sed 's:^:/:' | sort)
+strays=$(comm -23 <(echo "$present") <(echo "$packaged"))
+[ -z "$strays" ] || fail "root's run left files in usr that the package does not own: $strays"
+dpkg --root="$droot" -r hillwright >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
+left=$(cd "$droot" && find . -path ./var -prune -o -mindepth 1 -print)
+[ -z "$left" ] || fail "removing the package left: $left"
 
 echo "package check: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"

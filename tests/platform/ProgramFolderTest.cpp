@@ -64,18 +64,31 @@ TEST(ProgramFolderTest, ExecutableFolderIsTheFolderOfTheRunningExecutableWithout
     }
 }
 
-TEST(ProgramFolderTest, UserDataFolderFollowsXdgDataHomeElseHome)
+TEST(ProgramFolderTest, UserDataFolderFollowsAnAbsoluteXdgDataHomeElseHome)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const ScopedVariable homeVariable("HOME", home.path().toLocal8Bit());
-    {
-        const ScopedVariable data("XDG_DATA_HOME", std::nullopt);
-        EXPECT_EQ(platform::UserDataFolder(), home.path() + QStringLiteral("/.local/share/hillwright"));
-    }
-    {
-        const ScopedVariable data("XDG_DATA_HOME", (home.path() + QStringLiteral("/data/")).toLocal8Bit());
-        EXPECT_EQ(platform::UserDataFolder(), home.path() + QStringLiteral("/data/hillwright"));
+    const QString standard = home.path() + QStringLiteral("/.local/share/hillwright");
+    struct Case {
+        const char *what;
+        std::optional<QByteArray> xdgDataHome;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, standard},
+        {"empty", QByteArray(), standard},
+        {"absolute", (home.path() + QStringLiteral("/data/")).toLocal8Bit(),
+            home.path() + QStringLiteral("/data/hillwright")},
+        // A relative value would give each working folder a data folder of its own.
+        {"relative", "data", standard},
+        {"relative with ./", "./data", standard},
+        {"relative going up", "../data", standard},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedVariable data("XDG_DATA_HOME", c.xdgDataHome);
+        EXPECT_EQ(platform::UserDataFolder(), c.folder);
     }
 }
 
@@ -106,6 +119,24 @@ TEST(ProgramFolderTest, WritableExecutableFolderIsTheProgramFolderAndTheDataFold
     const QString data = top.filePath(QStringLiteral("data/hillwright"));
     EXPECT_EQ(platform::ResolveProgramFolder(top.path() + QLatin1Char('/'), data), top.path());
     EXPECT_FALSE(QFileInfo::exists(data));
+}
+
+TEST(ProgramFolderTest, InstalledCopyUsesTheDataFolderEvenWhenItsFolderIsWritable)
+{
+    // Root can write into /usr/lib/hillwright; the file the install lays there keeps it out.
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString installed = top.filePath(QStringLiteral("lib/hillwright"));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    ASSERT_TRUE(WriteBytes(installed + QStringLiteral("/gradient.pix"), QByteArray(1024, '\x11')));
+    const QString data = top.filePath(QStringLiteral("home/.local/share/hillwright"));
+    EXPECT_FALSE(platform::IsInstalledCopy(installed));
+    EXPECT_EQ(platform::ResolveProgramFolder(installed, data), installed);
+
+    ASSERT_TRUE(WriteBytes(installed + QLatin1Char('/') + QString::fromLatin1(platform::InstalledMarkerName), "x"));
+    EXPECT_TRUE(platform::IsInstalledCopy(installed));
+    EXPECT_EQ(platform::ResolveProgramFolder(installed, data), data);
+    EXPECT_EQ(ReadBytes(data + QStringLiteral("/gradient.pix")), QByteArray(1024, '\x11'));
 }
 
 TEST(ProgramFolderTest, UserFolderIsCreatedAndSeededOnceAndAUsersGradientIsNeverReplaced)
