@@ -19,6 +19,7 @@
 #include "cli/MapWatch.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
+#include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 
 namespace fs = std::filesystem;
@@ -78,7 +79,7 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
         fields.maximum = options.maximum;
         auto matrix = std::make_unique<core::HeightMatrix>();
         core::ResetMatrix(*matrix);
-        core::BuildMatrix(fields, image, gradient, *matrix, core::LookupMethod::Table);
+        platform::ConvertMap(image, fields, gradient, *matrix);
         core::WriteMatrixFile(*matrix, job.output);
         job.converted = true;
 

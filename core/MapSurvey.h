@@ -10,17 +10,7 @@
 
 namespace core {
 
-// A colour of the scanned rectangle that no gradient entry holds.
-struct UnmatchedColour {
-    std::int32_t colour = 0; // 0x00BBGGRR
-    int count = 0;           // pixels of the rectangle with this colour
-    int firstX = 0;          // the first such pixel in walk order (rows top to bottom,
-    int firstY = 0;          // each row left to right)
-
-    bool operator==(const UnmatchedColour &) const = default;
-};
-
-// The survey of one map against one gradient.
+// The survey of one map against one gradient: the build's pass (MapScan) told as a report.
 struct MapSurvey {
     int lastColumn = 0;                     // as the build's scan of row 0 leaves LastColumn
     int lastRow = 0;                        // as the build's scan of column 0 leaves LastRow
@@ -37,9 +27,11 @@ struct MapSurvey {
     bool operator==(const MapSurvey &) const = default;
 };
 
-// Surveys the surface as a build would walk it, starting from the extent a matrix holds before
-// the build (0 and 0 after ResetMatrix): the same border scans, the same scanned rectangle and
-// the same lookup (the smallest index whose entry equals the colour). Reads the surface only.
+// Returns the survey a pass makes of its map.
+MapSurvey SurveyOf(const MapScan &scan);
+
+// Surveys the surface as a build would walk it (ScanMap), starting from the extent a matrix holds
+// before the build (0 and 0 after ResetMatrix). Reads the surface only.
 MapSurvey SurveyMap(
     const ColourSurface &surface, const GradientTable &gradient, int previousLastColumn = 0, int previousLastRow = 0);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/Errors.h"
 #include "core/NumberConversions.h"
@@ -125,50 +126,42 @@ void storeDimensions(const MatrixFields &fields, HeightMatrix &matrix)
     matrix.Length = fieldInteger(fields.lengthText(), "length");
 }
 
-// The extent is the last non-border pixel along row 0 and column 0; border gaps do not stop the
-// scan, and an all-border line keeps the previous value.
-void storeExtent(const ColourSurface &surface, HeightMatrix &matrix)
-{
-    const MapExtent extent = FindMapExtent(surface, matrix.LastColumn, matrix.LastRow);
-    matrix.LastColumn = extent.lastColumn;
-    matrix.LastRow = extent.lastRow;
-}
+// Collects the unmatched colours of a pass in the order they are first met. Neighbouring pixels
+// mostly share a colour, so the last one is remembered before the table is asked.
+class UnmatchedColours final {
+public:
+    explicit UnmatchedColours(std::vector<UnmatchedColour> &list) : m_list(list) {}
 
-// The gradient index of every pixel of the scanned rectangle (-1: no match) and the largest.
-struct IndexPass {
-    std::array<std::int16_t, CellCount> indices;
-    int largestIndex = 0;
-};
-
-// The index pass: every pixel of the rectangle is looked up once; the height pass reuses the
-// indices, as the surface cannot change in between. Border pixels inside are looked up too.
-void findIndices(const ColourSurface &surface, const GradientTable &gradient, LookupMethod method,
-    const HeightMatrix &matrix, IndexPass &pass)
-{
-    const IndexFinder finder(gradient, method);
-    pass.largestIndex = 0;
-    for (int y = 0; y <= matrix.LastRow; ++y) {
-        for (int x = 0; x <= matrix.LastColumn; ++x) {
-            const int k = finder.find(surface.colourAt(x, y));
-            pass.indices[static_cast<std::size_t>(MatrixSide * y + x)] = static_cast<std::int16_t>(k);
-            if (k > pass.largestIndex)
-                pass.largestIndex = k;
+    void add(std::int32_t colour, int x, int y)
+    {
+        if (m_last == NoSlot || m_list[m_last].colour != colour) {
+            const auto [slot, isNew] = m_slots.try_emplace(colour, m_list.size());
+            if (isNew)
+                m_list.push_back(UnmatchedColour{colour, 0, x, y});
+            m_last = slot->second;
         }
+        ++m_list[m_last].count;
     }
-}
+
+private:
+    std::vector<UnmatchedColour> &m_list;
+    std::unordered_map<std::int32_t, std::size_t> m_slots;
+    static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+    std::size_t m_last = NoSlot; // the slot of the latest colour added
+};
 
 // The height pass. A height depends on the index alone, so each index present is converted once;
 // the failure is raised at the first pixel of that index in walk order, and the cells before it
 // keep their heights.
-void writeHeights(const IndexPass &pass, const HeightScale &scale, std::int32_t step, HeightMatrix &matrix)
+void writeHeights(const MapScan &scan, const HeightScale &scale, std::int32_t step, HeightMatrix &matrix)
 {
     std::array<std::optional<std::int32_t>, GradientEntries> heightOf{};
-    for (int k = 0; k <= pass.largestIndex; ++k)
+    for (int k = 0; k <= scan.largestIndex; ++k)
         heightOf[static_cast<std::size_t>(k)] = HeightOfIndex(scale, k, step);
-    for (int y = 0; y <= matrix.LastRow; ++y) {
-        for (int x = 0; x <= matrix.LastColumn; ++x) {
+    for (int y = 0; y <= scan.extent.lastRow; ++y) {
+        for (int x = 0; x <= scan.extent.lastColumn; ++x) {
             const std::size_t i = static_cast<std::size_t>(MatrixSide * y + x);
-            const int k = pass.indices[i];
+            const int k = scan.indices[i];
             if (k < 0)
                 continue;
             const std::optional<std::int32_t> height = heightOf[static_cast<std::size_t>(k)];
@@ -182,15 +175,43 @@ void writeHeights(const IndexPass &pass, const HeightScale &scale, std::int32_t 
 
 } // namespace
 
-void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
+MapScan ScanMap(const ColourSurface &surface, const GradientTable &gradient, int previousLastColumn,
+    int previousLastRow, LookupMethod method)
+{
+    MapScan scan;
+    scan.extent = FindMapExtent(surface, previousLastColumn, previousLastRow);
+    scan.indices.fill(OutsideMap);
+    const IndexFinder finder(gradient, method);
+    UnmatchedColours unmatched(scan.unmatched);
+    for (int y = 0; y <= scan.extent.lastRow; ++y) {
+        for (int x = 0; x <= scan.extent.lastColumn; ++x) {
+            const std::int32_t colour = surface.colourAt(x, y);
+            const int k = finder.find(colour);
+            scan.indices[static_cast<std::size_t>(MatrixSide * y + x)] = static_cast<std::int16_t>(k);
+            if (k < 0) {
+                ++scan.unmatchedCells;
+                unmatched.add(colour, x, y);
+                continue;
+            }
+            ++scan.matchedCells;
+            if (k > scan.largestIndex)
+                scan.largestIndex = k;
+        }
+    }
+    return scan;
+}
+
+MapScan BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
     HeightMatrix &matrix, LookupMethod method)
 {
     storeDimensions(fields, matrix);
-    storeExtent(surface, matrix);
-    IndexPass pass;
-    findIndices(surface, gradient, method, matrix, pass);
+    // The one pass; the height pass reuses its indices, as the surface cannot change in between.
+    MapScan scan = ScanMap(surface, gradient, matrix.LastColumn, matrix.LastRow, method);
+    matrix.LastColumn = scan.extent.lastColumn;
+    matrix.LastRow = scan.extent.lastRow;
     const HeightScale scale = ReadHeightScale(fields);
-    writeHeights(pass, scale, HeightStep(scale.span, pass.largestIndex), matrix);
+    writeHeights(scan, scale, HeightStep(scale.span, scan.largestIndex), matrix);
+    return scan;
 }
 
 } // namespace core

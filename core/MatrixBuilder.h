@@ -1,9 +1,11 @@
 // The matrix builder: map colours and the four field texts into the height matrix.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
@@ -86,15 +88,54 @@ std::int32_t HeightStep(std::int32_t span, int largestIndex) noexcept;
 // to the even neighbour (k x step formed exactly); nullopt when it lies outside the int32 range.
 std::optional<std::int32_t> HeightOfIndex(const HeightScale &scale, int k, std::int32_t step) noexcept;
 
-// How a build finds a colour's gradient index; both give the same results.
+// How a build finds a colour's gradient index; both give the same results. Linear, the plain
+// search from index 0 up, is there for the tests and benchmarks that hold the table against it;
+// the programs use Table.
 enum class LookupMethod { Table, Linear };
 
-// Runs one build: stores Width and Length, finds LastColumn/LastRow along row 0 and column 0,
-// finds the largest matched gradient index, rewrites negative maximum/minimum texts as their
-// negation, forms span and step, and writes the heights of the matched cells of the scanned
-// rectangle. Throws ConversionError or OverflowError (what() names the text or the cell), leaving
-// in place what it had changed before the failing step.
-void BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
+// What a cell of a map's pass holds when it has no gradient index.
+inline constexpr std::int16_t UnmatchedCell = -1; // the gradient lacks the cell's colour
+inline constexpr std::int16_t OutsideMap = -2;    // the cell lies outside the scanned rectangle
+
+// A colour of the scanned rectangle that no gradient entry holds.
+struct UnmatchedColour {
+    std::int32_t colour = 0; // 0x00BBGGRR
+    int count = 0;           // pixels of the rectangle with this colour
+    int firstX = 0;          // the first such pixel in walk order (rows top to bottom,
+    int firstY = 0;          // each row left to right)
+
+    bool operator==(const UnmatchedColour &) const = default;
+};
+
+// What the one pass over a map finds, the pass every build makes: the extent, each cell's
+// gradient index (UnmatchedCell, OutsideMap), the largest matched index and the colours the
+// gradient lacks. The survey, a view's marks and its hover readout are all read from it.
+struct MapScan {
+    MapExtent extent;
+    // Cell 71 * y + x: its smallest matching gradient index, UnmatchedCell, or OutsideMap beyond
+    // the scanned rectangle (columns 0 to extent.lastColumn, rows 0 to extent.lastRow).
+    std::array<std::int16_t, CellCount> indices{};
+    int largestIndex = 0;                   // the largest matched index; 0 when nothing matches
+    int matchedCells = 0;                   // cells of the rectangle whose colour the gradient holds
+    int unmatchedCells = 0;                 // cells of the rectangle whose colour it lacks
+    std::vector<UnmatchedColour> unmatched; // in the order their first pixel is met
+
+    bool operator==(const MapScan &) const = default;
+};
+
+// The pass: finds the extent from the previous LastColumn and LastRow (FindMapExtent), then
+// looks every pixel of the scanned rectangle up in the gradient once (the smallest index whose
+// entry equals the colour; the border colour inside the rectangle is looked up like any other).
+// Reads the surface only.
+MapScan ScanMap(const ColourSurface &surface, const GradientTable &gradient, int previousLastColumn,
+    int previousLastRow, LookupMethod method = LookupMethod::Table);
+
+// Runs one build: stores Width and Length, makes the map's pass (ScanMap from the matrix's
+// LastColumn and LastRow, which it then stores), rewrites negative maximum/minimum texts as
+// their negation, forms span and step, and writes the heights of the matched cells of the
+// scanned rectangle. Returns the pass. Throws ConversionError or OverflowError (what() names the
+// text or the cell), leaving in place what it had changed before the failing step.
+MapScan BuildMatrix(MatrixFields &fields, const ColourSurface &surface, const GradientTable &gradient,
     HeightMatrix &matrix, LookupMethod method = LookupMethod::Table);
 
 } // namespace core

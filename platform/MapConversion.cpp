@@ -1,9 +1,13 @@
-// In-memory conversion of a map picture for views that follow maps instead of matrix files.
+// The conversion of a map picture into heights, and its in-memory form for views of maps.
 #include "platform/MapConversion.h"
 
-#include "platform/MapImage.h"
-
 namespace platform {
+
+core::MapScan ConvertMap(
+    const MapImage &picture, core::MatrixFields &texts, const core::GradientTable &gradient, core::HeightMatrix &matrix)
+{
+    return core::BuildMatrix(texts, picture, gradient, matrix, core::LookupMethod::Table);
+}
 
 ConvertedMap ConvertMapFile(const QString &path, core::TextFields fields, const core::GradientTable &gradient)
 {
@@ -11,29 +15,18 @@ ConvertedMap ConvertMapFile(const QString &path, core::TextFields fields, const 
     image.load(path);
     ConvertedMap converted;
     core::ResetMatrix(converted.matrix);
-    core::BuildMatrix(fields, image, gradient, converted.matrix);
-
-    const core::GradientLookup lookup(gradient);
-    for (int y = 0; y < core::MatrixSide; ++y) {
-        for (int x = 0; x < core::MatrixSide; ++x) {
-            const auto i = static_cast<std::size_t>(core::MatrixSide * y + x);
-            converted.colours[i] = image.colourAt(x, y);
-            if (x > converted.matrix.LastColumn || y > converted.matrix.LastRow) {
-                converted.indices[i] = OutsideMap;
-                continue;
-            }
-            converted.indices[i] = static_cast<std::int16_t>(lookup.find(converted.colours[i]));
-            converted.unmatchedCells += converted.indices[i] == UnmatchedCell;
-        }
-    }
+    static_cast<core::MapScan &>(converted) = ConvertMap(image, fields, gradient, converted.matrix);
+    for (int y = 0; y < core::MatrixSide; ++y)
+        for (int x = 0; x < core::MatrixSide; ++x)
+            converted.colours[static_cast<std::size_t>(core::MatrixSide * y + x)] = image.colourAt(x, y);
     return converted;
 }
 
-std::vector<bool> UnmatchedCellMarks(const ConvertedMap &map)
+std::vector<bool> UnmatchedCellMarks(const core::MapScan &scan)
 {
-    std::vector<bool> marks(map.indices.size());
+    std::vector<bool> marks(scan.indices.size());
     for (std::size_t i = 0; i < marks.size(); ++i)
-        marks[i] = map.indices[i] == UnmatchedCell;
+        marks[i] = scan.indices[i] == UnmatchedCell;
     return marks;
 }
 

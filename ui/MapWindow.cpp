@@ -17,6 +17,7 @@
 
 #include "core/MatrixBuilder.h"
 #include "platform/FileSystemPath.h"
+#include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"
@@ -209,7 +210,7 @@ void MapWindow::showHeldMap()
 void MapWindow::saveMatrix()
 {
     try {
-        core::BuildMatrix(*m_fields, *m_mapSurface, m_session.gradient, m_session.matrix);
+        platform::ConvertMap(m_mapSurface->image(), *m_fields, m_session.gradient, m_session.matrix);
         const platform::InputAnswer answer = m_toolkit.inputBox(NamePrompt(), NameTitle(), this);
         if (!answer.accepted)
             return;
@@ -224,7 +225,7 @@ void MapWindow::saveMatrix()
 void MapWindow::preview()
 {
     try {
-        core::BuildMatrix(*m_fields, *m_mapSurface, m_session.gradient, m_session.matrix);
+        platform::ConvertMap(m_mapSurface->image(), *m_fields, m_session.gradient, m_session.matrix);
         core::WriteMatrixFile(m_session.matrix, programFile(PreviewName + MatrixExtension));
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);

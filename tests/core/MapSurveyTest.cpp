@@ -1,11 +1,7 @@
-// The map survey: the extent, counts and unmatched colours it reports agree with a real build.
+// The map survey: the extent, counts and unmatched colours of the pass a build makes over a map.
 #include "core/MapSurvey.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <random>
-#include <string>
 
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
@@ -89,65 +85,6 @@ TEST(MapSurveyTest, NothingMatchedGivesLargestIndexZero)
     EXPECT_EQ(survey.matchedPixels, 0);
     EXPECT_EQ(survey.largestIndex, 0);
     EXPECT_EQ(survey.unmatched.size(), 2u);
-}
-
-// Random maps of a few colours, with border-coloured stretches along row 0 and column 0 and
-// earlier extents: the survey must describe exactly what BuildMatrix then does.
-TEST(MapSurveyTest, AgreesWithBuildMatrixOnRandomMaps)
-{
-    const std::array<std::int32_t, 6> palette = {Black, Grey, White, Red, Green, BorderColour};
-    std::mt19937 random(20240611);
-    const GradientTable gradient = smallGradient();
-    for (int round = 0; round < 300; ++round) {
-        PaintedSurface surface;
-        std::uniform_int_distribution<int> side(0, MatrixSide);
-        const int width = side(random);
-        const int height = side(random);
-        std::uniform_int_distribution<std::size_t> pick(0, palette.size() - 1);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                surface.paint(x, y, palette[pick(random)]);
-        std::uniform_int_distribution<int> index(0, MatrixSide - 1);
-        const int previousColumn = round % 3 == 0 ? index(random) : 0;
-        const int previousRow = round % 3 == 0 ? index(random) : 0;
-
-        const MapSurvey survey = SurveyMap(surface, gradient, previousColumn, previousRow);
-
-        // Written cells become at least 1000000; untouched ones stay 0.
-        HeightMatrix matrix;
-        ResetMatrix(matrix);
-        matrix.LastColumn = previousColumn;
-        matrix.LastRow = previousRow;
-        TextFields fields;
-        fields.minimum = "1000000";
-        fields.maximum = "1065025"; // span 255 * 255, so step = 65025 / largest index exactly
-        BuildMatrix(fields, surface, gradient, matrix);
-
-        SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_EQ(survey.lastColumn, matrix.LastColumn);
-        ASSERT_EQ(survey.lastRow, matrix.LastRow);
-        int written = 0;
-        int unmatchedSeen = 0;
-        std::int32_t highest = 0;
-        for (int y = 0; y <= survey.lastRow; ++y) {
-            for (int x = 0; x <= survey.lastColumn; ++x) {
-                const std::int32_t height = matrix.cell(x, y);
-                written += height != 0;
-                highest = std::max(highest, height);
-                bool listed = false;
-                for (const UnmatchedColour &entry : survey.unmatched)
-                    listed = listed || entry.colour == surface.colourAt(x, y);
-                EXPECT_EQ(listed, height == 0) << "cell (" << x << ", " << y << ")";
-                unmatchedSeen += listed;
-            }
-        }
-        ASSERT_EQ(survey.matchedPixels, written);
-        ASSERT_EQ(survey.unmatchedPixels(), unmatchedSeen);
-        if (survey.matchedPixels > 0) {
-            const int step = survey.largestIndex == 0 ? 1 : 65025 / survey.largestIndex;
-            ASSERT_EQ(highest, 1000000 + survey.largestIndex * step);
-        }
-    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The in-process oracle: the matrix file a run of the program should write, worked out by calling
-// the core and the picture reader directly, as the window and the converter both do.
+// The in-process oracle: the matrix file a run of the program should write, worked out through
+// the conversion every program calls (platform::ConvertMap).
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +13,7 @@
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
+#include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 #include "tests/support/SourceFiles.h"
 
@@ -31,7 +32,7 @@ inline std::vector<unsigned char> MatrixFileAfterBuilds(const QStringList &maps,
     for (const QString &map : maps) {
         platform::MapImage image;
         image.load(map);
-        core::BuildMatrix(fields, image, gradient, matrix);
+        platform::ConvertMap(image, fields, gradient, matrix);
     }
     const auto bytes = core::EncodeMatrix(matrix);
     return {bytes.begin(), bytes.end()};
