@@ -21,6 +21,8 @@ expected="bin/hillwright bin/hillwright-cli bin/hillwright-view
 lib/hillwright/gradient.pix lib/hillwright/installed-copy lib/hillwright/hillwright lib/hillwright/hillwright-cli lib/hillwright/hillwright-view
 share/applications/$id.desktop share/applications/$id.Viewer.desktop
 share/bash-completion/completions/hillwright-cli
+share/doc/hillwright/copyright share/doc/hillwright/changelog.Debian.gz share/doc/hillwright/changelog.gz
+share/doc/hillwright/examples/README share/doc/hillwright/examples/hill.bmp share/doc/hillwright/examples/ridge.bmp
 share/icons/hicolor/128x128/apps/$id.png share/icons/hicolor/256x256/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/hillwright-cli.1.gz share/man/man1/hillwright-view.1.gz share/man/man1/hillwright.1.gz
@@ -45,6 +47,8 @@ done
 grep -q '^MimeType=application/x-hillwright-matrix;$' "$usr/share/applications/$id.Viewer.desktop" || fail "the viewer does not open .mtx"
 grep -q '^MimeType=image/bmp;$' "$usr/share/applications/$id.desktop" || fail "the window does not open maps"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not say MIT"
+grep -q '<image>' "$usr/share/metainfo/$id.metainfo.xml" && fail "the metainfo names a screenshot"
 XDG_DATA_DIRS=$usr/share update-mime-database "$usr/share/mime"
 grep -q '^50:application/x-hillwright-matrix:\*\.mtx$' "$usr/share/mime/globs2" || fail "the MIME type does not claim *.mtx"
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree and checks it as a user meets it: its name, its
-# Depends (found by dpkg-shlibdeps), its files; then unpacks it into a read-only root and runs the
+# Builds the Debian package from the build tree and checks it as a user meets it and as a
+# distribution would: lintian's verdict, its name, its Depends (found by dpkg-shlibdeps) and
+# Recommends, an Installed-Size that matches its files, its licence and changelogs, the example
+# maps, its files; then unpacks it into a read-only root and runs the
 # converter and the window's Save and Preview from there as nobody, whose matrices must land in
 # nobody's data folder, byte-identical to what the build tree's converter writes. Last, dpkg
 # installs it into a private root (never this machine's own), root runs it there and removes it:
@@ -10,7 +12,7 @@
 set -euo pipefail
 build=$1 source=$2 windowHelper=$3
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: runs as root, to run the package's programs as nobody"; exit 77; }
-for tool in cpack dpkg-deb dpkg-shlibdeps setpriv; do
+for tool in cpack dpkg-deb dpkg-shlibdeps setpriv lintian; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup installs it)"; exit 77; }
 done
 work=$(mktemp -d)
@@ -35,6 +37,17 @@ for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
   grep -q "\b$library (>= " <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
+recommends=$(sed -n 's/^ Recommends: //p' <<<"$info")
+for package in qt6-translations-l10n qt6-wayland; do
+  grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
+
+# lintian: no error and no warning but those that cannot apply to a package built outside Debian:
+#   initial-upload-closes-no-bugs  a first Debian upload closes its ITP bug; this package is not
+#                                  uploaded to Debian, so there is no such bug to close.
+lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian"; }
+
 contents=$(dpkg-deb -c "$deb")
 id=$(sed -n 's/^set(HILLWRIGHT_APP_ID \(.*\))$/\1/p' "$source/CMakeLists.txt")
 for program in hillwright hillwright-cli hillwright-view; do
@@ -50,6 +63,31 @@ for file in usr/lib/hillwright/gradient.pix usr/share/applications/$id.desktop u
   grep -q "^-rw-r--r-- .* \./$file\$" <<<"$contents" || fail "the package lacks $file"
 done
 grep -q ' \./usr/local' <<<"$contents" && fail "the package installs into /usr/local"
+
+# Installed-Size (KiB) within 5 % of what the files take.
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+installedSize=$(sed -n 's/^ Installed-Size: //p' <<<"$info")
+fileKiB=$(find "$unpacked" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d", s / 1024 }')
+awk -v said="$installedSize" -v real="$fileKiB" 'BEGIN { d = said - real; if (d < 0) d = -d; exit !(d <= real * 0.05) }' ||
+  fail "Installed-Size is $installedSize KiB, the files take $fileKiB KiB"
+
+# The licence in Debian's machine-readable form, the changelogs, the example maps.
+doc=$unpacked/usr/share/doc/hillwright
+head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not machine-readable"
+grep -q '^Copyright: .*The Hillwright developers$' "$doc/copyright" || fail "the copyright file names no holder"
+grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file does not give the MIT (Expat) licence"
+# The licence text is LICENSE's, word for word.
+diff <(sed -n '/^Permission/,$p' "$source/LICENSE" | tr -s ' \n' ' ') \
+  <(sed -n '/^ Permission/,$p' "$doc/copyright" | sed 's/^ \.\?//' | tr -s ' \n' ' ') >/dev/null ||
+  fail "the copyright file's licence text differs from LICENSE"
+gzip -dc "$doc/changelog.gz" | cmp -s - "$source/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+gzip -dc "$doc/changelog.Debian.gz" | head -1 | grep -q "^hillwright ($version-1) " || fail "changelog.Debian.gz has no entry for $version-1"
+for map in "$source"/examples/*.bmp; do
+  cmp -s "$map" "$doc/examples/$(basename "$map")" || fail "the package lacks the example $(basename "$map")"
+done
+[ -s "$doc/examples/README" ] || fail "the examples have no README"
 
 # Unpacked into a root nobody cannot write, with the window's Save helper beside the programs
 # (it finds its folder as the window does); the user has a home of its own.
