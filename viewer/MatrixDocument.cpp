@@ -3,13 +3,10 @@
 
 #include <QFileInfo>
 
-#include <array>
 #include <cerrno>
 #include <new>
-#include <span>
 
 #include "core/Errors.h"
-#include "core/FileAccess.h"
 #include "platform/FileSystemPath.h"
 
 namespace viewer {
@@ -19,31 +16,18 @@ namespace {
 constexpr int SettleMilliseconds = 60;
 constexpr int DefaultPollMilliseconds = 500;
 
-[[noreturn]] void throwNotRegular(const std::filesystem::path &path)
-{
-    throw core::Error(core::ErrorNumber::FileAccess, "Cannot read " + path.string() + ": not a regular file");
-}
-
 } // namespace
 
 core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path)
 {
-    core::FileDescriptor file;
     try {
-        file = core::OpenRegularFileForReading(path);
+        return core::ReadMatrixFile(path);
     } catch (const core::FileError &error) {
         // A folder, pipe or device in the file's place (the core's own refusals, which carry no
-        // system error or EISDIR), told in one plain sentence; the system's reasons as they are.
+        // system error, or EISDIR), told in one plain sentence; the system's reasons as they are.
         if (error.errnoValue() == 0 || error.errnoValue() == EISDIR)
-            throwNotRegular(path);
+            throw core::FileError::notRegularFile(path, "read");
         throw;
-    }
-    std::array<unsigned char, core::MatrixFileSize> bytes;
-    const std::size_t got = core::readAtMost(file, path, bytes.data(), bytes.size());
-    try {
-        return core::DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
-    } catch (const core::FormatError &error) {
-        throw core::FormatError(path.string() + ": " + error.what());
     }
 }
 

@@ -14,10 +14,11 @@
 
 namespace viewer {
 
-// Reads the matrix file at path, refusing anything but a regular file: a FIFO, a device or a
-// folder put in its place is never waited on. Throws core::FileError when the file cannot be
-// opened or read, core::Error ("not a regular file") for anything else than a regular file,
-// core::FormatError when it holds fewer than 20180 bytes.
+// Reads the matrix file at path with the core's reader (core::ReadMatrixFile), refusing anything
+// but a regular file: a FIFO, a device or a folder put in its place is never waited on. Throws
+// core::FileError when the file cannot be opened or read, or (reason "not a regular file") is
+// anything else than a regular file; core::FormatError with the path and the reason when it
+// holds fewer than 20180 bytes.
 core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path);
 
 // One matrix file followed live. Changes on disk are seen through a file system watcher (on the

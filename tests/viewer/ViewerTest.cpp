@@ -353,7 +353,7 @@ private slots:
         const QString goodStatus = window.matrixStatus();
 
         writeFile(m_path, bytesOf(*peakMatrix(999)).left(100));
-        QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(QStringLiteral("these are 100")), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(QStringLiteral("holds 100 bytes")), 2000);
         QVERIFY(window.message().contains(QStringLiteral("temp.mtx")));
         QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
         QCOMPARE(window.matrixStatus(), goodStatus);
