@@ -8,7 +8,8 @@
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
-#include "platform/TerrainView.h"
+#include "render/Relief.h"
+#include "render/TerrainView.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void Relief(benchmark::State &state)
 {
     const int cellPixels = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::ReliefImage(hill(), cellPixels));
+        benchmark::DoNotOptimize(render::ReliefImage(hill(), cellPixels));
 }
 BENCHMARK(Relief)->Arg(1)->Arg(10);
 
@@ -78,12 +79,12 @@ BENCHMARK(Relief)->Arg(1)->Arg(10);
 void OrbitFrame(benchmark::State &state)
 {
     const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const platform::TerrainLook look;
-    platform::TerrainCamera camera;
-    platform::TerrainFrame frame; // kept from frame to frame, as the view keeps it
+    const render::TerrainLook look;
+    render::TerrainCamera camera;
+    render::TerrainFrame frame; // kept from frame to frame, as the view keeps it
     for (auto _ : state) {
         camera = camera.orbited(7.0, 0.0);
-        platform::RenderTerrain(frame, hill(), look, camera, size);
+        render::RenderTerrain(frame, hill(), look, camera, size);
         benchmark::DoNotOptimize(frame.image.constBits());
     }
 }
@@ -92,13 +93,13 @@ BENCHMARK(OrbitFrame)->Args({720, 720})->Args({1920, 1080})->Unit(benchmark::kMi
 // The same with the wireframe over it, the costliest look.
 void OrbitFrameWireframe(benchmark::State &state)
 {
-    platform::TerrainLook look;
+    render::TerrainLook look;
     look.wireframe = true;
-    platform::TerrainCamera camera;
-    platform::TerrainFrame frame;
+    render::TerrainCamera camera;
+    render::TerrainFrame frame;
     for (auto _ : state) {
         camera = camera.orbited(7.0, 0.0);
-        platform::RenderTerrain(frame, hill(), look, camera, QSize(1920, 1080));
+        render::RenderTerrain(frame, hill(), look, camera, QSize(1920, 1080));
         benchmark::DoNotOptimize(frame.image.constBits());
     }
 }

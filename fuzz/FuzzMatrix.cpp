@@ -19,7 +19,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
-#include "platform/TerrainView.h"
+#include "render/Relief.h"
+#include "render/TerrainView.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 
@@ -150,25 +151,25 @@ void checkArea(const core::HeightMatrix &matrix, core::ExportArea area)
 
 void checkPictures(const core::HeightMatrix &matrix)
 {
-    const auto relative = platform::RelativeHeights(matrix);
+    const auto relative = render::RelativeHeights(matrix);
     for (const float t : relative)
         if (!(t >= 0.0f && t <= 1.0f))
             fail("a relative height lies outside 0..1", std::to_string(t));
-    const QImage relief = platform::ReliefImage(matrix, 2);
+    const QImage relief = render::ReliefImage(matrix, 2);
     if (relief.size() != QSize(2 * core::MatrixSide, 2 * core::MatrixSide))
         fail("the relief has the wrong size", "");
     const QSize size(64, 48);
-    platform::TerrainLook look;
+    render::TerrainLook look;
     look.exaggeration = 0.1 + (matrix.Width & 0x3F);
     look.wireframe = (matrix.Length & 1) != 0;
-    platform::TerrainCamera camera;
+    render::TerrainCamera camera;
     camera.azimuth = matrix.LastColumn;
     camera.elevation = matrix.LastRow;
-    const platform::TerrainFrame frame = platform::RenderTerrain(matrix, look, camera, size);
+    const render::TerrainFrame frame = render::RenderTerrain(matrix, look, camera, size);
     if (frame.image.size() != size || frame.cells.size() != static_cast<std::size_t>(size.width() * size.height()))
         fail("the 3D view has the wrong size", "");
     for (const std::int16_t cell : frame.cells)
-        if (cell < platform::TerrainFrame::Wall || cell >= core::CellCount)
+        if (cell < render::TerrainFrame::Wall || cell >= core::CellCount)
             fail("the 3D view records a cell outside the grid", std::to_string(cell));
 }
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/MatrixExport.h"
-#include "platform/HeightImages.h"
+#include "render/Relief.h"
 
 namespace viewer {
 
@@ -41,8 +41,8 @@ HeightView::HeightView(QWidget *parent) : QWidget(parent), m_matrix(std::make_un
 QImage HeightView::smoothTerrain(QSize pixels) const
 {
     if (pixels.width() * 2 > LargestSmoothSide || pixels.height() * 2 > LargestSmoothSide)
-        return platform::RenderTerrain(*m_matrix, m_look, m_camera, pixels).image;
-    return platform::RenderTerrain(*m_matrix, m_look, m_camera, pixels * 2)
+        return render::RenderTerrain(*m_matrix, m_look, m_camera, pixels).image;
+    return render::RenderTerrain(*m_matrix, m_look, m_camera, pixels * 2)
         .image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -78,7 +78,7 @@ void HeightView::setMatrix(const core::HeightMatrix &matrix)
 {
     *m_matrix = matrix;
     m_hasMatrix = true;
-    m_relief = platform::ReliefImage(*m_matrix, 1, m_look.light.azimuth, m_look.light.altitude);
+    m_relief = render::ReliefImage(*m_matrix, 1, m_look.light);
     frameChanged();
     update();
     // The same spot may now hold another height, or another cell in 3D.
@@ -109,8 +109,7 @@ void HeightView::setExaggeration(double exaggeration)
 {
     if (!std::isfinite(exaggeration))
         return;
-    exaggeration = std::clamp(
-        exaggeration, platform::TerrainLook::MinimumExaggeration, platform::TerrainLook::MaximumExaggeration);
+    exaggeration = render::ClampedExaggeration(exaggeration);
     if (exaggeration == m_look.exaggeration)
         return;
     m_look.exaggeration = exaggeration;
@@ -121,13 +120,13 @@ void HeightView::setExaggeration(double exaggeration)
     }
 }
 
-void HeightView::setLight(const platform::TerrainLight &light)
+void HeightView::setLight(const render::TerrainLight &light)
 {
     if (light == m_look.light)
         return;
     m_look.light = light;
     if (m_hasMatrix)
-        m_relief = platform::ReliefImage(*m_matrix, 1, light.azimuth, light.altitude);
+        m_relief = render::ReliefImage(*m_matrix, 1, light);
     frameChanged();
     update();
 }
@@ -156,16 +155,16 @@ void HeightView::setMarksShown(bool on)
     update();
 }
 
-void HeightView::setCamera(const platform::TerrainCamera &camera)
+void HeightView::setCamera(const render::TerrainCamera &camera)
 {
-    const platform::TerrainCamera normalized = camera.normalized();
+    const render::TerrainCamera normalized = camera.normalized();
     if (normalized == m_camera)
         return;
     m_camera = normalized;
     viewChanged();
 }
 
-void HeightView::setHomeCamera(const platform::TerrainCamera &camera)
+void HeightView::setHomeCamera(const render::TerrainCamera &camera)
 {
     m_homeCamera = camera.normalized();
     setCamera(m_homeCamera);
@@ -193,14 +192,14 @@ QRect HeightView::reliefRectIn(QSize size)
     return {(size.width() - side) / 2, (size.height() - side) / 2, side, side};
 }
 
-const platform::TerrainFrame &HeightView::currentFrame()
+const render::TerrainFrame &HeightView::currentFrame()
 {
     // In device pixels, so that a high-density screen gets a sharp picture and picking its own
     // pixels; the framing does not depend on the scale.
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = framePixels();
     if (!m_frameCurrent || m_frame.image.size() != pixels) {
-        platform::RenderTerrain(m_frame, *m_matrix, m_look, m_camera, pixels);
+        render::RenderTerrain(m_frame, *m_matrix, m_look, m_camera, pixels);
         m_frame.image.setDevicePixelRatio(ratio);
         m_frameCurrent = true;
     }
@@ -212,7 +211,7 @@ QPoint HeightView::cellAt(QPoint pos)
     if (!m_hasMatrix)
         return {-1, -1};
     if (m_mode == Mode::ThreeD) {
-        const platform::TerrainFrame &frame = currentFrame();
+        const render::TerrainFrame &frame = currentFrame();
         const qreal ratio = frame.image.devicePixelRatio();
         return frame.cellAt(
             QPoint(static_cast<int>(std::floor(pos.x() * ratio)), static_cast<int>(std::floor(pos.y() * ratio))));
@@ -232,7 +231,7 @@ QImage HeightView::renderImage(QSize size) const
         QImage image = smoothTerrain(size);
         if (m_marksShown && !m_marked.empty()) {
             QPainter painter(&image);
-            painter.drawImage(0, 0, marksOver(platform::RenderTerrain(*m_matrix, m_look, m_camera, size)));
+            painter.drawImage(0, 0, marksOver(render::RenderTerrain(*m_matrix, m_look, m_camera, size)));
         }
         return image;
     }
@@ -310,7 +309,7 @@ void HeightView::paintRelief(QPainter &painter, QSize size) const
 
 // The marked cells' surface, where the frame shows it, tinted in the marks' colour: nearer
 // surfaces cover them as they cover the cells.
-QImage HeightView::marksOver(const platform::TerrainFrame &frame) const
+QImage HeightView::marksOver(const render::TerrainFrame &frame) const
 {
     QImage marks(frame.image.size(), QImage::Format_ARGB32_Premultiplied);
     marks.fill(Qt::transparent);
@@ -379,7 +378,7 @@ void HeightView::paintLegend(QPainter &painter, QSize size) const
         barWidth, barHeight);
     for (int row = 0; row < bar.height(); ++row) {
         const double t = bar.height() > 1 ? 1.0 - row / double(bar.height() - 1) : 1.0;
-        painter.fillRect(QRect(bar.left(), bar.top() + row, bar.width(), 1), QColor(platform::ReliefRampColour(t)));
+        painter.fillRect(QRect(bar.left(), bar.top() + row, bar.width(), 1), QColor(render::ReliefRampColour(t)));
     }
     painter.setPen(QColor(230, 232, 236));
     const QRect labels(
@@ -419,8 +418,8 @@ void HeightView::mouseMoveEvent(QMouseEvent *event)
     if (m_dragButton == Qt::LeftButton) {
         setCamera(m_camera.orbited(delta.x() * AzimuthPerPixel, delta.y() * ElevationPerPixel));
     } else {
-        const platform::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
-        setCamera(platform::PannedCamera(m_camera, projection, delta));
+        const render::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
+        setCamera(render::PannedCamera(m_camera, projection, delta));
     }
 }
 
@@ -441,8 +440,8 @@ void HeightView::wheelEvent(QWheelEvent *event)
         return;
     }
     const double factor = std::pow(ZoomPerNotch, event->angleDelta().y() / 120.0);
-    const platform::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
-    setCamera(platform::ZoomedCamera(m_camera, projection, size(), factor, event->position()));
+    const render::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
+    setCamera(render::ZoomedCamera(m_camera, projection, size(), factor, event->position()));
     event->accept();
 }
 
@@ -453,31 +452,31 @@ void HeightView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool pan = event->modifiers().testFlag(Qt::ShiftModifier);
-    const platform::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
+    const render::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
     const QPointF centre(width() / 2.0, height() / 2.0);
     switch (event->key()) {
     case Qt::Key_Left:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(-PanStep, 0))
-                      : m_camera.orbited(-AzimuthStep, 0));
+        setCamera(
+            pan ? render::PannedCamera(m_camera, projection, QPointF(-PanStep, 0)) : m_camera.orbited(-AzimuthStep, 0));
         break;
     case Qt::Key_Right:
         setCamera(
-            pan ? platform::PannedCamera(m_camera, projection, QPointF(PanStep, 0)) : m_camera.orbited(AzimuthStep, 0));
+            pan ? render::PannedCamera(m_camera, projection, QPointF(PanStep, 0)) : m_camera.orbited(AzimuthStep, 0));
         break;
     case Qt::Key_Up:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, -PanStep))
+        setCamera(pan ? render::PannedCamera(m_camera, projection, QPointF(0, -PanStep))
                       : m_camera.orbited(0, ElevationStep));
         break;
     case Qt::Key_Down:
-        setCamera(pan ? platform::PannedCamera(m_camera, projection, QPointF(0, PanStep))
+        setCamera(pan ? render::PannedCamera(m_camera, projection, QPointF(0, PanStep))
                       : m_camera.orbited(0, -ElevationStep));
         break;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        setCamera(platform::ZoomedCamera(m_camera, projection, size(), ZoomStep, centre));
+        setCamera(render::ZoomedCamera(m_camera, projection, size(), ZoomStep, centre));
         break;
     case Qt::Key_Minus:
-        setCamera(platform::ZoomedCamera(m_camera, projection, size(), 1.0 / ZoomStep, centre));
+        setCamera(render::ZoomedCamera(m_camera, projection, size(), 1.0 / ZoomStep, centre));
         break;
     case Qt::Key_Home:
         resetView();

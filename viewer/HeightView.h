@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/HeightMatrix.h"
-#include "platform/TerrainView.h"
+#include "render/TerrainView.h"
 
 namespace viewer {
 
@@ -43,8 +43,8 @@ public:
     void setExaggeration(double exaggeration);
     double exaggeration() const noexcept { return m_look.exaggeration; }
     // Where the light comes from, in both views.
-    void setLight(const platform::TerrainLight &light);
-    platform::TerrainLight light() const noexcept { return m_look.light; }
+    void setLight(const render::TerrainLight &light);
+    render::TerrainLight light() const noexcept { return m_look.light; }
     void setWireframe(bool on);
     bool wireframe() const noexcept { return m_look.wireframe; }
 
@@ -58,11 +58,11 @@ public:
     bool marksShown() const noexcept { return m_marksShown; }
 
     // Where the 3D view looks from; setting it normalizes it.
-    void setCamera(const platform::TerrainCamera &camera);
-    platform::TerrainCamera camera() const noexcept { return m_camera; }
+    void setCamera(const render::TerrainCamera &camera);
+    render::TerrainCamera camera() const noexcept { return m_camera; }
     // The view Home returns to, set as the current one too.
-    void setHomeCamera(const platform::TerrainCamera &camera);
-    platform::TerrainCamera homeCamera() const noexcept { return m_homeCamera; }
+    void setHomeCamera(const render::TerrainCamera &camera);
+    render::TerrainCamera homeCamera() const noexcept { return m_homeCamera; }
     void resetView();
 
     // The square that the relief fills in a picture of the given size (the widget's by default):
@@ -105,23 +105,23 @@ private:
     // The 3D view drawn at twice the size and scaled down, for smooth edges (at the size itself
     // when twice would pass 8192 pixels a side).
     QImage smoothTerrain(QSize pixels) const;
-    const platform::TerrainFrame &currentFrame();
+    const render::TerrainFrame &currentFrame();
     void paintRelief(QPainter &painter, QSize size) const;
     void paintLegend(QPainter &painter, QSize size) const;
     void paintMarks(QPainter &painter, const QRect &square) const;
-    QImage marksOver(const platform::TerrainFrame &frame) const;
+    QImage marksOver(const render::TerrainFrame &frame) const;
     void paintHint(QPainter &painter, QSize size) const;
 
     std::unique_ptr<core::HeightMatrix> m_matrix;
     bool m_hasMatrix = false;
     Mode m_mode = Mode::Relief;
-    platform::TerrainLook m_look;
-    platform::TerrainCamera m_camera;
-    platform::TerrainCamera m_homeCamera;
-    QImage m_relief;                // one pixel per cell, drawn scaled without smoothing
-    platform::TerrainFrame m_frame; // the 3D view at the widget's size, its memory reused by each redraw
-    bool m_frameCurrent = false;    // m_frame shows the current matrix, look and view
-    QImage m_smooth;                // the same, antialiased, drawn once the view rests
+    render::TerrainLook m_look;
+    render::TerrainCamera m_camera;
+    render::TerrainCamera m_homeCamera;
+    QImage m_relief;              // one pixel per cell, drawn scaled without smoothing
+    render::TerrainFrame m_frame; // the 3D view at the widget's size, its memory reused by each redraw
+    bool m_frameCurrent = false;  // m_frame shows the current matrix, look and view
+    QImage m_smooth;              // the same, antialiased, drawn once the view rests
     bool m_smoothCurrent = false;
     QTimer m_smoothTimer;
     std::vector<bool> m_marked;

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <utility>
 
+#include "render/Shading.h"
+
 namespace viewer {
 
 namespace {
@@ -72,9 +74,9 @@ std::optional<int> ParseViewerOptions(
         ->check(CLI::Range(5.0, 89.0));
     auto *exaggeration = app.add_option("--exaggeration", options.exaggeration,
                                 "Heights times this over their true scale, 0.1 to 50 (default 1)")
-                             ->check(CLI::Range(0.1, 50.0));
+                             ->check(CLI::Range(render::MinimumExaggeration, render::MaximumExaggeration));
     app.add_option("--vertical-scale", options.exaggeration, "The same as --exaggeration")
-        ->check(CLI::Range(0.1, 50.0))
+        ->check(CLI::Range(render::MinimumExaggeration, render::MaximumExaggeration))
         ->excludes(exaggeration);
     app.add_option(
            "--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")

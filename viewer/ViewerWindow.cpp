@@ -43,16 +43,14 @@ constexpr int SliderSteps = 1000;
 
 double exaggerationAt(int position)
 {
-    using platform::TerrainLook;
-    return TerrainLook::MinimumExaggeration *
-        std::pow(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration, position / double(SliderSteps));
+    return render::MinimumExaggeration *
+        std::pow(render::MaximumExaggeration / render::MinimumExaggeration, position / double(SliderSteps));
 }
 
 int positionOf(double exaggeration)
 {
-    using platform::TerrainLook;
-    return static_cast<int>(std::lround(SliderSteps * std::log(exaggeration / TerrainLook::MinimumExaggeration) /
-        std::log(TerrainLook::MaximumExaggeration / TerrainLook::MinimumExaggeration)));
+    return static_cast<int>(std::lround(SliderSteps * std::log(exaggeration / render::MinimumExaggeration) /
+        std::log(render::MaximumExaggeration / render::MinimumExaggeration)));
 }
 
 QString firstLocalFile(const QMimeData *mime)
@@ -170,7 +168,7 @@ void ViewerWindow::createToolBar()
     m_exaggerationSlider->setToolTip(tr("Heights of the 3D view over their true scale, 0.1x to 50x"));
     toolBar->addWidget(m_exaggerationSlider);
     m_exaggerationBox = new QDoubleSpinBox(toolBar);
-    m_exaggerationBox->setRange(platform::TerrainLook::MinimumExaggeration, platform::TerrainLook::MaximumExaggeration);
+    m_exaggerationBox->setRange(render::MinimumExaggeration, render::MaximumExaggeration);
     m_exaggerationBox->setDecimals(2);
     m_exaggerationBox->setSingleStep(0.1);
     m_exaggerationBox->setSuffix(QStringLiteral(" \u00d7"));
@@ -196,13 +194,14 @@ void ViewerWindow::createToolBar()
     lightBar->addWidget(m_lightAzimuthBox);
     lightBar->addWidget(new QLabel(tr("  at "), lightBar));
     m_lightAltitudeBox = new QSpinBox(lightBar);
-    m_lightAltitudeBox->setRange(static_cast<int>(platform::TerrainLight::MinimumAltitude), 90);
+    m_lightAltitudeBox->setRange(static_cast<int>(render::TerrainLight::MinimumAltitude),
+        static_cast<int>(render::TerrainLight::MaximumAltitude));
     m_lightAltitudeBox->setSingleStep(5);
     m_lightAltitudeBox->setSuffix(QStringLiteral("\u00b0"));
     m_lightAltitudeBox->setToolTip(tr("Height of the light above the horizon"));
     lightBar->addWidget(m_lightAltitudeBox);
     lightBar->addWidget(new QLabel(tr(" above the horizon"), lightBar));
-    const platform::TerrainLight light = m_view->light();
+    const render::TerrainLight light = m_view->light();
     m_lightAzimuthBox->setValue(static_cast<int>(std::lround(light.azimuth)));
     m_lightAltitudeBox->setValue(static_cast<int>(std::lround(light.altitude)));
     connect(m_lightAzimuthBox, &QSpinBox::valueChanged, this, &ViewerWindow::showLight);
@@ -416,7 +415,7 @@ void ViewerWindow::showMatrixStatus()
                     : map->unmatchedCells == 1 ? tr("1 unmatched cell")
                                                : tr("%1 unmatched cells").arg(map->unmatchedCells));
     }
-    if (platform::CellSizeOf(matrix).fallback)
+    if (render::CellSizeOf(matrix).fallback)
         status += ElidingLabel::FieldSeparator + tr("Width or Length not above 0: the 3D view takes 1 unit a cell");
     m_matrixStatus->setText(status);
     m_matrixStatus->setToolTip(status);

@@ -19,9 +19,9 @@
 
 namespace {
 
-platform::TerrainCamera startCamera(const viewer::ViewerOptions &options)
+render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 {
-    platform::TerrainCamera camera;
+    render::TerrainCamera camera;
     if (options.azimuth)
         camera.azimuth = *options.azimuth;
     if (options.elevation)
@@ -51,7 +51,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
         view.setMarksShown(true);
     }
     view.setMode(options.threeD ? viewer::HeightView::Mode::ThreeD : viewer::HeightView::Mode::Relief);
-    view.setExaggeration(options.exaggeration.value_or(1.0));
+    view.setExaggeration(options.exaggeration.value_or(render::DefaultExaggeration));
     view.setHomeCamera(startCamera(options));
     try {
         const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     viewer::ViewerWindow window;
     window.mapSource().setSettings({options.gradient, options.fields});
     window.setThreeDView(options.threeD);
-    window.setExaggeration(options.exaggeration.value_or(1.0));
+    window.setExaggeration(options.exaggeration.value_or(render::DefaultExaggeration));
     window.view().setHomeCamera(startCamera(options));
     window.openFile(path);
     window.show();

@@ -20,8 +20,8 @@
 
 #include "core/HeightMatrix.h"
 #include "platform/ExportFiles.h"
-#include "platform/HeightImages.h"
-#include "platform/TerrainView.h"
+#include "render/Relief.h"
+#include "render/TerrainView.h"
 #include "tests/support/MatrixBytes.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
@@ -100,7 +100,7 @@ private slots:
     {
         int previous = -1;
         for (int i = 0; i <= 63; ++i) {
-            const int grey = qGray(platform::ReliefRampColour(i / 63.0));
+            const int grey = qGray(render::ReliefRampColour(i / 63.0));
             QVERIFY2(grey > previous, qPrintable(QStringLiteral("at %1").arg(i)));
             previous = grey;
         }
@@ -109,9 +109,9 @@ private slots:
     void reliefShowsThePeakAsTheBrightestCell()
     {
         const auto matrix = peakMatrix(300);
-        QCOMPARE(brightestPixel(platform::ReliefImage(*matrix)), QPoint(PeakX, PeakY));
+        QCOMPARE(brightestPixel(render::ReliefImage(*matrix)), QPoint(PeakX, PeakY));
         // Scaled up, each cell is a square of cellPixels.
-        const QImage big = platform::ReliefImage(*matrix, 4);
+        const QImage big = render::ReliefImage(*matrix, 4);
         QCOMPARE(big.size(), QSize(284, 284));
         QCOMPARE(big.pixel(PeakX * 4, PeakY * 4), big.pixel(PeakX * 4 + 3, PeakY * 4 + 3));
         QVERIFY(qGray(big.pixel(PeakX * 4, PeakY * 4)) > qGray(big.pixel(PeakX * 4 + 4, PeakY * 4)));
@@ -126,7 +126,7 @@ private slots:
         matrix.cell(0, 0) = 0;
         matrix.LastColumn = 39;
         matrix.LastRow = 29;
-        const QImage relief = platform::ReliefImage(matrix);
+        const QImage relief = render::ReliefImage(matrix);
         const int inside = qGray(relief.pixel(20, 15));
         QCOMPARE(relief.pixel(39, 29), relief.pixel(20, 15));
         for (const QPoint outside : {QPoint(40, 15), QPoint(20, 30), QPoint(70, 70)})
@@ -141,7 +141,7 @@ private slots:
         viewer::ViewerWindow window;
         QVERIFY(showIn3D(window, *peakMatrix(300)));
         viewer::HeightView &view = window.view();
-        const platform::TerrainCamera home = view.camera();
+        const render::TerrainCamera home = view.camera();
         QCOMPARE(view.homeCamera(), home);
         const QPoint centre = view.rect().center();
 
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(std::abs(view.camera().zoom - home.zoom * 1.44) < 1e-9);
         QVERIFY(view.camera().pan != home.pan); // towards the cursor, not the centre
 
-        const platform::TerrainCamera beforePan = view.camera();
+        const render::TerrainCamera beforePan = view.camera();
         send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
         send(QEvent::MouseMove, centre + QPoint(-30, 10), Qt::NoButton, Qt::RightButton);
         send(QEvent::MouseButtonRelease, centre + QPoint(-30, 10), Qt::RightButton, Qt::NoButton);
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(view.camera().azimuth, beforePan.azimuth);
 
         view.setFocus();
-        const platform::TerrainCamera beforeKeys = view.camera();
+        const render::TerrainCamera beforeKeys = view.camera();
         QTest::keyClick(&view, Qt::Key_Right);
         QCOMPARE(view.camera().azimuth, std::fmod(beforeKeys.azimuth + viewer::HeightView::AzimuthStep, 360.0));
         QTest::keyClick(&view, Qt::Key_Minus);
@@ -191,15 +191,15 @@ private slots:
         viewer::HeightView &view = window.view();
         for (const auto &[azimuth, elevation, zoom] :
             {std::array{0.0, 30.0, 1.0}, std::array{100.0, 70.0, 2.5}, std::array{250.0, 10.0, 0.6}}) {
-            platform::TerrainCamera camera;
+            render::TerrainCamera camera;
             camera.azimuth = azimuth;
             camera.elevation = elevation;
             camera.zoom = zoom;
             view.setCamera(camera);
             // Drawn in device pixels, as the view draws itself.
             const qreal ratio = view.devicePixelRatioF();
-            const platform::TerrainFrame frame = platform::RenderTerrain(
-                *matrix, platform::TerrainLook(), view.camera(), (QSizeF(view.size()) * ratio).toSize());
+            const render::TerrainFrame frame = render::RenderTerrain(
+                *matrix, render::TerrainLook(), view.camera(), (QSizeF(view.size()) * ratio).toSize());
             int probed = 0;
             for (int y = 5; y < view.height() && probed < 6; y += 37)
                 for (int x = 3; x < view.width() && probed < 6; x += 41) {
@@ -284,7 +284,7 @@ private slots:
         QTRY_COMPARE(shown(), view.renderImage(view.size()));
         view.setCamera(view.camera().orbited(30, 0));
         QCOMPARE(
-            shown(), platform::RenderTerrain(view.matrix(), platform::TerrainLook(), view.camera(), view.size()).image);
+            shown(), render::RenderTerrain(view.matrix(), render::TerrainLook(), view.camera(), view.size()).image);
         QTRY_COMPARE(shown(), view.renderImage(view.size()));
 
         const QString picture = m_folder.filePath(QStringLiteral("view.png"));

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "core/HeightMatrix.h"
+#include "render/Shading.h"
 
-namespace platform {
+namespace render {
 
 // Where the 3D view looks from. Directions are compass degrees with the map's top row to the
 // north and its first column to the west.
@@ -40,20 +41,9 @@ struct TerrainCamera {
     TerrainCamera normalized() const noexcept;
 };
 
-// Where the light comes from: compass degrees and degrees above the horizon.
-struct TerrainLight {
-    static constexpr double MinimumAltitude = 5.0;
-    double azimuth = 315.0; // the north-west
-    double altitude = 45.0;
-    bool operator==(const TerrainLight &) const = default;
-};
-
 // How the terrain is drawn, apart from where it is looked at from.
 struct TerrainLook {
-    static constexpr double MinimumExaggeration = 0.1;
-    static constexpr double MaximumExaggeration = 50.0;
-
-    double exaggeration = 1.0; // heights times this over the true scale
+    double exaggeration = DefaultExaggeration; // heights times this over the true scale (see ClampedExaggeration)
     TerrainLight light;
     bool wireframe = false; // lines through the cell centres over the surface
     QColor background = QColor(0x2b, 0x2f, 0x36);
@@ -142,4 +132,4 @@ TerrainFrame RenderTerrain(
 void RenderTerrain(TerrainFrame &frame, const core::HeightMatrix &matrix, const TerrainLook &look,
     const TerrainCamera &camera, QSize size);
 
-} // namespace platform
+} // namespace render

@@ -1,6 +1,6 @@
 // Tests of the 3D view: where things are drawn from every side, what hides what, picking against
 // an independent ray cast, true proportions, and the camera's zoom and pan.
-#include "platform/TerrainView.h"
+#include "render/TerrainView.h"
 
 #include <QImage>
 
@@ -17,11 +17,11 @@
 
 namespace {
 
-using platform::RenderTerrain;
-using platform::TerrainCamera;
-using platform::TerrainFrame;
-using platform::TerrainLook;
-using platform::TerrainProjection;
+using render::RenderTerrain;
+using render::TerrainCamera;
+using render::TerrainFrame;
+using render::TerrainLook;
+using render::TerrainProjection;
 
 // Flat ground at 0, 10 units a cell (Width = Length = 710), the extent the whole grid.
 std::unique_ptr<core::HeightMatrix> flatMatrix()
@@ -302,7 +302,7 @@ TEST_P(GroundProportions, FollowWidthAndLength)
     TerrainLook look;
     const QRect box = drawnBox(RenderTerrain(*matrix, look, cameraAt(180, 89), QSize(600, 600)).image, look.background);
     EXPECT_NEAR(double(box.width()) / box.height(), c.acrossOverAlong, 0.05 * c.acrossOverAlong);
-    EXPECT_EQ(platform::CellSizeOf(*matrix).fallback, c.fallback);
+    EXPECT_EQ(render::CellSizeOf(*matrix).fallback, c.fallback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, GroundProportions,
@@ -362,13 +362,13 @@ TEST(TerrainCameraMoves, ZoomAboutAPointPanAndOrbit)
     const TerrainCamera camera = cameraAt(200, 40, 1.3);
     const TerrainProjection before(*matrix, 2.0, camera, size);
     const QPointF spot = before.project(10, 50, 200);
-    const TerrainCamera zoomed = platform::ZoomedCamera(camera, before, size, 2.5, spot);
+    const TerrainCamera zoomed = render::ZoomedCamera(camera, before, size, 2.5, spot);
     EXPECT_DOUBLE_EQ(zoomed.zoom, 1.3 * 2.5);
     const QPointF after = TerrainProjection(*matrix, 2.0, zoomed, size).project(10, 50, 200);
     EXPECT_NEAR(after.x(), spot.x(), 1e-6);
     EXPECT_NEAR(after.y(), spot.y(), 1e-6);
 
-    const TerrainCamera panned = platform::PannedCamera(camera, before, QPointF(30, -12));
+    const TerrainCamera panned = render::PannedCamera(camera, before, QPointF(30, -12));
     const QPointF moved = TerrainProjection(*matrix, 2.0, panned, size).project(10, 50, 200);
     EXPECT_NEAR(moved.x() - spot.x(), 30, 1e-6);
     EXPECT_NEAR(moved.y() - spot.y(), -12, 1e-6);
@@ -377,7 +377,7 @@ TEST(TerrainCameraMoves, ZoomAboutAPointPanAndOrbit)
     EXPECT_DOUBLE_EQ(camera.orbited(-210, 0).azimuth, 350);
     EXPECT_DOUBLE_EQ(camera.orbited(0, 80).elevation, TerrainCamera::MaximumElevation);
     EXPECT_DOUBLE_EQ(camera.orbited(0, -80).elevation, TerrainCamera::MinimumElevation);
-    EXPECT_DOUBLE_EQ(platform::ZoomedCamera(camera, before, size, 1e9, spot).zoom, TerrainCamera::MaximumZoom);
+    EXPECT_DOUBLE_EQ(render::ZoomedCamera(camera, before, size, 1e9, spot).zoom, TerrainCamera::MaximumZoom);
 }
 
 // Heights at both ends of the 32-bit range, on a tiny or negative ground, put corners far
@@ -393,7 +393,7 @@ TEST(TerrainExtremes, HeightsAtTheEndsOfTheRangeDrawWithinTheFrame)
             matrix->cell(x, y) =
                 (x + y) % 2 == 0 ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
     const QSize size(320, 240);
-    for (const double exaggeration : {TerrainLook::MinimumExaggeration, 1.0, TerrainLook::MaximumExaggeration})
+    for (const double exaggeration : {render::MinimumExaggeration, 1.0, render::MaximumExaggeration})
         for (const double azimuth : {0.0, 45.0, 135.0, 270.0})
             for (const double elevation : {TerrainCamera::MinimumElevation, 35.0, TerrainCamera::MaximumElevation}) {
                 TerrainLook look;

@@ -1,0 +1,17 @@
+// The shaded relief of a height matrix: a pure function from a matrix to a QImage.
+#pragma once
+
+#include <QImage>
+
+#include "core/HeightMatrix.h"
+#include "render/Shading.h"
+
+namespace render {
+
+// Returns the shaded relief, one square of cellPixels x cellPixels pixels per cell (71 * cellPixels
+// square, Format_RGB32): the ramp colour of each cell's relative height, darkened on slopes facing
+// away from light (see TowardsLight for its defaults and range). Shading only darkens, so the
+// highest cell of the extent is the brightest. Cells outside the extent are drawn dimmed and faded.
+QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels = 1, const TerrainLight &light = {});
+
+} // namespace render
