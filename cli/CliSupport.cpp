@@ -12,8 +12,6 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <system_error>
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
@@ -59,89 +57,11 @@ std::string reasonOf(const std::exception &error)
     return lowerFirst(error.what());
 }
 
-namespace {
-
-// The identity of an existing file, or nothing.
-std::optional<FileIdentity> existingIdentity(const std::filesystem::path &path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    FileIdentity identity;
-    identity.exists = true;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    return identity;
-}
-
-// Where a write to path lands when path is a symbolic link to nothing yet: the writer follows it
-// and makes the file it points to. Any other path, and one the writer would refuse (a loop), is
-// returned as it is.
-std::filesystem::path linkEnd(const std::filesystem::path &path)
-{
-    try {
-        return core::WriteTarget(path);
-    } catch (const core::FileError &) {
-        return path;
-    }
-}
-
-bool isSymbolicLink(const std::filesystem::path &path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-FileIdentity canonicalIdentity(const std::filesystem::path &path)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(linkEnd(path), error);
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-    if (error)
-        resolved = absolute.lexically_normal();
-    FileIdentity identity;
-    identity.canonicalPath = resolved.string();
-    return identity;
-}
-
-} // namespace
-
-FileIdentity identityOf(const std::filesystem::path &path)
-{
-    if (const std::optional<FileIdentity> identity = existingIdentity(path))
-        return *identity;
-    return canonicalIdentity(path);
-}
-
-FileIdentity FileIdentities::operator()(const std::filesystem::path &path)
-{
-    if (const std::optional<FileIdentity> identity = existingIdentity(path))
-        return *identity;
-    const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == ".." || isSymbolicLink(path))
-        return canonicalIdentity(path);
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
-    auto known = m_canonicalFolders.find(folder);
-    if (known == m_canonicalFolders.end()) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
-        if (error)
-            resolved = folder.lexically_normal();
-        known = m_canonicalFolders.emplace(folder, std::move(resolved)).first;
-    }
-    FileIdentity identity;
-    identity.canonicalPath = (known->second / name).string();
-    return identity;
-}
-
 bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
 {
-    const FileIdentity target = identityOf(output);
-    for (const ReadFile &input : inputs) {
-        if (identityOf(input.path) == target) {
-            printError(output, "is " + input.role + "; choose another output");
-            return true;
-        }
+    if (const std::optional<ReadFile> input = core::inputAt(output, std::span(inputs.begin(), inputs.size()))) {
+        printError(output, "is " + input->role + "; choose another output");
+        return true;
     }
     return false;
 }

@@ -7,17 +7,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <compare>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/FileIdentity.h"
 #include "core/GradientTable.h"
 
 namespace cli {
@@ -34,39 +33,11 @@ void printError(const std::string &subject, const std::string &reason);
 // it reads on after "file: ".
 std::string reasonOf(const std::exception &error);
 
-// What makes two names one file. An existing file is its device and inode, so a hard link, a
-// symbolic link and "./x" all name the same one; a file not yet there is its canonical path
-// (symbolic links of its folders resolved, "." and ".." gone; a link to nothing yet stands for
-// the file it points to, which a write through it makes).
-struct FileIdentity {
-    bool exists = false;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    std::string canonicalPath; // when it does not exist
-
-    auto operator<=>(const FileIdentity &) const = default;
-};
-
-// Returns the identity of the file at path; never throws for a path that cannot be resolved
-// (it then stands for its absolute, normalised self).
-FileIdentity identityOf(const std::filesystem::path &path);
-
-// identityOf for many paths, as for every output of a large batch: the canonical form of each
-// folder is worked out once.
-class FileIdentities final {
-public:
-    // Returns identityOf(path).
-    FileIdentity operator()(const std::filesystem::path &path);
-
-private:
-    std::map<std::filesystem::path, std::filesystem::path> m_canonicalFolders;
-};
-
-// A file a call reads, and how a refusal names it: "the map itself", "the gradient in use".
-struct ReadFile {
-    std::filesystem::path path;
-    std::string role;
-};
+// The identity rule lives in the core, shared with the viewer and the window.
+using core::FileIdentities;
+using core::FileIdentity;
+using core::identityOf;
+using core::ReadFile;
 
 // Returns whether output is one of the files the call reads, compared by identity (so no link or
 // "./" form slips through); for the first it is, prints "<output>: is <role>; choose another

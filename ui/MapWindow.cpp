@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/FileIdentity.h"
 #include "core/MatrixBuilder.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapConversion.h"
@@ -205,6 +206,20 @@ void MapWindow::showHeldMap()
     }
 }
 
+// Writes the matrix to path, unless path is, under any name (a link among them), a file the
+// window reads: the gradient or the map opened. Such a name is an error reported like any other,
+// and nothing is written.
+void MapWindow::writeMatrix(const std::filesystem::path &path) const
+{
+    const core::ReadFile inputs[] = {
+        {programFile(GradientFileName), "the gradient in use"},
+        {m_mapDialog.fileName().isEmpty() ? std::filesystem::path() : platform::FileSystemPath(m_mapDialog.fileName()),
+            "the map opened"},
+    };
+    core::refuseOutputOverInput(path, inputs);
+    core::WriteMatrixFile(m_session.matrix, path);
+}
+
 // The save button: build the matrix, ask for a name, write <program folder>/<name>.mtx.
 // The build comes first, so its rewritten texts stand even when the name is then cancelled.
 void MapWindow::saveMatrix()
@@ -214,7 +229,7 @@ void MapWindow::saveMatrix()
         const platform::InputAnswer answer = m_toolkit.inputBox(NamePrompt(), NameTitle(), this);
         if (!answer.accepted)
             return;
-        core::WriteMatrixFile(m_session.matrix, programFile(answer.text + MatrixExtension));
+        writeMatrix(programFile(answer.text + MatrixExtension));
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);
     }
@@ -226,7 +241,7 @@ void MapWindow::preview()
 {
     try {
         platform::ConvertMap(m_mapSurface->image(), *m_fields, m_session.gradient, m_session.matrix);
-        core::WriteMatrixFile(m_session.matrix, programFile(PreviewName + MatrixExtension));
+        writeMatrix(programFile(PreviewName + MatrixExtension));
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);
         return;

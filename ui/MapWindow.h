@@ -60,6 +60,7 @@ private:
     void showHeldMap();
     void saveMatrix();
     void preview();
+    void writeMatrix(const std::filesystem::path &path) const;
     std::filesystem::path programFile(const QString &fileName) const;
 
     platform::Toolkit &m_toolkit;

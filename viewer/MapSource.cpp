@@ -54,6 +54,16 @@ const std::filesystem::path &MapSource::programGradient()
     return m_programGradient;
 }
 
+std::filesystem::path MapSource::gradientInUse()
+{
+    return m_settings.gradient.empty() ? programGradient() : std::filesystem::path(m_settings.gradient);
+}
+
+std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &shown)
+{
+    return {{shown, "the file shown"}, {gradientInUse(), "the gradient in use"}};
+}
+
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
     if (namesMatrix(path) || !holdsPicture(path)) {
@@ -68,8 +78,7 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
     // gradient named explicitly must exist.
     core::GradientTable gradient;
     const bool named = !m_settings.gradient.empty();
-    const std::filesystem::path gradientPath = named ? std::filesystem::path(m_settings.gradient) : programGradient();
-    core::LoadGradient(gradient, gradientPath, named ? core::MissingGradient::Fail : core::MissingGradient::Create);
+    core::LoadGradient(gradient, gradientInUse(), named ? core::MissingGradient::Fail : core::MissingGradient::Create);
     auto map = std::make_unique<platform::ConvertedMap>();
     try {
         *map = platform::ConvertMapFile(QFile::decodeName(path.c_str()), m_settings.fields, gradient);

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/FileIdentity.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "platform/MapConversion.h"
@@ -36,6 +38,13 @@ public:
     // again each time); anything else is read as a matrix file. Throws core::Error with the
     // reason (a picture that cannot be read included), std::bad_alloc when memory runs out.
     core::HeightMatrix read(const std::filesystem::path &path);
+
+    // The gradient a map is converted with: the one named, or gradient.pix in the program folder.
+    std::filesystem::path gradientInUse();
+
+    // Every file a view of shown reads, for the rule that no save of the viewer replaces one:
+    // the file shown (a matrix or a map) and the gradient in use.
+    std::vector<core::ReadFile> filesRead(const std::filesystem::path &shown);
 
     // The map of the latest successful read; nullptr when that read was a matrix file.
     const platform::ConvertedMap *map() const noexcept { return m_map.get(); }

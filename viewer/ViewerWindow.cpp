@@ -21,9 +21,11 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileIdentity.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
@@ -232,30 +234,56 @@ void ViewerWindow::setMapSettings(MapSettings settings)
     m_document->reload();
 }
 
+void ViewerWindow::refuseOverInput(const QString &path) const
+{
+    core::refuseOutputOverInput(
+        platform::FileSystemPath(path), m_mapSource->filesRead(platform::FileSystemPath(m_document->path())));
+}
+
 void ViewerWindow::saveMatrix(const QString &path) const
 {
-    const std::filesystem::path target = platform::FileSystemPath(path);
-    const QFileInfo followed(m_document->path());
-    if (followed.exists() && QFileInfo(path).canonicalFilePath() == followed.canonicalFilePath())
-        throw core::Error(core::ErrorNumber::FileAccess,
-            "Cannot write " + target.string() + ": it is the file shown, which a matrix would replace");
-    core::WriteMatrixFile(m_document->matrix(), target);
+    refuseOverInput(path);
+    core::WriteMatrixFile(m_document->matrix(), platform::FileSystemPath(path));
+}
+
+QString ViewerWindow::chooseOutput(
+    const QString &title, const QString &start, const QString &filter, const QString &extension)
+{
+    // The dialog asks nothing about an existing file: a file this view reads is refused with a
+    // message first, and only another existing file is then a question.
+    QString path = QFileDialog::getSaveFileName(this, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += extension;
+    try {
+        refuseOverInput(path);
+    } catch (const core::Error &error) {
+        QMessageBox::warning(this, title, QString::fromLocal8Bit(error.what()));
+        return {};
+    }
+    if (QFileInfo::exists(path) &&
+        QMessageBox::question(
+            this, title, tr("%1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(path))) !=
+            QMessageBox::Yes)
+        return {};
+    return path;
 }
 
 void ViewerWindow::chooseMatrixToSave()
 {
     const QFileInfo followed(m_document->path());
-    QString path = QFileDialog::getSaveFileName(this, tr("Save matrix as"),
+    const QString path = chooseOutput(tr("Save matrix as"),
         followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() + QStringLiteral(".mtx"),
-        tr("Height matrices (*.mtx)"));
+        tr("Height matrices (*.mtx)"), QStringLiteral(".mtx"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".mtx");
     try {
         saveMatrix(path);
     } catch (const core::Error &error) {
         QMessageBox::warning(this, tr("Save matrix as"), QString::fromLocal8Bit(error.what()));
+    } catch (const std::bad_alloc &) {
+        QMessageBox::warning(this, tr("Save matrix as"), tr("Cannot write %1: out of memory").arg(path));
     }
 }
 
@@ -306,6 +334,7 @@ void ViewerWindow::showLight()
 
 void ViewerWindow::saveImage(const QString &path, QSize size) const
 {
+    refuseOverInput(path);
     platform::WriteFileWhole(path, platform::EncodePng(m_view->renderImage(size)));
 }
 
@@ -313,12 +342,10 @@ void ViewerWindow::chooseImageToSave()
 {
     const QString start =
         m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
-    QString path = QFileDialog::getSaveFileName(
-        this, tr("Save image"), start + QStringLiteral("/view.png"), tr("PNG pictures (*.png)"));
+    const QString path = chooseOutput(
+        tr("Save image"), start + QStringLiteral("/view.png"), tr("PNG pictures (*.png)"), QStringLiteral(".png"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
     bool ok = false;
     const QString sizeText = QInputDialog::getText(this, tr("Save image"), tr("Size in pixels (width x height):"),
         QLineEdit::Normal, QStringLiteral("%1x%2").arg(m_view->width()).arg(m_view->height()), &ok);
@@ -336,6 +363,10 @@ void ViewerWindow::chooseImageToSave()
         saveImage(path, QSize(size->width, size->height));
     } catch (const platform::ExportError &error) {
         QMessageBox::warning(this, tr("Save image"), QString::fromLocal8Bit(error.what()));
+    } catch (const core::Error &error) {
+        QMessageBox::warning(this, tr("Save image"), QString::fromLocal8Bit(error.what()));
+    } catch (const std::bad_alloc &) {
+        QMessageBox::warning(this, tr("Save image"), tr("Cannot draw %1: out of memory").arg(path));
     }
 }
 

@@ -33,7 +33,8 @@ public:
     // How a map picture is converted (gradient, texts); the file shown is read again with them.
     void setMapSettings(MapSettings settings);
     // Writes the matrix shown to path as a .mtx file. Throws core::Error naming the file and the
-    // reason, also when path is the followed file itself (a map would be lost).
+    // reason; core::OutputIsInputError when path is a file the view reads (the file shown, the
+    // gradient in use), however it is named.
     void saveMatrix(const QString &path) const;
 
     void setThreeDView(bool on);
@@ -42,7 +43,8 @@ public:
     void setExaggeration(double exaggeration);
     double exaggeration() const;
     // Writes the current view, drawn at size, to path as PNG. Throws platform::ExportError
-    // naming the file and the reason when it cannot be written.
+    // naming the file and the reason when it cannot be written, core::OutputIsInputError (and
+    // writes nothing) when path is a file the view reads.
     void saveImage(const QString &path, QSize size) const;
 
     MatrixDocument &document() noexcept { return *m_document; }
@@ -70,6 +72,11 @@ private:
     void createToolBar();
     void createStatusBar();
     void chooseFile();
+    // Throws core::OutputIsInputError when path is a file this view reads.
+    void refuseOverInput(const QString &path) const;
+    // Asks for a file to write; returns it, or empty when cancelled, refused (a file this view
+    // reads: an error message) or an existing file the user keeps.
+    QString chooseOutput(const QString &title, const QString &start, const QString &filter, const QString &extension);
     void chooseImageToSave();
     void chooseMatrixToSave();
     void showMapCells();

@@ -3,13 +3,18 @@
 #include <QFile>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <new>
+#include <string>
 
+#include "core/FileIdentity.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
+#include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/HeightView.h"
 #include "viewer/MapSource.h"
@@ -29,6 +34,19 @@ render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
     return camera.normalized();
 }
 
+// Whether output may be written: false, with the reason on stderr, when it is a file the view of
+// shown reads (the file itself or the gradient in use), however it is named.
+bool mayWrite(const std::string &output, viewer::MapSource &source, const QString &shown)
+{
+    try {
+        core::refuseOutputOverInput(output, source.filesRead(platform::FileSystemPath(shown)));
+        return true;
+    } catch (const core::OutputIsInputError &error) {
+        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+        return false;
+    }
+}
+
 // --snapshot: draws the view into a PNG without any window, on Qt's offscreen platform.
 int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
 {
@@ -36,6 +54,8 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     viewer::MatrixDocument document;
     viewer::MapSource source;
     source.setSettings({options.gradient, options.fields});
+    if (!mayWrite(options.snapshot, source, path))
+        return viewer::ExitFailure;
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
     document.open(path);
     if (!document.hasMatrix()) {
@@ -59,6 +79,9 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     } catch (const platform::ExportError &error) {
         std::fprintf(stderr, "hillwright-view: %s\n", error.what());
         return viewer::ExitFailure;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "hillwright-view: %s: out of memory\n", options.snapshot.c_str());
+        return viewer::ExitFailure;
     }
     return viewer::ExitOk;
 }
@@ -67,6 +90,9 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
 
 int main(int argc, char **argv)
 {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
+    // large" with nothing left behind, instead of the signal ending the viewer without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     viewer::ViewerOptions options;
     if (const auto code = viewer::ParseViewerOptions(argc, argv, options, std::cout, std::cerr))
         return *code;
@@ -91,6 +117,8 @@ int main(int argc, char **argv)
 
     viewer::ViewerWindow window;
     window.mapSource().setSettings({options.gradient, options.fields});
+    if (!options.grab.empty() && !mayWrite(options.grab, window.mapSource(), path))
+        return viewer::ExitFailure;
     window.setThreeDView(options.threeD);
     window.setExaggeration(options.exaggeration.value_or(render::DefaultExaggeration));
     window.view().setHomeCamera(startCamera(options));
@@ -105,6 +133,9 @@ int main(int argc, char **argv)
                 QApplication::exit(viewer::ExitOk);
             } catch (const platform::ExportError &error) {
                 std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+                QApplication::exit(viewer::ExitFailure);
+            } catch (const std::bad_alloc &) {
+                std::fprintf(stderr, "hillwright-view: %s: out of memory\n", out.toLocal8Bit().constData());
                 QApplication::exit(viewer::ExitFailure);
             }
         });

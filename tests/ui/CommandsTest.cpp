@@ -1,7 +1,9 @@
 // The three commands, their dialogs answered from a script: open map, save matrix and preview.
 #include <QProcess>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "UiFixture.h"
 #include "core/GradientTable.h"
@@ -346,6 +348,61 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
             ASSERT_TRUE(QDir(m_folder.path()).rmdir(QString::fromUtf8(row.folderInWay)));
         }
     }
+}
+
+// Neither command writes over a file the window reads, under any name that resolves to it: the
+// gradient and the map opened, through a symbolic link, a hard link or the map's own name. Each
+// refusal is an error report; the file keeps its bytes and the window goes on.
+TEST_F(CommandErrorTest, NeverWritesOverTheGradientOrTheMap)
+{
+    const QString map = WriteMap(file("pic.mtx"), 71, 71, RampGreys); // a map under a matrix's name
+    openMap(map);
+    const QString gradient = file("gradient.pix");
+    struct Row {
+        const char *what;
+        Role command;
+        const char *name; // the answer at the prompt, or nullptr for the preview
+        QString linked;   // what <name>.mtx (temp.mtx for the preview) is made another name of
+        bool hard;        // a hard link rather than a symbolic one
+        const char *role;
+    };
+    const Row rows[] = {
+        {"save onto the map's own name", Role::SaveButton, "pic", {}, false, "the map opened"},
+        {"save through a link to the gradient", Role::SaveButton, "g", gradient, false, "the gradient in use"},
+        {"save onto a hard link of the gradient", Role::SaveButton, "g", gradient, true, "the gradient in use"},
+        {"save through a link to the map", Role::SaveButton, "m", map, false, "the map opened"},
+        {"preview through a link to the gradient", Role::PreviewButton, nullptr, gradient, false,
+            "the gradient in use"},
+        {"preview onto a hard link of the map", Role::PreviewButton, nullptr, map, true, "the map opened"},
+    };
+    const QByteArray gradientBytes = ReadAll(gradient);
+    const QByteArray mapBytes = ReadAll(map);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString output = file(row.name != nullptr ? row.name : "temp") + QStringLiteral(".mtx");
+        if (!row.linked.isEmpty()) {
+            std::error_code error;
+            if (row.hard)
+                std::filesystem::create_hard_link(row.linked.toStdString(), output.toStdString(), error);
+            else
+                std::filesystem::create_symlink(row.linked.toStdString(), output.toStdString(), error);
+            ASSERT_FALSE(error) << error.message();
+        }
+        if (row.name != nullptr)
+            m_script->setNextName(QString::fromUtf8(row.name));
+        click(row.command);
+        const ScriptedToolkit::Dialog shown = m_script->takeMessage();
+        EXPECT_EQ(shown.kind, Kind::ErrorReport);
+        EXPECT_TRUE(shown.text.startsWith(QStringLiteral("Error 75"))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(row.role))) << shown.text.toStdString();
+        EXPECT_EQ(ReadAll(gradient), gradientBytes);
+        EXPECT_EQ(ReadAll(map), mapBytes);
+        if (!row.linked.isEmpty())
+            QFile::remove(output);
+    }
+    // A name of its own is written as ever.
+    save(QStringLiteral("hill"));
+    EXPECT_EQ(ReadAll(file("hill.mtx")).size(), qsizetype(core::MatrixFileSize));
 }
 
 } // namespace

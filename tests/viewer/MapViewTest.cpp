@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileIdentity.h"
 #include "core/HeightMatrix.h"
 #include "platform/MapConversion.h"
 #include "tests/support/MatrixBytes.h"
@@ -201,6 +202,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(core::Error, window.saveMatrix(m_map));
         map.seek(0);
         QCOMPARE(map.readAll(), before);
+    }
+
+    // Save matrix and Save image refuse every name of the map shown and of the gradient in use
+    // (its own name, a symbolic link, a hard link), and the file keeps its bytes.
+    void neitherSaveWritesOverAFileTheViewReads()
+    {
+        namespace fs = std::filesystem;
+        writeMap(m_map, 40, 30, 1);
+        const QString gradient = m_folder.filePath(QStringLiteral("g.pix"));
+        QVERIFY(QFile::copy(Gradient, gradient));
+        viewer::ViewerWindow window;
+        window.mapSource().setSettings({gradient.toStdString(), {}});
+        window.openFile(m_map);
+        for (const QString &read : {m_map, gradient}) {
+            const auto bytes = [](const QString &path) {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            const QByteArray before = bytes(read);
+            const QString link = read + QStringLiteral(".link");
+            const QString hard = read + QStringLiteral(".hard");
+            fs::create_symlink(read.toStdString(), link.toStdString());
+            fs::create_hard_link(read.toStdString(), hard.toStdString());
+            for (const QString &output : {read, link, hard}) {
+                QVERIFY_THROWS_EXCEPTION(core::OutputIsInputError, window.saveMatrix(output));
+                QVERIFY_THROWS_EXCEPTION(core::OutputIsInputError, window.saveImage(output, QSize(20, 20)));
+                QCOMPARE(bytes(read), before);
+            }
+        }
     }
 
     void aMatrixFileShowsNoMapLayer()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcessEnvironment>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "tests/support/CommandCases.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -88,6 +90,62 @@ TEST(ViewerSnapshot, DrawsTheViewWithoutADisplay)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
+}
+
+// Neither --snapshot nor --grab writes over a file the view reads, under any name: the file
+// shown (a map or a matrix), the gradient named, or the program folder's gradient when none is
+// named; through a symbolic link or a hard link as well. Each is exit 1 with the reason, and the
+// file keeps its bytes. A copy of the viewer in a folder of its own has a gradient of its own.
+TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
+{
+    namespace fs = std::filesystem;
+    const testsupport::TempFolder folder;
+    fs::create_directory(folder / "program");
+    const fs::path viewer = folder / "program" / "hillwright-view";
+    fs::copy_file(HILLWRIGHT_VIEW, viewer);
+    const fs::path programGradient = folder / "program" / "gradient.pix";
+    fs::copy_file(testsupport::greyRampGradient(), programGradient);
+    fs::copy_file(testsupport::greyRampGradient(), folder / "g.pix");
+    fs::copy_file(testsupport::exampleMap("hill.bmp"), folder / "map.bmp");
+    auto matrix = std::make_unique<core::HeightMatrix>();
+    matrix->LastColumn = matrix->LastRow = 70;
+    core::WriteMatrixFile(*matrix, folder / "m.mtx");
+    // Every file read under two other names: <stem>.link.png and <stem>.hard.png.
+    for (const fs::path &file : {folder / "map.bmp", folder / "m.mtx", folder / "g.pix", programGradient}) {
+        const std::string stem = file == programGradient ? "pg" : file.stem().string();
+        fs::create_symlink(file, folder / (stem + ".link.png"));
+        fs::create_hard_link(file, folder / (stem + ".hard.png"));
+    }
+
+    struct Case {
+        std::vector<std::string> view; // the file shown and its options
+        fs::path kept;                 // the file the outputs name
+        std::string stem;
+        std::string role;
+    };
+    const std::string map = (folder / "map.bmp").string();
+    const Case cases[] = {
+        {{map, "--gradient", (folder / "g.pix").string()}, folder / "map.bmp", "map", "the file shown"},
+        {{(folder / "m.mtx").string()}, folder / "m.mtx", "m", "the file shown"},
+        {{map, "--gradient", (folder / "g.pix").string()}, folder / "g.pix", "g", "the gradient in use"},
+        {{map}, programGradient, "pg", "the gradient in use"},
+    };
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const Case &c : cases) {
+        const std::vector<unsigned char> before = testsupport::readBytes(c.kept);
+        for (const fs::path &output : {c.kept, folder / (c.stem + ".link.png"), folder / (c.stem + ".hard.png")}) {
+            for (const char *option : {"--snapshot", "--grab"}) {
+                SCOPED_TRACE(std::string(option) + " " + output.string());
+                std::vector<std::string> args = c.view;
+                args.insert(args.end(), {option, output.string()});
+                const testsupport::ProgramResult run = testsupport::runProgram(viewer, args, {}, offscreen);
+                EXPECT_EQ(run.exitCode, 1) << run.err;
+                EXPECT_NE(run.err.find("it is " + c.role), std::string::npos) << run.err;
+                EXPECT_EQ(testsupport::readBytes(c.kept), before);
+            }
+        }
+    }
 }
 
 } // namespace
