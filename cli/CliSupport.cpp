@@ -15,6 +15,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/ProgramFiles.h"
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
@@ -70,7 +71,7 @@ std::filesystem::path gradientPath(const std::string &explicitPath)
 {
     if (!explicitPath.empty())
         return std::filesystem::path(explicitPath);
-    return platform::FileSystemPath(platform::ProgramFolder()) / "gradient.pix";
+    return platform::FileSystemPath(platform::ProgramFolder()) / core::GradientFileName;
 }
 
 core::GradientTable loadGradient(const std::string &explicitPath)

@@ -19,6 +19,7 @@
 #include "cli/MapWatch.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
+#include "core/ProgramFiles.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 
@@ -46,7 +47,7 @@ struct ConvertOptions {
 fs::path outputFor(const fs::path &map, const fs::path &output, bool outputIsFolder)
 {
     fs::path name = map;
-    name.replace_extension(".mtx");
+    name.replace_extension(core::MatrixExtension);
     if (output.empty())
         return name;
     return outputIsFolder ? output / name.filename() : output;

@@ -17,6 +17,7 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "core/Version.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int run(int argc, char **argv)
         : std::make_unique<QCoreApplication>(argc, argv);
 
     CLI::App app{"Hillwright converter: map pictures into height matrix files", cli::ProgramName};
-    app.set_version_flag("--version", "hillwright-cli 1.0");
+    app.set_version_flag("--version", std::string(cli::ProgramName) + " " + core::Version);
     app.require_subcommand(1);
     int exitCode = cli::ExitOk;
     cli::RegisterSubcommands(app, exitCode);

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ProgramFiles.h"
+
 namespace platform {
 namespace {
 
-const QString GradientName = QStringLiteral("gradient.pix");
+const QString GradientName = QString::fromLatin1(core::GradientFileName);
 
 QString Clean(const QString &folder)
 {

@@ -17,6 +17,7 @@
 
 #include "core/FileIdentity.h"
 #include "core/MatrixBuilder.h"
+#include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
@@ -36,9 +37,9 @@ const QColor WindowColour(0xC0, 0xC0, 0xC0);
 // Nine pixels is the largest size of DejaVu Sans at which "Максимальная" fits a 73-pixel label.
 constexpr int FontPixelSize = 9;
 
-const QString PreviewName = QStringLiteral("temp");
-const QString MatrixExtension = QStringLiteral(".mtx");
-const QString GradientFileName = QStringLiteral("gradient.pix");
+const QString PreviewName = QString::fromLatin1(core::PreviewName);
+const QString MatrixExtension = QString::fromLatin1(core::MatrixExtension);
+const QString GradientFileName = QString::fromLatin1(core::GradientFileName);
 
 QWidget *CreateControl(const ControlEntry &entry, QWidget *parent)
 {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/MatrixBuilder.h"
+#include "core/Version.h"
 #include "ui/ButtonPictures.h"
 
 namespace ui {
@@ -56,7 +57,7 @@ const ControlEntry &ControlOf(Role role)
 
 QString WindowTitle()
 {
-    return QStringLiteral("Hillwright v1.0");
+    return QStringLiteral("Hillwright v") + QString::fromLatin1(core::Version);
 }
 QString MapFilter()
 {

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include "core/Version.h"
+
 namespace ui {
 
 std::optional<int> ParseWindowOptions(
@@ -14,7 +16,7 @@ std::optional<int> ParseWindowOptions(
                  "A MAP named here is opened at start as the open button opens a chosen file;\n"
                  "one that cannot be read as a picture is ignored.",
         "hillwright"};
-    app.set_version_flag("--version", "hillwright 1.0");
+    app.set_version_flag("--version", std::string("hillwright ") + core::Version);
     app.add_option("MAP", options.map, "Map picture (*.bmp) to show on the map surface at start");
     app.add_flag("--quit-when-shown", options.quitWhenShown,
         "End right after the window's first paint, so that start-up can be timed");

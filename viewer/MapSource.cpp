@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "platform/ProgramFolder.h"
@@ -31,7 +32,7 @@ bool namesMatrix(const std::filesystem::path &path)
     std::string extension = path.extension().string();
     for (char &c : extension)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension == ".mtx";
+    return extension == core::MatrixExtension;
 }
 
 } // namespace
@@ -50,7 +51,7 @@ const std::filesystem::path &MapSource::programGradient()
     // Found once: finding the program folder tries a file in the executable's folder, which the
     // file polling would otherwise repeat on every read.
     if (m_programGradient.empty())
-        m_programGradient = platform::FileSystemPath(platform::ProgramFolder()) / "gradient.pix";
+        m_programGradient = platform::FileSystemPath(platform::ProgramFolder()) / core::GradientFileName;
     return m_programGradient;
 }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <utility>
 
+#include "core/Version.h"
 #include "render/Shading.h"
 
 namespace viewer {
@@ -47,7 +48,7 @@ std::optional<int> ParseViewerOptions(
     CLI::App app{"Shows a height matrix file (.mtx), or a map picture converted as hillwright-cli convert would, and "
                  "follows its changes on disk.",
         "hillwright-view"};
-    app.set_version_flag("--version", "hillwright-view 1.0");
+    app.set_version_flag("--version", std::string("hillwright-view ") + core::Version);
     app.add_option("FILE", options.file,
         "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "
         "program folder");

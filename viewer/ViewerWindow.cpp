@@ -27,6 +27,7 @@
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/MatrixExport.h"
+#include "core/ProgramFiles.h"
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
@@ -274,8 +275,9 @@ void ViewerWindow::chooseMatrixToSave()
 {
     const QFileInfo followed(m_document->path());
     const QString path = chooseOutput(tr("Save matrix as"),
-        followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() + QStringLiteral(".mtx"),
-        tr("Height matrices (*.mtx)"), QStringLiteral(".mtx"));
+        followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() +
+            QString::fromLatin1(core::MatrixExtension),
+        tr("Height matrices (*.mtx)"), QString::fromLatin1(core::MatrixExtension));
     if (path.isEmpty())
         return;
     try {

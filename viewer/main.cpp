@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/FileIdentity.h"
+#include "core/ProgramFiles.h"
+#include "core/Version.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
@@ -107,11 +109,12 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hillwright viewer"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(core::Version));
     platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
 
-    const QString path = options.file.empty() ? platform::ProgramFolder() + QStringLiteral("/temp.mtx")
-                                              : QFile::decodeName(options.file.c_str());
+    const QString path = options.file.empty()
+        ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)
+        : QFile::decodeName(options.file.c_str());
     if (snapshot)
         return takeSnapshot(options, path);
 
