@@ -18,6 +18,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "core/Version.h"
+#include "platform/CommandLineHelp.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int run(int argc, char **argv)
         : std::make_unique<QCoreApplication>(argc, argv);
 
     CLI::App app{"Hillwright converter: map pictures into height matrix files", cli::ProgramName};
+    platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string(cli::ProgramName) + " " + core::Version);
     app.require_subcommand(1);
     int exitCode = cli::ExitOk;

@@ -1,6 +1,8 @@
 // The window's command line.
 #include "ui/WindowOptions.h"
 
+#include "platform/CommandLineHelp.h"
+
 #include <CLI/CLI.hpp>
 
 #include <ostream>
@@ -16,6 +18,7 @@ std::optional<int> ParseWindowOptions(
                  "A MAP named here is opened at start as the open button opens a chosen file;\n"
                  "one that cannot be read as a picture is ignored.",
         "hillwright"};
+    platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright ") + core::Version);
     app.add_option("MAP", options.map, "Map picture (*.bmp) to show on the map surface at start");
     app.add_flag("--quit-when-shown", options.quitWhenShown,

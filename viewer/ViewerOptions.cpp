@@ -1,6 +1,8 @@
 // The viewer's command line.
 #include "viewer/ViewerOptions.h"
 
+#include "platform/CommandLineHelp.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -48,6 +50,7 @@ std::optional<int> ParseViewerOptions(
     CLI::App app{"Shows a height matrix file (.mtx), or a map picture converted as hillwright-cli convert would, and "
                  "follows its changes on disk.",
         "hillwright-view"};
+    platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright-view ") + core::Version);
     app.add_option("FILE", options.file,
         "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "

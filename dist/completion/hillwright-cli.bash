@@ -1,7 +1,7 @@
 # bash completion for hillwright-cli. The subcommands, their options and what each option and
 # file argument takes are read from the program's own help, so that the completion follows the
 # program as it grows: a value named FILE.mtx or MATRIX offers matrix files, MAP offers BMP
-# maps, GRADIENT (or --gradient) gradient files, {a,b} its choices; numbers and texts offer
+# maps, GRADIENT (or --gradient) gradient files, a|b its choices; numbers and texts offer
 # nothing.
 
 # The subcommands hillwright-cli --help lists.
@@ -52,13 +52,16 @@ _hillwright_cli_files()
 }
 
 # Completes cur as the value an option or argument takes, named by the help as value
-# (OUT, MAP.bmp, FILE.mtx, TEXT:{lab,rgb}=lab, T=300...); option is the option's names, if any.
+# (OUT, MAP.bmp, FILE.mtx, lab|rgb=lab, T=300...); option is the option's names, if any.
 _hillwright_cli_value()
 {
     local program=$1 cur=$2 value=$3 option=$4
     local word=${value%% *}
-    if [[ $word =~ \{([^}]*)\} ]]; then
-        COMPREPLY=($(compgen -W "${BASH_REMATCH[1]//,/ }" -- "$cur"))
+    word=${word%%=*}
+    if [[ $word =~ ^[a-z0-9]+(\|[a-z0-9]+)+$ ]]; then
+        COMPREPLY=($(compgen -W "${word//|/ }" -- "$cur"))
+    elif [[ $word =~ ^(D|N|T|INDEX|NUMBER|INTEGER|VALUE)$ ]]; then
+        COMPREPLY=()
     elif [[ $word =~ ^[A-Z]+\.([A-Za-z0-9]+)$ ]]; then
         _hillwright_cli_files "$cur" "${BASH_REMATCH[1],,}"
     elif [[ ,$option, == *,--gradient,* || $word == GRADIENT ]]; then
@@ -111,9 +114,10 @@ _hillwright_cli()
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
-    # A file argument: named by the first positional, e.g. "MAP" or "FILE.mtx".
+    # A file argument: named by the first positional's value, e.g. "FILE.mtx", else by its name.
     while IFS=$'\t' read -r names value; do
-        _hillwright_cli_value "$program" "$cur" "${value:-$names}" ""
+        [[ ${value%% *} =~ ^[A-Z] && ${value%% *} != REQUIRED ]] || value=$names
+        _hillwright_cli_value "$program" "$cur" "$value" ""
         return
     done < <(_hillwright_cli_entries "$program" "$command" Positionals)
     COMPREPLY=()

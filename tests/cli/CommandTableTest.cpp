@@ -127,7 +127,10 @@ TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
             readmeList += (readmeList.empty() ? "" : ", ") + ("`." + extension + "`");
         }
     }
-    EXPECT_TRUE(mentions(help.out, "FORMAT:{" + choices + "}")) << help.out;
+    // The help names the choices as a|b|c, in plain words rather than CLI11's {a,b,c}.
+    std::string helpChoices = choices;
+    std::replace(helpChoices.begin(), helpChoices.end(), ',', '|');
+    EXPECT_TRUE(mentions(help.out, "--format " + helpChoices + " ")) << help.out;
     const auto unknownFormat = runCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--format", "tiff"});
     EXPECT_EQ(unknownFormat.exitCode, 2);
     EXPECT_TRUE(mentions(unknownFormat.err, choices)) << unknownFormat.err;

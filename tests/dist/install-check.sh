@@ -58,7 +58,21 @@ for page in "$usr"/share/man/man1/*.1.gz; do
   grep -q '^NAME' <<<"$rendered" || fail "man -l $page shows no NAME"
   grep -q "^ *$name - " <<<"$rendered" || fail "man -l $page does not name $name"
   grep -q 'local/share/hillwright' <<<"$rendered" || fail "man -l $page does not say where files go"
+  # Values in plain words, never the option parser's type tokens.
+  tokens=$(grep -oE '\b(TEXT|INT|UINT|FLOAT|BOOLEAN|NONNEGATIVE|POSITIVE)\b|:\{| in \[' <<<"$rendered" | sort -u | tr '\n' ' ' || true)
+  [ -z "$tokens" ] || fail "man -l $page shows the parser's tokens: $tokens"
+  # SEE ALSO names the other two programs, not the page itself.
+  seeAlso=$(sed -n '/^SEE ALSO/,/^[A-Z]/p' <<<"$rendered" | tr -s ' \n' ' ')
+  for other in hillwright hillwright-cli hillwright-view; do
+    if [ "$other" = "$name" ]; then
+      [[ $seeAlso != *" $other(1)"* ]] || fail "$name's SEE ALSO names itself: $seeAlso"
+    else
+      [[ $seeAlso == *" $other(1)"* ]] || fail "$name's SEE ALSO lacks $other: $seeAlso"
+    fi
+  done
 done
+MANWIDTH=250 man -l "$usr/share/man/man1/hillwright.1.gz" 2>&1 | grep -q '/usr/share/doc/hillwright/examples/' ||
+  fail "hillwright(1) does not say where the example maps are"
 
 # The completion offers every subcommand and every option the converter's help lists (it reads
 # them from that help, run through the word being completed, as bash gives it).
@@ -75,9 +89,17 @@ complete_line() {
 subcommands=$("$cli" --help | sed -n '/^Subcommands:/,/^$/p' | sed -n 's/^  \([a-z]\+\) .*/\1/p')
 [ -n "$subcommands" ] || fail "no subcommands in hillwright-cli --help"
 offered=" $(complete_line '') "
+cliPage=$(MANWIDTH=250 man -l "$usr/share/man/man1/hillwright-cli.1.gz" 2>&1)
 for command in $subcommands; do
   [[ $offered == *" $command "* ]] || fail "the completion does not offer $command (offers:$offered)"
   options=$("$cli" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,')
+  # hillwright-cli(1) has a section for the command, which lists each of its options.
+  section=$(awk -v command="$command" '$0 == "   " command { inside = 1; next } /^ {0,3}[^ ]/ { inside = 0 } inside' <<<"$cliPage")
+  [ -n "$section" ] || fail "hillwright-cli(1) has no section for $command"
+  for option in $options; do
+    [ "$option" = -h ] || [ "$option" = --help ] && continue
+    grep -qE -- "(^|[ ,])$option([ ,]|\$)" <<<"$section" || fail "hillwright-cli(1) does not list $command $option"
+  done
   offeredOptions=" $(complete_line "$command" -) "
   for option in $options; do
     [[ $offeredOptions == *" $option "* ]] || fail "the completion of $command does not offer $option"
@@ -93,5 +115,8 @@ mkdir maps
 [ "$(complete_line convert --gradient g)" = "grey.pix " ] || fail "--gradient offers $(complete_line convert --gradient g)"
 [ "$(complete_line export x.mtx --format '')" = "asc csv png raw " ] || fail "--format offers $(complete_line export x.mtx --format '')"
 [ "$(complete_line convert --max '')" = " " ] || fail "--max offers $(complete_line convert --max '')"
+[ "$(complete_line snap x.bmp --metric '')" = "lab rgb " ] || fail "--metric offers $(complete_line snap x.bmp --metric '')"
+[ "$(complete_line snap x.bmp --max-distance '')" = " " ] || fail "--max-distance offers $(complete_line snap x.bmp --max-distance '')"
+[ "$(complete_line paint '')" = "heights.mtx maps usr " ] || fail "paint offers $(complete_line paint '')"
 [ "$(complete_line help c)" = "convert " ] || fail "help offers $(complete_line help c)"
 echo "install check: $(echo $expected | wc -w) files, validators and completion fine"

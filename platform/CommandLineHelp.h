@@ -1,0 +1,18 @@
+// The programs' --help in plain words: what each option takes, never the parser's type tokens.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace platform {
+
+// Makes app, and every subcommand added to it afterwards, print its help in plain words: an
+// option's value is named by the word its declaration gives (FILE, T, INDEX...), or NUMBER,
+// INTEGER or VALUE for one that gives none; choices read "a|b"; a range or a sign rule the
+// description does not already state is added to it in words ("(0 to 255)", "(0 or more)").
+// A positional shows its name alone. Call it before adding subcommands. Throws nothing but
+// std::bad_alloc.
+void UsePlainHelp(CLI::App &app);
+
+} // namespace platform
