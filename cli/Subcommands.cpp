@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/ExternalCommands.h"
 
 namespace cli {
 
@@ -37,6 +38,9 @@ constexpr Subcommand Table[] = {
         false},
     {"snap", addSnapCommand, "Give a map's stray colours the nearest gradient colour, leaving its extent alone", false},
     {"paint", addPaintCommand, "Paint a matrix file back into a map that converts to the same heights", false},
+    {"import", addImportCommand,
+        "Make a matrix or a map from elevation data (GeoTIFF, SRTM, ASCII grid, 16-bit PNG); needs hillwright-import",
+        false},
     {"help", addHelpCommand, "Show the help of hillwright-cli, or of one command", false},
 };
 

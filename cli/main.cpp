@@ -17,6 +17,7 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ExternalCommands.h"
 #include "core/Version.h"
 #include "platform/CommandLineHelp.h"
 
@@ -65,6 +66,12 @@ int run(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string firstWord = argc > 1 ? argv[1] : "";
+    // A command carried out by a program of its own takes every later word as it stands.
+    if (const cli::ExternalCommand *external = cli::FindExternalCommand(firstWord))
+        return cli::RunExternalCommand(*external, std::vector<std::string>(argv + 2, argv + argc));
+    if (const cli::ExternalCommand *external = cli::FindExternalCommand(argc == 3 ? argv[2] : "");
+        external != nullptr && firstWord == "help")
+        return cli::RunExternalCommand(*external, {"--help"});
     const cli::Subcommand *chosen = cli::FindSubcommand(firstWord);
     const std::unique_ptr<QCoreApplication> application = chosen != nullptr && chosen->needsGui
         ? std::make_unique<QGuiApplication>(argc, argv)

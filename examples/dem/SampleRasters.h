@@ -1,0 +1,94 @@
+// Small elevation rasters written with GDAL's own API: the fixtures of the import's tests and
+// the sample valley of the README's worked example, so that nothing is downloaded.
+#pragma once
+
+#include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+// What a one-band raster is: its size, type, georeferencing and no-data value.
+struct RasterSpec {
+    int columns = 1;
+    int rows = 1;
+    GDALDataType type = GDT_Float32;
+    std::string driver = "GTiff"; // GTiff, PNG, AAIGrid...: any GDAL writes, straight or as a copy
+    int epsg = 0;                 // 0: no coordinate system
+    std::optional<std::array<double, 6>> geoTransform;
+    std::optional<double> noData;
+};
+
+// Writes heights(column, row) for every pixel (the no-data value wherever it gives NaN) as the
+// raster at path. Throws std::runtime_error with GDAL's message when it cannot.
+inline void WriteRaster(
+    const std::filesystem::path &path, const RasterSpec &spec, const std::function<double(int, int)> &heights)
+{
+    GDALAllRegister();
+    GDALDriverH memory = GDALGetDriverByName("MEM");
+    GDALDriverH target = GDALGetDriverByName(spec.driver.c_str());
+    if (memory == nullptr || target == nullptr)
+        throw std::runtime_error("GDAL has no " + spec.driver + " driver");
+    GDALDatasetH dataset = GDALCreate(memory, "", spec.columns, spec.rows, 1, spec.type, nullptr);
+    if (spec.geoTransform)
+        GDALSetGeoTransform(dataset, const_cast<double *>(spec.geoTransform->data()));
+    if (spec.epsg != 0) {
+        OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
+        OSRImportFromEPSG(reference, spec.epsg);
+        GDALSetSpatialRef(dataset, reference);
+        OSRDestroySpatialReference(reference);
+    }
+    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    if (spec.noData)
+        GDALSetRasterNoDataValue(band, *spec.noData);
+    std::vector<double> row(static_cast<std::size_t>(spec.columns));
+    for (int y = 0; y < spec.rows; ++y) {
+        for (int x = 0; x < spec.columns; ++x) {
+            const double value = heights(x, y);
+            row[static_cast<std::size_t>(x)] = std::isnan(value) && spec.noData ? *spec.noData : value;
+        }
+        if (GDALRasterIO(band, GF_Write, 0, y, spec.columns, 1, row.data(), spec.columns, 1, GDT_Float64, 0, 0) !=
+            CE_None)
+            throw std::runtime_error(CPLGetLastErrorMsg());
+    }
+    GDALDatasetH copy = GDALCreateCopy(target, path.c_str(), dataset, FALSE, nullptr, nullptr, nullptr);
+    GDALClose(dataset);
+    if (copy == nullptr)
+        throw std::runtime_error(std::string("cannot write ") + path.string() + ": " + CPLGetLastErrorMsg());
+    GDALClose(copy);
+}
+
+// The sample valley: a 0.1 x 0.1 degree tile at 1 arc-second (361 x 361 Int16, EPSG:4326,
+// like an SRTM tile's corner), west 7.0 and north 46.1: a river valley winding north to south
+// between two ridges, 420 m on the valley floor to about 1750 m on the crests.
+inline void WriteSampleValley(const std::filesystem::path &path)
+{
+    constexpr int Side = 361;
+    constexpr double Step = 0.1 / (Side - 1);
+    RasterSpec spec;
+    spec.columns = Side;
+    spec.rows = Side;
+    spec.type = GDT_Int16;
+    spec.epsg = 4326;
+    spec.geoTransform = std::array{7.0 - Step / 2, Step, 0.0, 46.1 + Step / 2, 0.0, -Step};
+    WriteRaster(path, spec, [](int x, int y) {
+        const double u = x / (Side - 1.0); // 0 west .. 1 east
+        const double v = y / (Side - 1.0); // 0 north .. 1 south
+        const double river = 0.5 + 0.12 * std::sin(v * 2.0 * 3.14159265358979 * 1.3);
+        const double across = std::abs(u - river);
+        const double slope = 1.0 - std::exp(-across * across / 0.02);
+        const double ridges = 1150.0 * slope + 180.0 * std::sin(u * 17.0) * std::cos(v * 11.0) * slope;
+        return std::round(420.0 + 60.0 * v + ridges);
+    });
+}
+
+} // namespace sample
