@@ -23,6 +23,7 @@
 #include "core/BmpFiles.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
+#include "core/Version.h"
 #include "import/ElevationImport.h"
 
 namespace {
@@ -345,6 +346,7 @@ int main(int argc, char **argv)
     CLI::App app{"Makes a height matrix (.mtx) or a map to paint on (.bmp) from elevation data GDAL reads. "
                  "Run as: hillwright-cli import SOURCE -o OUT [options]",
         "hillwright-cli import"};
+    app.set_version_flag("--version", std::string("hillwright-import ") + core::Version);
     ImportOptions options;
     addOptions(app, options);
     app.footer("Exit codes:\n  0  imported\n  1  a file failed: the source, the gradient or the output; the message "
