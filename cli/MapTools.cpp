@@ -1,8 +1,7 @@
 // Helpers shared by the painter's subcommands: height texts and the output's extension.
 #include "cli/MapTools.h"
 
-#include <algorithm>
-#include <cctype>
+#include "core/FileNames.h"
 
 namespace cli {
 
@@ -19,11 +18,7 @@ void addHeightTextOptions(CLI::App &command, core::TextFields &fields)
 
 void requireExtension(const std::string &path, const std::string &extension)
 {
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
-    if (!lower(path).ends_with(extension) || path.size() <= extension.size())
+    if (!core::HasExtension(path, extension))
         throw CLI::ValidationError("--output", "\"" + path + "\" must be a " + extension + " file");
 }
 

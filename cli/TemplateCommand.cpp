@@ -50,13 +50,13 @@ Size parseSize(const std::string &text)
 // Why pixels of entry k would not convert as index k; empty when they do.
 std::string fillProblem(const core::GradientTable &gradient, int k)
 {
-    const std::int32_t colour = gradient.Entries[static_cast<std::size_t>(k)];
-    if ((static_cast<std::uint32_t>(colour) >> 24) != 0)
+    const int first = core::PixelIndexOfEntry(gradient, k);
+    if (first < 0)
         return "entry " + std::to_string(k) + " has a non-zero top byte, so no pixel matches it";
-    if (const int first = core::FindLinear(gradient, colour); first != k)
+    if (first != k)
         return "entry " + std::to_string(k) + " has the colour of entry " + std::to_string(first) +
             ", so its pixels convert as index " + std::to_string(first);
-    if (colour == core::BorderColour)
+    if (gradient.Entries[static_cast<std::size_t>(k)] == core::BorderColour)
         return "entry " + std::to_string(k) + " is the border colour (magenta), which ends the map";
     return {};
 }

@@ -65,7 +65,8 @@ NearestEntry::NearestEntry(const GradientTable &gradient, ColourMetric metric) :
 {
     for (int k = 0; k < GradientEntries; ++k) {
         const std::int32_t colour = gradient.Entries[static_cast<std::size_t>(k)];
-        if ((static_cast<std::uint32_t>(colour) >> 24) != 0 || colour == BorderColour)
+        // A lower index of the same colour is at the same distance and wins the tie anyway.
+        if (PixelIndexOfEntry(gradient, k) != k || colour == BorderColour)
             continue;
         m_indices.push_back(k);
         m_points.push_back(pointOf(colour, metric));

@@ -21,6 +21,8 @@ enum class ColourMetric {
 std::array<double, 3> LabOf(std::int32_t colour) noexcept;
 
 // Returns the distance between two colour values 0x00BBGGRR under the metric (top bytes ignored).
+// For the tests, which hold the metrics to known distances; the programs measure through
+// NearestEntry.
 double ColourDistance(std::int32_t first, std::int32_t second, ColourMetric metric) noexcept;
 
 // Finds the gradient entry nearest to a colour among the entries a map pixel can match and that

@@ -124,4 +124,12 @@ int FindLinear(const GradientTable &table, std::int32_t colour) noexcept
     return -1;
 }
 
+int PixelIndexOfEntry(const GradientTable &table, int k)
+{
+    const std::int32_t colour = table.entry(k);
+    if ((static_cast<std::uint32_t>(colour) >> 24) != 0)
+        return -1;
+    return FindLinear(table, colour);
+}
+
 } // namespace core

@@ -57,4 +57,10 @@ private:
 // Returns the smallest index k with table entry k == colour, searching 0 upwards; -1 when none.
 int FindLinear(const GradientTable &table, std::int32_t colour) noexcept;
 
+// Returns the index a map pixel of entry k's colour converts as, the one rule of which entries a
+// map can reach: k when no lower index holds the colour, that lower index when one does, -1 when
+// the entry's top byte is not 0 (a pixel's colour value never has one, so no pixel matches it).
+// Throws std::out_of_range when k is outside 0..255.
+int PixelIndexOfEntry(const GradientTable &table, int k);
+
 } // namespace core

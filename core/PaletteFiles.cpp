@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/FileNames.h"
+
 namespace core {
 
 namespace {
@@ -30,22 +32,18 @@ std::string format(const char *pattern, unsigned a, unsigned b, unsigned c)
 
 bool IsOwnMatch(const GradientTable &gradient, int k) noexcept
 {
-    const std::int32_t colour = gradient.Entries[static_cast<std::size_t>(k)];
-    return (static_cast<std::uint32_t>(colour) >> 24) == 0 && FindLinear(gradient, colour) == k;
+    return k >= 0 && k < GradientEntries && PixelIndexOfEntry(gradient, k) == k;
 }
 
 std::optional<PaletteFormat> PaletteFormatOf(std::string_view extension) noexcept
 {
-    std::string lower(extension);
-    for (char &c : lower)
-        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower == ".gpl")
+    if (EqualIgnoringCase(extension, ".gpl"))
         return PaletteFormat::Gimp;
-    if (lower == ".pal")
+    if (EqualIgnoringCase(extension, ".pal"))
         return PaletteFormat::Jasc;
-    if (lower == ".act")
+    if (EqualIgnoringCase(extension, ".act"))
         return PaletteFormat::Adobe;
-    if (lower == ".txt")
+    if (EqualIgnoringCase(extension, ".txt"))
         return PaletteFormat::PaintNet;
     return std::nullopt;
 }
@@ -62,9 +60,9 @@ std::vector<std::string> PaletteEntryNames(const GradientTable &gradient, const 
     for (int k = 0; k < GradientEntries; ++k) {
         const std::int32_t colour = gradient.Entries[static_cast<std::size_t>(k)];
         std::string name = std::to_string(k) + ": ";
-        if ((static_cast<std::uint32_t>(colour) >> 24) != 0) {
+        if (const int first = PixelIndexOfEntry(gradient, k); first < 0) {
             name += "matches no pixel";
-        } else if (const int first = FindLinear(gradient, colour); first != k) {
+        } else if (first != k) {
             name += "as " + std::to_string(first);
         } else if (colour == BorderColour) {
             name += "border colour";

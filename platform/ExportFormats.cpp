@@ -1,9 +1,7 @@
 // The export format table: each format's names, help line and encoder in one row.
 #include "platform/ExportFormats.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "core/FileNames.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
 
@@ -37,13 +35,6 @@ QByteArray encodeRaw16(const core::HeightMatrix &matrix, const ExportSettings &s
     return QByteArray(reinterpret_cast<const char *>(raw.data()), static_cast<qsizetype>(raw.size()));
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 } // namespace
 
 const std::vector<ExportFormat> &ExportFormats()
@@ -71,7 +62,7 @@ const ExportFormat *ExportFormatForSuffix(std::string_view suffix)
 {
     for (const ExportFormat &format : ExportFormats())
         for (const std::string &extension : format.extensions)
-            if (equalIgnoringCase(extension, suffix))
+            if (core::EqualIgnoringCase(extension, suffix))
                 return &format;
     return nullptr;
 }

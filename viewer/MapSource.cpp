@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
@@ -29,10 +30,7 @@ bool holdsPicture(const std::filesystem::path &path)
 
 bool namesMatrix(const std::filesystem::path &path)
 {
-    std::string extension = path.extension().string();
-    for (char &c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension == core::MatrixExtension;
+    return core::EqualIgnoringCase(path.extension().string(), core::MatrixExtension);
 }
 
 } // namespace

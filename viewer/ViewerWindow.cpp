@@ -229,12 +229,6 @@ void ViewerWindow::openFile(const QString &path)
     updateTitle();
 }
 
-void ViewerWindow::setMapSettings(MapSettings settings)
-{
-    m_mapSource->setSettings(std::move(settings));
-    m_document->reload();
-}
-
 void ViewerWindow::refuseOverInput(const QString &path) const
 {
     core::refuseOutputOverInput(

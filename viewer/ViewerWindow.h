@@ -30,8 +30,6 @@ public:
     // Shows the matrix file, or the map picture converted in memory, at path and follows its
     // changes on disk.
     void openFile(const QString &path);
-    // How a map picture is converted (gradient, texts); the file shown is read again with them.
-    void setMapSettings(MapSettings settings);
     // Writes the matrix shown to path as a .mtx file. Throws core::Error naming the file and the
     // reason; core::OutputIsInputError when path is a file the view reads (the file shown, the
     // gradient in use), however it is named.

@@ -212,6 +212,14 @@ TEST(GradientTableTest, DuplicatesAndTopBytes)
     EXPECT_EQ(lookup.find(0x123456), 1);
     EXPECT_EQ(lookup.find(0x654321), -1);
     EXPECT_EQ(FindLinear(table, 0x654321), -1);
+
+    // What a pixel of each entry's colour converts as: itself, a lower index, or nothing.
+    EXPECT_EQ(PixelIndexOfEntry(table, 0), -1); // top byte: even though FindLinear finds it
+    EXPECT_EQ(PixelIndexOfEntry(table, 1), 1);
+    EXPECT_EQ(PixelIndexOfEntry(table, 9), 9);
+    EXPECT_EQ(PixelIndexOfEntry(table, 200), 9);
+    EXPECT_EQ(PixelIndexOfEntry(table, 255), 1);
+    EXPECT_THROW(PixelIndexOfEntry(table, 256), std::out_of_range);
 }
 
 } // namespace
