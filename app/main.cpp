@@ -10,6 +10,7 @@
 
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
+#include "platform/Languages.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/MapWindow.h"
 #include "ui/WindowOptions.h"
@@ -45,8 +46,9 @@ int main(int argc, char **argv)
         return ui::ExitFailure;
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(platform::ApplicationTitle));
     platform::SetDesktopIdentity(platform::DesktopProgram::Window);
+    const platform::Translations translations(platform::DesktopProgram::Window,
+        platform::ChooseLanguage(platform::DesktopProgram::Window, platform::LanguageOfCode(options.language)));
 
     QuitWhenShown quitter;
     platform::QtToolkit toolkit;

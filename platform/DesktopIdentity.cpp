@@ -11,6 +11,12 @@ QString DesktopId(DesktopProgram program)
     return program == DesktopProgram::Viewer ? id + QStringLiteral(".Viewer") : id;
 }
 
+QString WindowClass(DesktopProgram program)
+{
+    return program == DesktopProgram::Viewer ? QStringLiteral(HILLWRIGHT_VIEWER_CLASS)
+                                             : QStringLiteral(HILLWRIGHT_WINDOW_CLASS);
+}
+
 QIcon ApplicationIcon()
 {
     QIcon icon;
@@ -23,6 +29,7 @@ void SetDesktopIdentity(DesktopProgram program)
 {
     QGuiApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(DesktopId(program));
+    QGuiApplication::setApplicationName(WindowClass(program));
 }
 
 } // namespace platform

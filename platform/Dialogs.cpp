@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace platform {
 
@@ -34,6 +35,16 @@ QStringList NameFilters(const QString &filter)
 QString ChosenFilePath(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString PicturePatterns()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns.sort();
+    patterns.removeDuplicates();
+    return patterns.join(QLatin1Char(';'));
 }
 
 } // namespace platform

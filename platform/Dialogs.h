@@ -1,4 +1,4 @@
-// The window's file-open dialog as the window holds it, and the answer of the input box.
+// A file dialog as a program holds it between showings, and the answer of the input box.
 #pragma once
 
 #include <QString>
@@ -6,11 +6,15 @@
 
 namespace platform {
 
-// The settings and the held file name of the window's file-open dialog. The file name survives
-// from one showing to the next: empty until a file is first chosen, then the last path chosen,
-// unchanged by Cancel. Shown through Toolkit::showOpen.
-class OpenFileDialog final {
+// The settings and the held file name of a file dialog. The file name survives from one showing
+// to the next: empty until a file is first chosen, then the last path chosen, unchanged by
+// Cancel. Shown through Toolkit::showOpen or Toolkit::showSave.
+class FileDialog final {
 public:
+    // The dialog's title; empty leaves the toolkit's own ("Open", "Save As").
+    void setTitle(const QString &title) { m_title = title; }
+    const QString &title() const noexcept { return m_title; }
+
     // A filter in the form "description|pattern|description|pattern...", e.g.
     // "Pictures (*.bmp)|*.bmp"; a pattern may list several globs separated by ';'.
     void setFilter(const QString &filter) { m_filter = filter; }
@@ -22,10 +26,12 @@ public:
     int filterIndex() const noexcept { return m_filterIndex; }
 
     // The full path chosen last, or empty before any choice.
+    // A name ending in a separator names the folder to start in, with no file chosen yet.
     const QString &fileName() const noexcept { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
 private:
+    QString m_title;
     QString m_filter;
     int m_filterIndex = 0;
     QString m_fileName;
@@ -39,6 +45,11 @@ QStringList NameFilters(const QString &filter);
 // Returns path as the file-open dialog reports a chosen file: absolute (a relative path is taken
 // from the working folder), with the system's separators. Throws nothing but std::bad_alloc.
 QString ChosenFilePath(const QString &path);
+
+// Returns the file patterns of every picture format the picture loader (Qt's image reader)
+// reads, "*.bmp;*.gif;*.jpg;..." in the form a filter's pattern takes, sorted. Throws nothing
+// but std::bad_alloc.
+QString PicturePatterns();
 
 // What the input box returned: the text typed, or an empty text after Cancel.
 struct InputAnswer {

@@ -1,6 +1,9 @@
 // The program's one window: the layout of the window, its start-up, and the open, save and preview commands.
 #include "ui/MapWindow.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -49,7 +52,7 @@ QWidget *CreateControl(const ControlEntry &entry, QWidget *parent)
         control = new platform::MapSurface(parent);
         break;
     case ControlKind::Label: {
-        auto *label = new QLabel(QString::fromUtf8(entry.caption), parent);
+        auto *label = new QLabel(QCoreApplication::translate("MapWindow", entry.caption), parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(entry.wraps);
         control = label;
@@ -105,6 +108,12 @@ MapWindow::MapWindow(platform::Toolkit &toolkit, QWidget *parent) : QWidget(pare
     connect(m_openButton, &QPushButton::clicked, this, &MapWindow::openMap);
     connect(m_saveButton, &QPushButton::clicked, this, &MapWindow::saveMatrix);
     connect(m_previewButton, &QPushButton::clicked, this, &MapWindow::preview);
+    m_titleTimer.setParent(this);
+    m_titleTimer.setObjectName(QStringLiteral("savedTitleTimer"));
+    m_titleTimer.setSingleShot(true);
+    m_titleTimer.setInterval(SavedTitleMilliseconds);
+    connect(&m_titleTimer, &QTimer::timeout, this, [this] { setWindowTitle(WindowTitle()); });
+    showTips();
 
     // The surface takes the focus first, so that no text box shows a caret when the window opens.
     m_mapSurface->setFocus();
@@ -163,9 +172,37 @@ bool MapWindow::start()
     return true;
 }
 
+QString MapWindow::programPath(const QString &fileName) const
+{
+    return m_toolkit.programFolder() + QLatin1Char('/') + fileName;
+}
+
 std::filesystem::path MapWindow::programFile(const QString &fileName) const
 {
-    return platform::FileSystemPath(m_toolkit.programFolder() + QLatin1Char('/') + fileName);
+    return platform::FileSystemPath(programPath(fileName));
+}
+
+// Each button says what it does; the two that write name where the matrix goes, in full, and the
+// save button the file it wrote last.
+void MapWindow::showTips()
+{
+    m_openButton->setToolTip(OpenTip());
+    QString saveTip = SaveTip(m_toolkit.programFolder());
+    if (!m_lastSaved.isEmpty())
+        saveTip += QStringLiteral("\n\n") + LastSavedTip(m_lastSaved);
+    m_saveButton->setToolTip(saveTip);
+    m_previewButton->setToolTip(PreviewTip(programPath(PreviewName + MatrixExtension)));
+}
+
+// Tells where a save went without a box to dismiss: the title names the file for a few seconds,
+// where the eye already is after typing the name, and the save button's tooltip keeps the full
+// path for later. The window has no room for a status line.
+void MapWindow::showSaved(const QString &path)
+{
+    m_lastSaved = QDir::cleanPath(path);
+    showTips();
+    setWindowTitle(SavedTitle(QFileInfo(path).fileName()));
+    m_titleTimer.start();
 }
 
 // The open button: choose a map picture and show it on the map surface. A file that
@@ -227,10 +264,13 @@ void MapWindow::saveMatrix()
 {
     try {
         platform::ConvertMap(m_mapSurface->image(), *m_fields, m_session.gradient, m_session.matrix);
-        const platform::InputAnswer answer = m_toolkit.inputBox(NamePrompt(), NameTitle(), this);
+        const platform::InputAnswer answer = m_toolkit.inputBox(
+            NamePrompt() + QLatin1Char('\n') + FolderLine(m_toolkit.programFolder()), NameTitle(), this);
         if (!answer.accepted)
             return;
-        writeMatrix(programFile(answer.text + MatrixExtension));
+        const QString path = programPath(answer.text + MatrixExtension);
+        writeMatrix(platform::FileSystemPath(path));
+        showSaved(path);
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, this);
     }

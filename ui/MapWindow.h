@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -54,6 +55,9 @@ public:
     // The font of every control: DejaVu Sans, small enough for each caption to fit its label.
     static QFont defaultFont();
 
+    // How long the title names the file just saved before it shows the window's name again.
+    static constexpr int SavedTitleMilliseconds = 4000;
+
 private:
     void createControls();
     void openMap();
@@ -61,11 +65,14 @@ private:
     void saveMatrix();
     void preview();
     void writeMatrix(const std::filesystem::path &path) const;
+    void showSaved(const QString &path);
+    void showTips();
+    QString programPath(const QString &fileName) const;
     std::filesystem::path programFile(const QString &fileName) const;
 
     platform::Toolkit &m_toolkit;
     SessionState m_session;
-    platform::OpenFileDialog m_mapDialog; // the open dialog, remembering the last map chosen
+    platform::FileDialog m_mapDialog; // the open dialog, remembering the last map chosen
 
     platform::MapSurface *m_mapSurface = nullptr;
     QLineEdit *m_maximumBox = nullptr;
@@ -76,6 +83,8 @@ private:
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_previewButton = nullptr;
     std::unique_ptr<TextBoxFields> m_fields;
+    QString m_lastSaved; // the file the save button wrote last, empty before
+    QTimer m_titleTimer; // brings the window's name back to the title after a save
 };
 
 } // namespace ui

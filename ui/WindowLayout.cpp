@@ -1,12 +1,16 @@
 // The window's control table and texts: a caption, a position or a Tab step changes here alone.
 #include "ui/WindowLayout.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "core/MatrixBuilder.h"
 #include "core/Version.h"
+#include "platform/Dialogs.h"
 #include "ui/ButtonPictures.h"
 
 namespace ui {
@@ -22,13 +26,17 @@ const ControlEntry Controls[] = {
     // role                 kind            name        caption                   geometry                 default text
     // tab  wraps  picture
     {Role::MapSurface, MapSurface, "P1", nullptr, QRect(8, 8, 71, 71), nullptr, 0},
-    {Role::MaximumLabel, Label, "Label1", "Максимальная высота:", QRect(88, 8, 73, 25), nullptr, NotOnTabChain, true},
+    {Role::MaximumLabel, Label, "Label1", QT_TRANSLATE_NOOP("MapWindow", "Максимальная высота:"), QRect(88, 8, 73, 25),
+        nullptr, NotOnTabChain, true},
     {Role::MaximumBox, TextBox, "Text4", nullptr, QRect(168, 8, 49, 19), core::DefaultMaximumText, 7},
-    {Role::MinimumLabel, Label, "Label4", "Минимальная высота", QRect(88, 32, 73, 25), nullptr, NotOnTabChain, true},
+    {Role::MinimumLabel, Label, "Label4", QT_TRANSLATE_NOOP("MapWindow", "Минимальная высота"), QRect(88, 32, 73, 25),
+        nullptr, NotOnTabChain, true},
     {Role::MinimumBox, TextBox, "Text1", nullptr, QRect(168, 32, 49, 19), core::DefaultMinimumText, 1},
-    {Role::WidthLabel, Label, "Label2", "Ширина:", QRect(88, 64, 73, 17), nullptr, NotOnTabChain},
+    {Role::WidthLabel, Label, "Label2", QT_TRANSLATE_NOOP("MapWindow", "Ширина:"), QRect(88, 64, 73, 17), nullptr,
+        NotOnTabChain},
     {Role::WidthBox, TextBox, "Text2", nullptr, QRect(168, 56, 49, 19), core::DefaultWidthText, 2},
-    {Role::LengthLabel, Label, "Label3", "Длина:", QRect(88, 80, 73, 17), nullptr, NotOnTabChain},
+    {Role::LengthLabel, Label, "Label3", QT_TRANSLATE_NOOP("MapWindow", "Длина:"), QRect(88, 80, 73, 17), nullptr,
+        NotOnTabChain},
     {Role::LengthBox, TextBox, "Text3", nullptr, QRect(168, 80, 49, 19), core::DefaultLengthText, 3},
     {Role::OpenButton, PictureButton, "Command1", nullptr, QRect(224, 8, 25, 25), nullptr, 4, false, OpenFolderPicture},
     {Role::SaveButton, PictureButton, "Command2", nullptr, QRect(224, 40, 25, 25), nullptr, 5, false,
@@ -55,25 +63,64 @@ const ControlEntry &ControlOf(Role role)
     return *found;
 }
 
+// Every text below and every caption above is written in Russian, the window's own language;
+// translations/hillwright_en.ts holds their English. The title is a name and a version, the
+// same in every language.
 QString WindowTitle()
 {
     return QStringLiteral("Hillwright v") + QString::fromLatin1(core::Version);
 }
 QString MapFilter()
 {
-    return QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp");
+    // The bitmaps first, as the open dialog has always listed them; then every picture the loader
+    // reads, for a map kept in another format; then anything, for a name the filters would hide.
+    const QString pictures = platform::PicturePatterns();
+    return QCoreApplication::translate("MapWindow", "Графическая ч-б карта (*.bmp)") + QStringLiteral("|*.bmp|") +
+        QCoreApplication::translate("MapWindow", "Все изображения (%1)")
+            .arg(QString(pictures).replace(QLatin1Char(';'), QLatin1Char(' '))) +
+        QLatin1Char('|') + pictures + QLatin1Char('|') + QCoreApplication::translate("MapWindow", "Все файлы (*)") +
+        QStringLiteral("|*");
 }
 QString NamePrompt()
 {
-    return QStringLiteral("Введите имя матрицы");
+    return QCoreApplication::translate("MapWindow", "Введите имя матрицы");
 }
 QString NameTitle()
 {
-    return QStringLiteral("Сохраняем матрицу в каталог с программой");
+    return QCoreApplication::translate("MapWindow", "Сохраняем матрицу в каталог с программой");
 }
 QString PreviewMessage()
 {
-    return QStringLiteral("Runtime error 111 / Запустите файл preview.exe вручную");
+    return QCoreApplication::translate("MapWindow", "Runtime error 111 / Запустите файл preview.exe вручную");
+}
+
+QString FolderLine(const QString &folder)
+{
+    return QStringLiteral("\u2192 ") + QDir::toNativeSeparators(folder);
+}
+QString OpenTip()
+{
+    return QCoreApplication::translate("MapWindow", "Открыть карту: картинку, по которой строится матрица высот");
+}
+QString SaveTip(const QString &folder)
+{
+    return QCoreApplication::translate(
+        "MapWindow", "Построить матрицу высот и сохранить её под введённым именем в папке\n%1")
+        .arg(QDir::toNativeSeparators(folder));
+}
+QString LastSavedTip(const QString &path)
+{
+    return QCoreApplication::translate("MapWindow", "Последний сохранённый файл:\n%1")
+        .arg(QDir::toNativeSeparators(path));
+}
+QString PreviewTip(const QString &path)
+{
+    return QCoreApplication::translate("MapWindow", "Построить матрицу высот и записать её для просмотрщика в\n%1")
+        .arg(QDir::toNativeSeparators(path));
+}
+QString SavedTitle(const QString &fileName)
+{
+    return QCoreApplication::translate("MapWindow", "Сохранено: %1").arg(fileName);
 }
 
 } // namespace ui

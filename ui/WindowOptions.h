@@ -14,6 +14,7 @@ inline constexpr int ExitUsage = 2;   // the command line itself is wrong
 
 struct WindowOptions {
     std::string map;            // a map picture to open at start, or empty
+    std::string language;       // "ru" or "en" as given to --language (any case), or empty
     bool quitWhenShown = false; // end right after the window's first paint (start-up timing)
 };
 

@@ -38,6 +38,7 @@ struct ViewerOptions {
     std::string snapshot;               // draw the view into this PNG without a window and quit
     PictureSize size{800, 600};         // of the snapshot
     std::string grab;                   // save a picture of the whole window here and quit
+    std::string language;               // "ru" or "en" as given to --language (any case), or empty
 };
 
 // Reads argv into options. Returns the exit code when the program should end at once: ExitOk

@@ -6,17 +6,17 @@
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -31,6 +31,7 @@
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
+#include "platform/widgets/QtToolkit.h"
 #include "viewer/ElidingLabel.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
@@ -39,6 +40,10 @@
 namespace viewer {
 
 namespace {
+
+// The frame the viewer prefers, and what a window frame (title bar and borders) takes around it.
+constexpr QSize PreferredSize(900, 780);
+constexpr QSize FrameAllowance(16, 48);
 
 // The exaggeration slider is logarithmic: position p of SliderSteps is
 // MinimumExaggeration * (Maximum / Minimum)^(p / SliderSteps).
@@ -69,8 +74,22 @@ QString firstLocalFile(const QMimeData *mime)
 
 } // namespace
 
-ViewerWindow::ViewerWindow(QWidget *parent)
-    : QMainWindow(parent), m_document(new MatrixDocument(this)), m_mapSource(new MapSource(this))
+QRect FirstGeometry(const QRect &available, QSize minimum)
+{
+    const QSize size = PreferredSize.boundedTo(available.size() - FrameAllowance).expandedTo(minimum);
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+}
+
+ViewerWindow::ViewerWindow(QWidget *parent) : ViewerWindow(std::make_unique<platform::QtToolkit>(), nullptr, parent) {}
+
+ViewerWindow::ViewerWindow(platform::Toolkit &toolkit, QWidget *parent) : ViewerWindow(nullptr, &toolkit, parent) {}
+
+ViewerWindow::ViewerWindow(std::unique_ptr<platform::Toolkit> ownToolkit, platform::Toolkit *toolkit, QWidget *parent)
+    : QMainWindow(parent),
+      m_ownToolkit(std::move(ownToolkit)),
+      m_toolkit(toolkit != nullptr ? *toolkit : *m_ownToolkit),
+      m_document(new MatrixDocument(this)),
+      m_mapSource(new MapSource(this))
 {
     m_document->setReader([this](const std::filesystem::path &path) { return m_mapSource->read(path); });
     createCentralWidget();
@@ -89,8 +108,11 @@ ViewerWindow::ViewerWindow(QWidget *parent)
     showMatrix();
     updateTitle();
     // Small enough for a laptop's half screen, large enough that every control stays usable.
-    setMinimumSize(560, 420);
-    resize(900, 780);
+    setMinimumSize(MinimumSize);
+    if (const QScreen *where = QGuiApplication::primaryScreen())
+        setGeometry(FirstGeometry(where->availableGeometry(), MinimumSize));
+    else
+        resize(PreferredSize);
 }
 
 void ViewerWindow::createCentralWidget()
@@ -105,8 +127,20 @@ void ViewerWindow::createCentralWidget()
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #7a2e2e; color: white; padding: 6px 10px; }"));
     m_message->hide();
     m_view = new HeightView(central);
+    // Calm, in the view's place, while the file followed does not exist yet.
+    m_emptyState = new QLabel(central);
+    m_emptyState->setObjectName(QStringLiteral("emptyState"));
+    m_emptyState->setAlignment(Qt::AlignCenter);
+    m_emptyState->setWordWrap(true);
+    m_emptyState->setTextFormat(Qt::RichText);
+    m_emptyState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_emptyState->setMargin(24);
+    m_emptyState->setBackgroundRole(QPalette::Base);
+    m_emptyState->setAutoFillBackground(true);
+    m_emptyState->hide();
     layout->addWidget(m_message);
     layout->addWidget(m_view, 1);
+    layout->addWidget(m_emptyState, 1);
     setCentralWidget(central);
 }
 
@@ -244,23 +278,26 @@ void ViewerWindow::saveMatrix(const QString &path) const
 QString ViewerWindow::chooseOutput(
     const QString &title, const QString &start, const QString &filter, const QString &extension)
 {
+    platform::FileDialog dialog;
+    dialog.setTitle(title);
+    dialog.setFilter(filter + QLatin1Char('|') + QLatin1Char('*') + extension);
+    dialog.setFileName(start);
     // The dialog asks nothing about an existing file: a file this view reads is refused with a
     // message first, and only another existing file is then a question.
-    QString path = QFileDialog::getSaveFileName(this, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
+    if (!m_toolkit.showSave(dialog, this))
         return {};
+    QString path = dialog.fileName();
     if (QFileInfo(path).suffix().isEmpty())
         path += extension;
     try {
         refuseOverInput(path);
     } catch (const core::Error &error) {
-        QMessageBox::warning(this, title, QString::fromLocal8Bit(error.what()));
+        m_toolkit.showWarning(title, QString::fromLocal8Bit(error.what()), this);
         return {};
     }
     if (QFileInfo::exists(path) &&
-        QMessageBox::question(
-            this, title, tr("%1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(path))) !=
-            QMessageBox::Yes)
+        !m_toolkit.askYesNo(
+            title, tr("%1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(path)), this))
         return {};
     return path;
 }
@@ -277,9 +314,9 @@ void ViewerWindow::chooseMatrixToSave()
     try {
         saveMatrix(path);
     } catch (const core::Error &error) {
-        QMessageBox::warning(this, tr("Save matrix as"), QString::fromLocal8Bit(error.what()));
+        m_toolkit.showWarning(tr("Save matrix as"), QString::fromLocal8Bit(error.what()), this);
     } catch (const std::bad_alloc &) {
-        QMessageBox::warning(this, tr("Save matrix as"), tr("Cannot write %1: out of memory").arg(path));
+        m_toolkit.showWarning(tr("Save matrix as"), tr("Cannot write %1: out of memory").arg(path), this);
     }
 }
 
@@ -342,33 +379,38 @@ void ViewerWindow::chooseImageToSave()
         tr("Save image"), start + QStringLiteral("/view.png"), tr("PNG pictures (*.png)"), QStringLiteral(".png"));
     if (path.isEmpty())
         return;
-    bool ok = false;
-    const QString sizeText = QInputDialog::getText(this, tr("Save image"), tr("Size in pixels (width x height):"),
-        QLineEdit::Normal, QStringLiteral("%1x%2").arg(m_view->width()).arg(m_view->height()), &ok);
-    if (!ok)
+    const platform::InputAnswer sizeText = m_toolkit.inputBox(tr("Size in pixels (width x height):"), tr("Save image"),
+        this, QStringLiteral("%1x%2").arg(m_view->width()).arg(m_view->height()));
+    if (!sizeText.accepted)
         return;
-    const auto size = ParsePictureSize(sizeText.trimmed().toStdString());
+    const auto size = ParsePictureSize(sizeText.text.trimmed().toStdString());
     if (!size) {
-        QMessageBox::warning(this, tr("Save image"),
+        m_toolkit.showWarning(tr("Save image"),
             tr("\"%1\" is not a size: give it as width x height, for example 1920x1080, each side 1 to %2.")
-                .arg(sizeText)
-                .arg(MaximumPictureSide));
+                .arg(sizeText.text)
+                .arg(MaximumPictureSide),
+            this);
         return;
     }
     try {
         saveImage(path, QSize(size->width, size->height));
     } catch (const platform::ExportError &error) {
-        QMessageBox::warning(this, tr("Save image"), QString::fromLocal8Bit(error.what()));
+        m_toolkit.showWarning(tr("Save image"), QString::fromLocal8Bit(error.what()), this);
     } catch (const core::Error &error) {
-        QMessageBox::warning(this, tr("Save image"), QString::fromLocal8Bit(error.what()));
+        m_toolkit.showWarning(tr("Save image"), QString::fromLocal8Bit(error.what()), this);
     } catch (const std::bad_alloc &) {
-        QMessageBox::warning(this, tr("Save image"), tr("Cannot draw %1: out of memory").arg(path));
+        m_toolkit.showWarning(tr("Save image"), tr("Cannot draw %1: out of memory").arg(path), this);
     }
 }
 
 QString ViewerWindow::message() const
 {
     return m_message->isHidden() ? QString() : m_message->text();
+}
+
+QString ViewerWindow::emptyState() const
+{
+    return m_emptyState->isHidden() ? QString() : m_emptyState->text();
 }
 
 QString ViewerWindow::matrixStatus() const
@@ -405,14 +447,24 @@ void ViewerWindow::chooseFile()
 {
     const QString start =
         m_document->path().isEmpty() ? QDir::currentPath() : QFileInfo(m_document->path()).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open height matrix or map"), start,
-        tr("Height matrices and maps (*.mtx *.bmp *.png *.gif *.jpg *.jpeg);;Height matrices (*.mtx);;All files (*)"));
-    if (!path.isEmpty())
-        openFile(path);
+    // Matrices and every picture format the map converter reads, as a map is any picture.
+    const QString pictures = platform::PicturePatterns();
+    const QString matricesAndMaps = QStringLiteral("*.mtx;") + pictures;
+    platform::FileDialog dialog;
+    dialog.setTitle(tr("Open height matrix or map"));
+    dialog.setFilter(
+        tr("Height matrices and maps (%1)").arg(QString(matricesAndMaps).replace(QLatin1Char(';'), QLatin1Char(' '))) +
+        QLatin1Char('|') + matricesAndMaps + QLatin1Char('|') + tr("Height matrices (*.mtx)") +
+        QStringLiteral("|*.mtx|") + tr("All files (*)") + QStringLiteral("|*"));
+    dialog.setFileName(start + QLatin1Char('/'));
+    if (m_toolkit.showOpen(dialog, this))
+        openFile(dialog.fileName());
 }
 
 void ViewerWindow::showMatrix()
 {
+    if (m_document->hasMatrix())
+        showEmptyState(false);
     if (m_document->hasMatrix())
         m_view->setMatrix(m_document->matrix());
     else
@@ -451,13 +503,32 @@ void ViewerWindow::showMatrixStatus()
 
 void ViewerWindow::showError(const QString &message)
 {
-    if (message.isEmpty()) {
+    // A file that is not there yet is no error: nothing has written it so far.
+    const bool waiting = !message.isEmpty() && !m_document->hasMatrix() && !QFileInfo(m_document->path()).exists();
+    showEmptyState(waiting);
+    if (message.isEmpty() || waiting) {
         m_message->hide();
         m_message->clear();
         return;
     }
     m_message->setText(m_document->hasMatrix() ? tr("%1\nShowing the last matrix that loaded.").arg(message) : message);
     m_message->show();
+}
+
+void ViewerWindow::showEmptyState(bool shown)
+{
+    if (shown) {
+        const QString path = QDir::toNativeSeparators(m_document->path());
+        m_emptyState->setText(
+            QStringLiteral("<p style='font-size:large'>%1</p><p>%2<br><b>%3</b></p><p>%4</p>")
+                .arg(tr("No matrix to show yet").toHtmlEscaped(), tr("Waiting for the file").toHtmlEscaped(),
+                    path.toHtmlEscaped(),
+                    tr("It appears here by itself as soon as it exists: press the preview button (the head) in "
+                       "Hillwright, or choose File \u25b8 Open to show another file.")
+                        .toHtmlEscaped()));
+    }
+    m_emptyState->setVisible(shown);
+    m_view->setVisible(!shown);
 }
 
 void ViewerWindow::showCursor(int x, int y)

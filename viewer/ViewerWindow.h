@@ -3,8 +3,11 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 #include "viewer/MapSource.h"
 
@@ -14,17 +17,32 @@ class QLabel;
 class QSlider;
 class QSpinBox;
 
+namespace platform {
+class Toolkit;
+} // namespace platform
+
 namespace viewer {
 
 class ElidingLabel;
 class HeightView;
 class MatrixDocument;
 
+// Returns where the viewer first opens on a screen whose free area is available: its preferred
+// 900 x 780 frame, made smaller to fit that area and never smaller than minimum, centred on it.
+// Throws nothing.
+QRect FirstGeometry(const QRect &available, QSize minimum);
+
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The smallest size at which every control stays usable.
+    static constexpr QSize MinimumSize{560, 420};
+
+    // Asks for files, names and confirmations through Qt's own dialogs.
     explicit ViewerWindow(QWidget *parent = nullptr);
+    // Asks through toolkit, which must outlive the window (the tests answer from a script).
+    explicit ViewerWindow(platform::Toolkit &toolkit, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
     // Shows the matrix file, or the map picture converted in memory, at path and follows its
@@ -52,6 +70,9 @@ public:
     HeightView &view() noexcept { return *m_view; }
     // The message shown above the view when the latest load failed; empty when none is shown.
     QString message() const;
+    // What the view area shows while the file followed does not exist yet: the file's path and
+    // how to make it appear; empty when the view shows a matrix or an error.
+    QString emptyState() const;
     // The status line's matrix part: header fields and the extent's lowest and highest height,
     // whole (matrixStatusShown() is what its width lets it show).
     QString matrixStatus() const;
@@ -65,6 +86,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    ViewerWindow(std::unique_ptr<platform::Toolkit> ownToolkit, platform::Toolkit *toolkit, QWidget *parent);
     void createCentralWidget();
     void createMenus();
     void createToolBar();
@@ -83,9 +105,12 @@ private:
     void showMatrix();
     void showMatrixStatus();
     void showError(const QString &message);
+    void showEmptyState(bool shown);
     void showCursor(int x, int y);
     void updateTitle();
 
+    std::unique_ptr<platform::Toolkit> m_ownToolkit; // when the window asks through Qt's dialogs
+    platform::Toolkit &m_toolkit;
     MatrixDocument *m_document = nullptr;
     MapSource *m_mapSource = nullptr;
     QAction *m_unmatchedAction = nullptr;
@@ -93,6 +118,7 @@ private:
     int m_shownUnmatched = 0; // the unmatched cells of the map last shown, 0 for a matrix
     HeightView *m_view = nullptr;
     QLabel *m_message = nullptr;
+    QLabel *m_emptyState = nullptr;
     ElidingLabel *m_matrixStatus = nullptr;
     QLabel *m_cursorStatus = nullptr;
     QSlider *m_exaggerationSlider = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
+#include "platform/Languages.h"
 #include "platform/ProgramFolder.h"
 #include "viewer/HeightView.h"
 #include "viewer/MapSource.h"
@@ -25,6 +26,20 @@
 #include "viewer/ViewerWindow.h"
 
 namespace {
+
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Qt's own warnings and notes (no runtime folder on a headless machine, a font or a plugin it
+// could not find) say nothing a person looking at heights can act on: every failure that matters
+// is shown in the window or reported in the viewer's own words. Only Qt's critical and fatal
+// messages go out as usual.
+void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    if (qtDefaultHandler != nullptr)
+        qtDefaultHandler(type, context, message);
+}
 
 render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 {
@@ -98,6 +113,7 @@ int main(int argc, char **argv)
     viewer::ViewerOptions options;
     if (const auto code = viewer::ParseViewerOptions(argc, argv, options, std::cout, std::cerr))
         return *code;
+    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
     const bool snapshot = !options.snapshot.empty();
     if (snapshot) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -108,9 +124,10 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Hillwright viewer"));
     QApplication::setApplicationVersion(QString::fromLatin1(core::Version));
     platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
+    const platform::Translations translations(platform::DesktopProgram::Viewer,
+        platform::ChooseLanguage(platform::DesktopProgram::Viewer, platform::LanguageOfCode(options.language)));
 
     const QString path = options.file.empty()
         ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)

@@ -1,25 +1,50 @@
 // The toolkit services as Qt gives them: Qt's own dialogs over the window.
 #include "platform/widgets/QtToolkit.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <utility>
 
 namespace platform {
 
+namespace {
+
+// Pixels of a title bar besides its title: the window icon, three buttons and the margins.
+constexpr int TitleBarAllowance = 160;
+
+} // namespace
+
 QtToolkit::QtToolkit(QString programFolder) : m_programFolder(std::move(programFolder)) {}
 
-bool QtToolkit::showOpen(OpenFileDialog &dialog, QWidget *parent)
+bool QtToolkit::showOpen(FileDialog &dialog, QWidget *parent)
+{
+    return showFileDialog(dialog, false, parent);
+}
+
+bool QtToolkit::showSave(FileDialog &dialog, QWidget *parent)
+{
+    return showFileDialog(dialog, true, parent);
+}
+
+bool QtToolkit::showFileDialog(FileDialog &dialog, bool save, QWidget *parent)
 {
     QFileDialog fileDialog(parent);
     // Qt's own dialog everywhere: it behaves alike on every desktop, and tests can answer it.
     fileDialog.setOption(QFileDialog::DontUseNativeDialog);
-    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    fileDialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A typed name is taken as it is; whether it can be read is the caller's affair.
     fileDialog.setFileMode(QFileDialog::AnyFile);
+    // Replacing a file is the caller's question (Toolkit::showSave).
+    fileDialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!dialog.title().isEmpty())
+        fileDialog.setWindowTitle(dialog.title());
 
     const QStringList filters = NameFilters(dialog.filter());
     if (!filters.isEmpty()) {
@@ -43,13 +68,23 @@ bool QtToolkit::showOpen(OpenFileDialog &dialog, QWidget *parent)
     return true;
 }
 
-InputAnswer QtToolkit::inputBox(const QString &prompt, const QString &title, QWidget *parent)
+InputAnswer QtToolkit::inputBox(const QString &prompt, const QString &title, QWidget *parent, const QString &startText)
 {
     QInputDialog box(parent);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
-    box.setTextValue(QString());
+    box.setTextValue(startText);
+    // A title bar shows the title in the desktop's font, often bold, beside the window's icon and
+    // buttons: leave room for all of it, so that the title is never cut.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    // The box's layout decides its smallest width, so the field is what is widened.
+    if (auto *field = box.findChild<QLineEdit *>()) {
+        const QMargins margins = box.layout() != nullptr ? box.layout()->contentsMargins() : QMargins();
+        field->setMinimumWidth(
+            QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarAllowance - margins.left() - margins.right());
+    }
     if (box.exec() != QDialog::Accepted)
         return {};
     return {box.textValue(), true};
@@ -65,6 +100,19 @@ void QtToolkit::messageBox(const QString &text, QWidget *parent, const QString &
 void QtToolkit::showMessage(const QString &text, QWidget *parent)
 {
     messageBox(text, parent);
+}
+
+void QtToolkit::showWarning(const QString &title, const QString &text, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QtToolkit::askYesNo(const QString &title, const QString &question, QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void QtToolkit::reportError(const std::exception &error, QWidget *parent) noexcept

@@ -16,9 +16,13 @@ public:
     explicit QtToolkit(QString programFolder = ProgramFolder());
 
     QString programFolder() const override { return m_programFolder; }
-    bool showOpen(OpenFileDialog &dialog, QWidget *parent) override;
-    InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent) override;
+    bool showOpen(FileDialog &dialog, QWidget *parent) override;
+    bool showSave(FileDialog &dialog, QWidget *parent) override;
+    InputAnswer inputBox(
+        const QString &prompt, const QString &title, QWidget *parent, const QString &startText = QString()) override;
     void showMessage(const QString &text, QWidget *parent) override;
+    void showWarning(const QString &title, const QString &text, QWidget *parent) override;
+    bool askYesNo(const QString &title, const QString &question, QWidget *parent) override;
     void reportError(const std::exception &error, QWidget *parent) noexcept override;
 
     // Shows text with one OK button and no icon, titled title or, when that is empty,
@@ -26,6 +30,8 @@ public:
     void messageBox(const QString &text, QWidget *parent, const QString &title = QString());
 
 private:
+    bool showFileDialog(FileDialog &dialog, bool save, QWidget *parent);
+
     QString m_programFolder;
 };
 

@@ -1,4 +1,5 @@
-// The toolkit services the window and its commands call: dialogs, program folder, error report.
+// The toolkit services the window, the viewer and their commands call: dialogs, program folder,
+// error report.
 #pragma once
 
 #include <QString>
@@ -19,9 +20,9 @@ inline constexpr const char *ApplicationTitle = "Hillwright";
 // the reason the error carries, e.g. "Error 13: Type mismatch\n\nthe width text ...".
 QString ErrorReportText(const std::exception &error);
 
-// What the window needs of the toolkit under it. Every dialog of the program goes through here,
-// so the window never builds one itself: QtToolkit shows Qt's own dialogs, and the tests answer
-// the window's questions from a script. Each dialog is modal, and each method returns when its
+// What the window and the viewer need of the toolkit under them. Every dialog of both programs
+// goes through here, so neither builds one itself: QtToolkit shows Qt's own dialogs, and the tests
+// answer the programs' questions from a script. Each dialog is modal, and each method returns when its
 // dialog has closed. Only reportError's caller expects nothing to be thrown; the dialogs throw
 // what the toolkit under them throws (std::bad_alloc at most).
 class Toolkit {
@@ -35,15 +36,29 @@ public:
     // matches and starting from the file name it holds; a typed name that does not exist is
     // accepted. On OK the full path chosen becomes the dialog's file name and true is returned;
     // Cancel leaves the file name as it was and returns false.
-    virtual bool showOpen(OpenFileDialog &dialog, QWidget *parent) = 0;
+    virtual bool showOpen(FileDialog &dialog, QWidget *parent) = 0;
 
-    // Ask text: asks for a line of text with prompt and title in a box with OK and Cancel, its
-    // field empty at first. Returns the text exactly as typed, or an empty text and
-    // accepted == false after Cancel.
-    virtual InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent) = 0;
+    // Save file: shows dialog as a file-save dialog over parent, as showOpen does. It asks
+    // nothing about a file that exists: whether to replace it is the caller's question
+    // (askYesNo), after checks of its own.
+    virtual bool showSave(FileDialog &dialog, QWidget *parent) = 0;
+
+    // Ask text: asks for a line of text with prompt and title in a box with OK and Cancel, wide
+    // enough to show its title whole, its field holding startText at first (empty by default).
+    // Returns the text exactly as typed, or an empty text and accepted == false after Cancel.
+    virtual InputAnswer inputBox(
+        const QString &prompt, const QString &title, QWidget *parent, const QString &startText = QString()) = 0;
 
     // Show message: shows text with one OK button and no icon, titled ApplicationTitle.
     virtual void showMessage(const QString &text, QWidget *parent) = 0;
+
+    // Warn: shows text with a warning icon and one OK button, titled title: something the user
+    // asked for could not be done, and the program goes on.
+    virtual void showWarning(const QString &title, const QString &text, QWidget *parent) = 0;
+
+    // Confirm: asks question with Yes and No, titled title, No the default. Returns true for Yes;
+    // closing the box is No.
+    virtual bool askYesNo(const QString &title, const QString &question, QWidget *parent) = 0;
 
     // Report error: tells the user of error in a message box titled ApplicationTitle, with
     // ErrorReportText(error). Throws nothing.

@@ -1,5 +1,7 @@
 // The three commands, their dialogs answered from a script: open map, save matrix and preview.
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <optional>
@@ -123,7 +125,12 @@ TEST_F(OpenMapTest, AsksForBitmapsEachTimeStartingFromTheHeldName)
     for (std::size_t i = 0; i < asked.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(asked[i].kind, Kind::OpenFile);
-        EXPECT_EQ(asked[i].filter, QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp"));
+        // The bitmaps first and selected, then every picture the loader reads, then all files.
+        EXPECT_TRUE(
+            asked[i].filter.startsWith(QStringLiteral("Графическая ч-б карта (*.bmp)|*.bmp|Все изображения (")));
+        EXPECT_TRUE(asked[i].filter.contains(QStringLiteral("*.bmp;")));
+        EXPECT_TRUE(asked[i].filter.contains(QStringLiteral(";*.png;")));
+        EXPECT_TRUE(asked[i].filter.endsWith(QStringLiteral("|Все файлы (*)|*")));
         EXPECT_EQ(asked[i].filterIndex, 0);
         EXPECT_EQ(asked[i].startName, held[i]);
     }
@@ -223,6 +230,39 @@ TEST_F(SaveTest, WritesTheNameAsTypedWithTheBytesOfTheBuild)
     EXPECT_EQ(ReadAll(converted), expected);
 }
 
+// A save tells where it went without a box to dismiss: the title names the file for a few
+// seconds, and the save button's tooltip keeps its full path. Cancel and a failed save say nothing.
+TEST_F(SaveTest, TitleAndTooltipTellWhereTheMatrixWent)
+{
+    auto &saveButton = control<QPushButton>(Role::SaveButton);
+    const QString folder = QDir::toNativeSeparators(m_folder.path());
+    EXPECT_TRUE(saveButton.toolTip().endsWith(folder));
+    EXPECT_TRUE(control<QPushButton>(Role::PreviewButton)
+                    .toolTip()
+                    .endsWith(QDir::toNativeSeparators(file(QStringLiteral("temp.mtx")))));
+    EXPECT_FALSE(control<QPushButton>(Role::OpenButton).toolTip().isEmpty());
+
+    openMap(WriteMap(file("map.bmp"), 71, 71, RampGreys));
+    m_script->setNextNameCancel();
+    click(Role::SaveButton);
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Hillwright v1.0"));
+
+    save(QStringLiteral("hill"));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Сохранено: hill.mtx"));
+    EXPECT_TRUE(saveButton.toolTip().startsWith(QStringLiteral("Построить матрицу высот")));
+    EXPECT_TRUE(saveButton.toolTip().endsWith(
+        QStringLiteral("Последний сохранённый файл:\n") + QDir::toNativeSeparators(file(QStringLiteral("hill.mtx")))));
+
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("savedTitleTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), ui::MapWindow::SavedTitleMilliseconds);
+    timer->start(1);
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("Hillwright v1.0"));
+    // The tooltip still names the last file once the title has moved on.
+    EXPECT_TRUE(saveButton.toolTip().contains(QStringLiteral("hill.mtx")));
+}
+
 TEST_F(SaveTest, MatrixKeepsWhatAnEarlierBuildLeftOutsideASmallerMap)
 {
     const QString full = WriteMap(file("full.bmp"), 71, 71, RampGreys);
@@ -256,7 +296,8 @@ TEST_F(SaveTest, RewrittenTextsShowWhileThePromptIsOpenAndCancelWritesNothing)
     EXPECT_EQ(minimumDuringPrompt, QStringLiteral("2.5"));
     EXPECT_EQ(prompt.kind, Kind::InputBox);
     EXPECT_EQ(prompt.title, QStringLiteral("Сохраняем матрицу в каталог с программой"));
-    EXPECT_EQ(prompt.text, QStringLiteral("Введите имя матрицы"));
+    // The described prompt, and under it the folder the matrix goes to.
+    EXPECT_EQ(prompt.text, QStringLiteral("Введите имя матрицы\n\u2192 ") + QDir::toNativeSeparators(m_folder.path()));
     EXPECT_EQ(writtenFiles(), QStringList());
     EXPECT_EQ(maximumBox().text(), QStringLiteral("300"));
     EXPECT_EQ(minimumBox().text(), QStringLiteral("2.5"));

@@ -15,7 +15,7 @@ using ui::Role;
 
 using RealDialogsTest = RealDialogsFixture;
 
-TEST_F(RealDialogsTest, OpenDialogListsOnlyBitmapsAndStartsFromTheHeldName)
+TEST_F(RealDialogsTest, OpenDialogListsBitmapsFirstAndStartsFromTheHeldName)
 {
     const QString map = WriteMap(file("map.bmp"), 10, 10, RampGreys);
     QFile(file("notes.txt")).open(QIODevice::WriteOnly);
@@ -46,7 +46,12 @@ TEST_F(RealDialogsTest, OpenDialogListsOnlyBitmapsAndStartsFromTheHeldName)
     };
     Seen first;
     click(Role::OpenButton, {look(first, m_folder.path())});
-    EXPECT_EQ(first.filters, QStringList{QStringLiteral("Графическая ч-б карта (*.bmp)")});
+    // The bitmaps first, and selected; then every picture the loader reads, then all files.
+    ASSERT_EQ(first.filters.size(), 3);
+    EXPECT_EQ(first.filters[0], QStringLiteral("Графическая ч-б карта (*.bmp)"));
+    EXPECT_TRUE(first.filters[1].startsWith(QStringLiteral("Все изображения (")));
+    EXPECT_TRUE(first.filters[1].contains(QStringLiteral("*.png")));
+    EXPECT_EQ(first.filters[2], QStringLiteral("Все файлы (*)"));
     EXPECT_EQ(first.listed, QStringList{QStringLiteral("map.bmp")});
     EXPECT_EQ(first.typed, QString());
 

@@ -14,9 +14,20 @@ void ScriptedToolkit::open(const Dialog &dialog)
         std::exchange(m_whileNextOpen, nullptr)(dialog);
 }
 
-bool ScriptedToolkit::showOpen(platform::OpenFileDialog &dialog, QWidget *)
+bool ScriptedToolkit::showOpen(platform::FileDialog &dialog, QWidget *)
 {
-    open({.kind = Dialog::Kind::OpenFile,
+    return answerFile(dialog, Dialog::Kind::OpenFile);
+}
+
+bool ScriptedToolkit::showSave(platform::FileDialog &dialog, QWidget *)
+{
+    return answerFile(dialog, Dialog::Kind::SaveFile);
+}
+
+bool ScriptedToolkit::answerFile(platform::FileDialog &dialog, Dialog::Kind kind)
+{
+    open({.kind = kind,
+        .title = dialog.title(),
         .filter = dialog.filter(),
         .filterIndex = dialog.filterIndex(),
         .startName = dialog.fileName()});
@@ -32,9 +43,10 @@ bool ScriptedToolkit::showOpen(platform::OpenFileDialog &dialog, QWidget *)
     return true;
 }
 
-platform::InputAnswer ScriptedToolkit::inputBox(const QString &prompt, const QString &title, QWidget *)
+platform::InputAnswer ScriptedToolkit::inputBox(
+    const QString &prompt, const QString &title, QWidget *, const QString &startText)
 {
-    open({.kind = Dialog::Kind::InputBox, .text = prompt, .title = title});
+    open({.kind = Dialog::Kind::InputBox, .text = prompt, .title = title, .startName = startText});
     if (m_names.empty()) {
         m_unexpected << QStringLiteral("input box \"%1\"").arg(title);
         return {};
@@ -51,6 +63,25 @@ void ScriptedToolkit::showMessage(const QString &text, QWidget *)
     const Dialog message{.kind = Dialog::Kind::Message, .text = text};
     open(message);
     m_messages.push_back(message);
+}
+
+void ScriptedToolkit::showWarning(const QString &title, const QString &text, QWidget *)
+{
+    const Dialog warning{.kind = Dialog::Kind::Warning, .text = text, .title = title};
+    open(warning);
+    m_messages.push_back(warning);
+}
+
+bool ScriptedToolkit::askYesNo(const QString &title, const QString &question, QWidget *)
+{
+    open({.kind = Dialog::Kind::Question, .text = question, .title = title});
+    if (m_answers.empty()) {
+        m_unexpected << QStringLiteral("question \"%1\"").arg(question);
+        return false;
+    }
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
 }
 
 void ScriptedToolkit::reportError(const std::exception &error, QWidget *) noexcept

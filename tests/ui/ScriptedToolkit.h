@@ -1,4 +1,5 @@
-// A toolkit whose dialogs answer from a script instead of opening, for the window's command tests.
+// A toolkit whose dialogs answer from a script instead of opening, for the commands' tests of the
+// window and the viewer.
 #pragma once
 
 #include <QString>
@@ -21,23 +22,25 @@ class ScriptedToolkit final : public platform::Toolkit {
 public:
     // A dialog the window asked for, as it would have shown.
     struct Dialog {
-        enum class Kind { OpenFile, InputBox, Message, ErrorReport };
+        enum class Kind { OpenFile, SaveFile, InputBox, Message, Warning, Question, ErrorReport };
         Kind kind = Kind::Message;
-        QString text{};      // the prompt, the message, or the error report's text
-        QString title{};     // the input box's title
+        QString text{};      // the prompt, the message, the warning, the question or the error report's text
+        QString title{};     // the file dialog's, the input box's or the warning's title
         QString filter{};    // the file dialog's filter, its filter index and the name it
-        int filterIndex = 0; // starts from
+        int filterIndex = 0; // starts from (the input box: its starting text)
         QString startName{};
     };
 
     explicit ScriptedToolkit(QString programFolder) : m_programFolder(std::move(programFolder)) {}
 
-    // The next file dialog: path is chosen and OK pressed; or Cancel is pressed.
+    // The next file dialog (open or save): path is chosen and OK pressed; or Cancel is pressed.
     void setNextFileName(const QString &path) { m_files.push_back(path); }
     void setNextOpenCancel() { m_files.push_back(std::nullopt); }
     // The next input box: text is typed and OK pressed; or Cancel is pressed.
     void setNextName(const QString &text) { m_names.push_back(text); }
     void setNextNameCancel() { m_names.push_back(std::nullopt); }
+    // The next yes/no question: Yes or No is pressed.
+    void setNextAnswer(bool yes) { m_answers.push_back(yes); }
     // Runs with the next dialog while it is open, before it is answered: a test looks at the
     // window or the files as they stand then. Used once.
     void setWhileNextOpen(std::function<void(const Dialog &)> look) { m_whileNextOpen = std::move(look); }
@@ -49,22 +52,28 @@ public:
     Dialog takeMessage();
     bool messagesTaken() const noexcept { return m_messages.empty(); }
     // Every scripted answer has been used.
-    bool allAnswered() const noexcept { return m_files.empty() && m_names.empty(); }
+    bool allAnswered() const noexcept { return m_files.empty() && m_names.empty() && m_answers.empty(); }
     // The dialogs that came with no answer scripted.
     const QStringList &unexpected() const noexcept { return m_unexpected; }
 
     QString programFolder() const override { return m_programFolder; }
-    bool showOpen(platform::OpenFileDialog &dialog, QWidget *parent) override;
-    platform::InputAnswer inputBox(const QString &prompt, const QString &title, QWidget *parent) override;
+    bool showOpen(platform::FileDialog &dialog, QWidget *parent) override;
+    bool showSave(platform::FileDialog &dialog, QWidget *parent) override;
+    platform::InputAnswer inputBox(
+        const QString &prompt, const QString &title, QWidget *parent, const QString &startText = QString()) override;
     void showMessage(const QString &text, QWidget *parent) override;
+    void showWarning(const QString &title, const QString &text, QWidget *parent) override;
+    bool askYesNo(const QString &title, const QString &question, QWidget *parent) override;
     void reportError(const std::exception &error, QWidget *parent) noexcept override;
 
 private:
     void open(const Dialog &dialog);
+    bool answerFile(platform::FileDialog &dialog, Dialog::Kind kind);
 
     QString m_programFolder;
     std::deque<std::optional<QString>> m_files;
     std::deque<std::optional<QString>> m_names;
+    std::deque<bool> m_answers;
     std::function<void(const Dialog &)> m_whileNextOpen;
     std::vector<Dialog> m_asked;
     std::deque<Dialog> m_messages;

@@ -95,7 +95,7 @@ TEST_F(ToolkitDialogTest, MessageBoxIsTitledWithTheApplicationUnlessGivenATitle)
 
 TEST_F(ToolkitDialogTest, OpenDialogKeepsItsFileNameOnCancel)
 {
-    platform::OpenFileDialog dialog;
+    platform::FileDialog dialog;
     dialog.setFileName(QStringLiteral("/tmp/held.bmp"));
     m_answers.push(Cancel());
     EXPECT_FALSE(m_toolkit.showOpen(dialog, nullptr));

@@ -71,7 +71,7 @@ TEST_F(WindowTest, ControlsStandWhereTheyBelongWithTheirDefaults)
         }
         if (auto *button = qobject_cast<QPushButton *>(&widget)) {
             EXPECT_EQ(button->text(), QString());
-            EXPECT_EQ(button->toolTip(), QString());
+            EXPECT_FALSE(button->toolTip().isEmpty()); // each says what it does
         }
     }
 

@@ -375,17 +375,34 @@ private slots:
         QCOMPARE(window.view().matrix().cell(70, 70), 0);
     }
 
-    void missingFileShowsAMessageUntilItAppears()
+    // A file not written yet is no error: the view area says what it waits for, with no red bar,
+    // and the matrix takes its place within a second of the file being written.
+    void missingFileShowsTheEmptyStateUntilItAppears()
     {
         viewer::ViewerWindow window;
         window.openFile(m_path);
-        QVERIFY(window.message().contains(QStringLiteral("No such file or directory")));
+        window.show();
+        QVERIFY2(window.message().isEmpty(), qPrintable(window.message()));
+        QVERIFY(window.emptyState().contains(QDir::toNativeSeparators(m_path).toHtmlEscaped()));
+        QVERIFY(!window.view().isVisible());
         QVERIFY(!window.view().hasMatrix());
         QCOMPARE(window.matrixStatus(), QStringLiteral("No matrix loaded"));
 
         writeFile(m_path, bytesOf(*peakMatrix(300)));
-        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 1000);
         QVERIFY(window.message().isEmpty());
+        QVERIFY(window.emptyState().isEmpty());
+        QVERIFY(window.view().isVisible());
+    }
+
+    // A file that is there and cannot be read keeps its error bar, and no empty state.
+    void unreadableFileShowsItsErrorNotTheEmptyState()
+    {
+        writeFile(m_path, QByteArray("short"));
+        viewer::ViewerWindow window;
+        window.openFile(m_path);
+        QVERIFY(!window.message().isEmpty());
+        QVERIFY(window.emptyState().isEmpty());
     }
 
     // Anyone who can write the folder may put something else in the file's place: it is refused
