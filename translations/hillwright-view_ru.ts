@@ -209,5 +209,17 @@ Showing the last matrix that loaded.</source>
         <source>%1 - Hillwright viewer</source>
         <translation>%1 — Просмотр Hillwright</translation>
     </message>
+    <message>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 уже существует. Заменить его?</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: out of memory</source>
+        <translation>Не удалось записать %1: не хватает памяти</translation>
+    </message>
+    <message>
+        <source>Cannot draw %1: out of memory</source>
+        <translation>Не удалось нарисовать %1: не хватает памяти</translation>
+    </message>
 </context>
 </TS>
