@@ -105,7 +105,8 @@ void addOptions(CLI::App &app, ImportOptions &options)
     app.add_option("SOURCE", options.source,
            "Elevation data: any raster GDAL reads (GeoTIFF, SRTM .hgt, ESRI ASCII grid, ENVI, 16-bit PNG or TIFF)")
         ->required()
-        ->check(cli::NonEmptyPath());
+        ->check(cli::NonEmptyPath())
+        ->type_name("SOURCE");
     cli::addOutputOption(app, options.output,
         "The matrix file (.mtx) to write, or a map (.bmp) painted with the gradient to go on painting by hand",
         "OUT.mtx|OUT.bmp");
