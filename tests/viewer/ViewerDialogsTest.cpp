@@ -1,0 +1,228 @@
+// The viewer's questions answered from a script through the toolkit seam (open, save image, save
+// matrix, a replace, cancel), its first size on small screens, and its layout on the 1024 x 600
+// screen this test runs under.
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedToolkit.h"
+#include "core/HeightMatrix.h"
+#include "tests/support/MatrixBytes.h"
+#include "tests/support/Pictures.h"
+#include "viewer/HeightView.h"
+#include "viewer/MatrixDocument.h"
+#include "viewer/ViewerWindow.h"
+
+namespace {
+
+using Kind = uitest::ScriptedToolkit::Dialog::Kind;
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ViewerDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        core::HeightMatrix matrix;
+        matrix.Width = 2000;
+        matrix.Length = 2000;
+        matrix.LastColumn = 70;
+        matrix.LastRow = 70;
+        matrix.cell(20, 30) = 300;
+        QFile file(path("temp.mtx"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testsupport::bytesOf(matrix));
+        file.close();
+        m_window.openFile(path("temp.mtx"));
+        m_window.show();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_script.unexpected().isEmpty())
+            << "unexpected dialogs: " << m_script.unexpected().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(m_script.allAnswered()) << "a dialog that was to be answered never opened";
+        EXPECT_TRUE(m_script.messagesTaken()) << "a warning was shown that the test did not look at";
+    }
+
+    QString path(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+
+    // The menu command of shortcut.
+    QAction *command(const QKeySequence &shortcut)
+    {
+        for (QAction *action : m_window.findChildren<QAction *>())
+            if (action->shortcut() == shortcut)
+                return action;
+        ADD_FAILURE() << "no command for " << shortcut.toString().toStdString();
+        return nullptr;
+    }
+    void trigger(const QKeySequence &shortcut)
+    {
+        QAction *action = command(shortcut);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << shortcut.toString().toStdString();
+        action->trigger();
+    }
+    void open() { trigger(QKeySequence::Open); }
+    void saveImage() { trigger(QKeySequence(Qt::CTRL | Qt::Key_S)); }
+    void saveMatrix() { trigger(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); }
+
+    QTemporaryDir m_folder;
+    uitest::ScriptedToolkit m_script{QString()};
+    viewer::ViewerWindow m_window{m_script};
+};
+
+TEST_F(ViewerDialogsTest, OpenAsksForMatricesOrMapsFromTheFolderShownAndCancelKeepsIt)
+{
+    m_script.setNextOpenCancel();
+    open();
+    const uitest::ScriptedToolkit::Dialog asked = m_script.asked().back();
+    EXPECT_EQ(asked.kind, Kind::OpenFile);
+    EXPECT_EQ(asked.title, QStringLiteral("Open height matrix or map"));
+    EXPECT_TRUE(asked.filter.startsWith(QStringLiteral("Height matrices and maps (*.mtx *.bmp ")));
+    EXPECT_TRUE(asked.filter.contains(QStringLiteral("|Height matrices (*.mtx)|*.mtx|")));
+    EXPECT_TRUE(asked.filter.endsWith(QStringLiteral("|All files (*)|*")));
+    EXPECT_EQ(asked.startName, m_folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(m_window.document().path(), path("temp.mtx"));
+
+    const QString map = testsupport::WriteMap(path("map.bmp"), 20, 20, testsupport::RampGreys);
+    m_script.setNextFileName(map);
+    open();
+    EXPECT_EQ(m_window.document().path(), map);
+    EXPECT_TRUE(m_window.view().hasMatrix());
+}
+
+TEST_F(ViewerDialogsTest, SaveImageAsksForAFileThenASizeAndWarnsOfABadOne)
+{
+    m_script.setNextFileName(path("shot"));
+    m_script.setNextName(QStringLiteral(" 32x16 "));
+    saveImage();
+    ASSERT_EQ(m_script.asked().size(), 2U);
+    const auto &file = m_script.asked()[0];
+    EXPECT_EQ(file.kind, Kind::SaveFile);
+    EXPECT_EQ(file.title, QStringLiteral("Save image"));
+    EXPECT_EQ(file.startName, path("view.png"));
+    EXPECT_EQ(file.filter, QStringLiteral("PNG pictures (*.png)|*.png"));
+    const auto &size = m_script.asked()[1];
+    EXPECT_EQ(size.kind, Kind::InputBox);
+    EXPECT_EQ(size.startName,
+        QStringLiteral("%1x%2").arg(m_window.view().width()).arg(m_window.view().height())); // the view's own size
+    // No ending typed: .png is added.
+    EXPECT_EQ(QImage(path("shot.png")).size(), QSize(32, 16));
+
+    m_script.setNextFileName(path("other.png"));
+    m_script.setNextName(QStringLiteral("wide"));
+    saveImage();
+    const uitest::ScriptedToolkit::Dialog warning = m_script.takeMessage();
+    EXPECT_EQ(warning.kind, Kind::Warning);
+    EXPECT_TRUE(warning.text.startsWith(QStringLiteral("\"wide\" is not a size")));
+    EXPECT_FALSE(QFile::exists(path("other.png")));
+
+    // Cancel at the file asks nothing more; cancel at the size writes nothing.
+    m_script.setNextOpenCancel();
+    saveImage();
+    m_script.setNextFileName(path("third.png"));
+    m_script.setNextNameCancel();
+    saveImage();
+    EXPECT_FALSE(QFile::exists(path("third.png")));
+}
+
+TEST_F(ViewerDialogsTest, SaveMatrixOfAMapAsksBeforeReplacingAFileAndRefusesTheMapItself)
+{
+    const QString map = testsupport::WriteMap(path("map.bmp"), 30, 30, testsupport::RampGreys);
+    m_window.openFile(map);
+    // A map's own commands come once its cells have been looked at, from the event loop.
+    QTRY_VERIFY(command(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))->isEnabled());
+    const QByteArray old("an older file");
+    QFile existing(path("hill.mtx"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write(old);
+    existing.close();
+
+    m_script.setNextFileName(path("hill"));
+    m_script.setNextAnswer(false);
+    saveMatrix();
+    ASSERT_EQ(m_script.asked().size(), 2U);
+    EXPECT_EQ(m_script.asked()[0].kind, Kind::SaveFile);
+    EXPECT_EQ(m_script.asked()[0].title, QStringLiteral("Save matrix as"));
+    EXPECT_EQ(m_script.asked()[0].startName, path("map.mtx"));
+    EXPECT_EQ(m_script.asked()[1].kind, Kind::Question);
+    EXPECT_TRUE(m_script.asked()[1].text.startsWith(path("hill.mtx")));
+    EXPECT_EQ(ReadAll(path("hill.mtx")), old);
+
+    m_script.setNextFileName(path("hill.mtx"));
+    m_script.setNextAnswer(true);
+    saveMatrix();
+    EXPECT_EQ(ReadAll(path("hill.mtx")), testsupport::bytesOf(m_window.document().matrix()));
+
+    // The map the view reads is never written over: a warning, and no question.
+    m_script.setNextFileName(map);
+    saveMatrix();
+    EXPECT_EQ(m_script.takeMessage().kind, Kind::Warning);
+    EXPECT_NE(m_script.asked().back().kind, Kind::Question);
+}
+
+TEST(ViewerFirstSizeTest, FitsTheScreenWithinItsPreferredAndItsSmallestSize)
+{
+    const QSize minimum = viewer::ViewerWindow::MinimumSize;
+    struct Row {
+        QRect available;
+        QSize expected;
+    };
+    const Row rows[] = {
+        {QRect(0, 0, 1920, 1040), QSize(900, 780)},
+        {QRect(0, 27, 1366, 714), QSize(900, 666)},
+        {QRect(0, 0, 1024, 576), QSize(900, 528)},
+        {QRect(0, 0, 500, 400), minimum},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.available.height());
+        const QRect first = viewer::FirstGeometry(row.available, minimum);
+        EXPECT_EQ(first.size(), row.expected);
+        EXPECT_LE((first.center() - row.available.center()).manhattanLength(), 1);
+    }
+}
+
+// This test program runs on an offscreen screen of 1024 x 600: the window opens inside it, and
+// every control, the status line and the legend lie within the screen.
+TEST(ViewerSmallScreenTest, EveryControlStatusLineAndLegendShowOnA1024By600Screen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1024, 600)) << "run under QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json";
+    viewer::ViewerWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(screen.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+    QList<QWidget *> shown{window.menuBar(), window.statusBar(), &window.view()};
+    for (QToolBar *bar : window.findChildren<QToolBar *>())
+        for (QWidget *child : bar->findChildren<QWidget *>())
+            if (child->isVisible())
+                shown << child;
+    for (QWidget *widget : shown) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(widget->isVisible());
+        EXPECT_TRUE(screen.contains(onScreen))
+            << onScreen.x() << ", " << onScreen.y() << " " << onScreen.width() << " x " << onScreen.height();
+    }
+    // The legend is drawn at the bottom of the view: the whole view shows, above the status line.
+    EXPECT_GT(window.view().height(), 200);
+    EXPECT_LE(window.view().mapTo(&window, QPoint(0, window.view().height())).y(), window.statusBar()->y());
+}
+
+} // namespace
