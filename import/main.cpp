@@ -25,6 +25,7 @@
 #include "core/NumberConversions.h"
 #include "core/Version.h"
 #include "import/ElevationImport.h"
+#include "platform/CommandLineHelp.h"
 
 namespace {
 
@@ -347,6 +348,7 @@ int main(int argc, char **argv)
     CLI::App app{"Makes a height matrix (.mtx) or a map to paint on (.bmp) from elevation data GDAL reads. "
                  "Run as: hillwright-cli import SOURCE -o OUT [options]",
         "hillwright-cli import"};
+    platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright-import ") + core::Version);
     ImportOptions options;
     addOptions(app, options);

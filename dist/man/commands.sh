@@ -20,7 +20,14 @@ cp "$include" "$output"
   echo ".I COMMAND"
   echo "prints the same."
   for command in $commands; do
-    "$program" "$command" --help | awk -v command="$command" '
+    # A command another program carries out has no help where that program is not built: its
+    # line of the program's own help stands in.
+    if ! help=$("$program" "$command" --help 2>/dev/null); then
+      summary=$("$program" --help | sed -nE "s/^  +$command +//p" | sed 's/\\/\\e/g; s/-/\\-/g')
+      printf '.SS "%s"\n%s\n' "$command" "$summary"
+      continue
+    fi
+    awk -v command="$command" '
       # roff: a backslash is \e, a minus \-, and a line must not start with a control character.
       function roff(text) {
         gsub(/\\/, "\\e", text)
@@ -63,6 +70,6 @@ cp "$include" "$output"
       /^  / { sub(/^ +/, ""); print ".IP \"\" 2"; print roff($0); next }
       { print ".PP"; print roff($0) }
       END { flush() }
-    '
+    ' <<<"$help"
   done
 } >>"$output"
