@@ -27,8 +27,11 @@ share/icons/hicolor/128x128/apps/$id.png share/icons/hicolor/256x256/apps/$id.pn
 share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/hillwright-cli.1.gz share/man/man1/hillwright-view.1.gz share/man/man1/hillwright.1.gz
 share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml"
-# hillwright-import, built when GDAL is there, lies in the same program folder.
-[ ! -x "$build/bin/hillwright-import" ] || expected="$expected lib/hillwright/hillwright-import"
+# hillwright-import, built when GDAL is there, lies in the same program folder, with its own
+# package's documents.
+[ ! -x "$build/bin/hillwright-import" ] || expected="$expected lib/hillwright/hillwright-import
+share/doc/hillwright-import/copyright share/doc/hillwright-import/changelog.Debian.gz
+share/doc/hillwright-import/changelog.gz"
 actual=$(cd "$usr" && find . \( -type f -o -type l \) | sed 's:^\./::' | sort | tr '\n' ' ')
 [ "$actual" = "$(echo $expected | tr ' ' '\n' | sort | tr '\n' ' ')" ] || fail "installed files differ: $actual"
 
