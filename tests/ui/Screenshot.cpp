@@ -1,4 +1,4 @@
-// Draws the window with a map opened into a PNG: ui_screenshot MAP GRADIENT OUT.
+// Draws the window with a map opened into a PNG: ui_screenshot MAP GRADIENT OUT [ru|en].
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "DialogAnswers.h"
+#include "platform/Languages.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/MapWindow.h"
 #include "ui/WindowLayout.h"
@@ -16,10 +17,13 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: ui_screenshot MAP GRADIENT OUT.png\n");
+    const auto language = arguments.size() == 5 ? platform::LanguageOfCode(arguments[4].toStdString())
+                                                : std::optional(platform::Language::Russian);
+    if ((arguments.size() != 4 && arguments.size() != 5) || !language) {
+        std::fprintf(stderr, "usage: ui_screenshot MAP GRADIENT OUT.png [ru|en]\n");
         return 2;
     }
+    const platform::Translations translations(platform::DesktopProgram::Window, *language);
     const QString &map = arguments[1];
     const QString &gradient = arguments[2];
     const QString &out = arguments[3];
