@@ -155,19 +155,4 @@ std::string joinedAlternatives(const std::vector<std::string> &items, const std:
     return text;
 }
 
-std::string colourHex(std::int32_t colour)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(colour) & 0xFFFFFFu);
-    return text;
-}
-
-std::string colourHtml(std::int32_t colour)
-{
-    const unsigned value = static_cast<unsigned>(colour);
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", value & 0xFFu, (value >> 8) & 0xFFu, (value >> 16) & 0xFFu);
-    return text;
-}
-
 } // namespace cli

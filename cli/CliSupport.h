@@ -80,10 +80,4 @@ QString toQtPath(const std::string &path);
 // Returns the items joined for a sentence: "a, b, c or d" (lastJoin between the last two).
 std::string joinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin = " or ");
 
-// "bbggrr": the colour value 0x00BBGGRR as six lower-case hex digits.
-std::string colourHex(std::int32_t colour);
-
-// "#rrggbb": the same colour as people write it.
-std::string colourHtml(std::int32_t colour);
-
 } // namespace cli

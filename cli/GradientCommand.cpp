@@ -14,6 +14,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "core/ColourValues.h"
 #include "core/GradientTable.h"
 #include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
@@ -50,7 +51,7 @@ Rgb parseColour(const std::string &text)
 
 std::int32_t colourValue(const Rgb &c)
 {
-    return c.r | (c.g << 8) | (c.b << 16);
+    return core::ColourValueOf(unsigned(c.r), unsigned(c.g), unsigned(c.b));
 }
 
 // Entry k sits at position k * (n - 1) / 255 along n stops, so the first stop is entry 0 and

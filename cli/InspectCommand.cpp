@@ -8,6 +8,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "core/ColourValues.h"
 #include "core/HeightMatrix.h"
 #include "core/MapSurvey.h"
 #include "platform/ColourAudit.h"
@@ -34,7 +35,7 @@ void printPixels(const core::ColourSurface &surface, std::ostream &out)
         for (int x = 0; x < core::MatrixSide; ++x) {
             if (x > 0)
                 line += ' ';
-            line += colourHex(surface.colourAt(x, y));
+            line += core::ValueHex(surface.colourAt(x, y));
         }
         out << line << '\n';
     }
@@ -77,7 +78,7 @@ void printSummary(
         out << " (" << plural(survey.unmatchedPixels(), "pixel") << ", their cells are left as they were)";
     out << '\n';
     for (const core::UnmatchedColour &entry : survey.unmatched) {
-        out << "  " << colourHex(entry.colour) << " " << colourHtml(entry.colour) << ": "
+        out << "  " << core::ValueHex(entry.colour) << " " << core::HtmlColour(entry.colour) << ": "
             << plural(entry.count, "pixel") << ", first at (" << entry.firstX << ", " << entry.firstY << ")\n";
     }
 }

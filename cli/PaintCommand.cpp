@@ -10,6 +10,7 @@
 #include "cli/CliSupport.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
+#include "core/ColourValues.h"
 #include "core/HeightMatrix.h"
 #include "core/MapPainting.h"
 
@@ -70,8 +71,8 @@ int runPaint(PaintOptions &options)
     std::cout << std::endl;
     if (painted.unmatchedCells > 0)
         std::cerr << ProgramName << ": note: " << painted.unmatchedCells
-                  << " cells of height 0, which no index gives, are painted in " << colourHtml(painted.noMatchColour)
-                  << ", a colour the gradient lacks"
+                  << " cells of height 0, which no index gives, are painted in "
+                  << core::HtmlColour(painted.noMatchColour) << ", a colour the gradient lacks"
                   << (painted.indexed ? " (in the colour table's slot " + std::to_string(painted.noMatchSlot) + ")"
                                       : "; no slot of the colour table is free for it, so the map is 24-bit")
                   << '\n';

@@ -29,22 +29,6 @@ struct SnapOptions {
     bool force = false;
 };
 
-// The picture's pixels as colour values, row after row, alpha dropped as the map image drops it.
-std::vector<std::int32_t> coloursOf(const QImage &picture)
-{
-    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
-    if (straight.isNull())
-        throw std::bad_alloc();
-    std::vector<std::int32_t> colours;
-    colours.reserve(static_cast<std::size_t>(straight.width()) * static_cast<std::size_t>(straight.height()));
-    for (int y = 0; y < straight.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
-        for (int x = 0; x < straight.width(); ++x)
-            colours.push_back(platform::ColourValue(line[x]));
-    }
-    return colours;
-}
-
 std::string distanceText(double distance)
 {
     char text[32];
@@ -66,7 +50,7 @@ int runSnap(const SnapOptions &options)
     core::SnapReport report;
     try {
         const QImage picture = platform::ReadPicture(toQtPath(options.map));
-        std::vector<std::int32_t> colours = coloursOf(picture);
+        std::vector<std::int32_t> colours = platform::ColourValuesOf(picture);
         report = core::SnapColours(colours, picture.width(), picture.height(), *gradient,
             options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab, options.maxDistance);
         // 24-bit whatever the map was: the snapped colours need not be in its own colour table.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "core/ColourValues.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 std::array<double, 3> channelsOf(std::int32_t colour) noexcept
 {
-    const auto bits = static_cast<std::uint32_t>(colour);
-    return {double(bits & 0xFFu), double((bits >> 8) & 0xFFu), double((bits >> 16) & 0xFFu)};
+    const Rgb c = RgbOf(colour);
+    return {double(c.red), double(c.green), double(c.blue)};
 }
 
 // sRGB transfer curve undone: a channel 0..255 as linear light 0..1.

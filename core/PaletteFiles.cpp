@@ -5,21 +5,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/ColourValues.h"
 #include "core/FileNames.h"
 
 namespace core {
 
 namespace {
-
-struct Rgb {
-    unsigned r, g, b;
-};
-
-Rgb rgbOf(std::int32_t colour) noexcept
-{
-    const auto bits = static_cast<std::uint32_t>(colour);
-    return {bits & 0xFFu, (bits >> 8) & 0xFFu, (bits >> 16) & 0xFFu};
-}
 
 std::string format(const char *pattern, unsigned a, unsigned b, unsigned c)
 {
@@ -87,23 +78,23 @@ std::string EncodePalette(
     case PaletteFormat::Gimp:
         out = "GIMP Palette\nName: Hillwright gradient\nColumns: 16\n#\n";
         for (int k = 0; k < GradientEntries; ++k) {
-            const Rgb c = rgbOf(gradient.Entries[static_cast<std::size_t>(k)]);
-            out += format("%3u %3u %3u\t", c.r, c.g, c.b) + nameOf(k) + "\n";
+            const Rgb c = RgbOf(gradient.Entries[static_cast<std::size_t>(k)]);
+            out += format("%3u %3u %3u\t", c.red, c.green, c.blue) + nameOf(k) + "\n";
         }
         break;
     case PaletteFormat::Jasc:
         out = "JASC-PAL\r\n0100\r\n256\r\n";
         for (const std::int32_t colour : gradient.Entries) {
-            const Rgb c = rgbOf(colour);
-            out += format("%u %u %u\r\n", c.r, c.g, c.b);
+            const Rgb c = RgbOf(colour);
+            out += format("%u %u %u\r\n", c.red, c.green, c.blue);
         }
         break;
     case PaletteFormat::Adobe:
         for (const std::int32_t colour : gradient.Entries) {
-            const Rgb c = rgbOf(colour);
-            out += static_cast<char>(c.r);
-            out += static_cast<char>(c.g);
-            out += static_cast<char>(c.b);
+            const Rgb c = RgbOf(colour);
+            out += static_cast<char>(c.red);
+            out += static_cast<char>(c.green);
+            out += static_cast<char>(c.blue);
         }
         break;
     case PaletteFormat::PaintNet:
@@ -112,8 +103,8 @@ std::string EncodePalette(
               "; Colors are written as 8-digit hexadecimal numbers: aarrggbb.\n"
               "; Hillwright gradient, 256 entries in index order; Paint.NET shows the first 96.\n";
         for (int k = 0; k < GradientEntries; ++k) {
-            const Rgb c = rgbOf(gradient.Entries[static_cast<std::size_t>(k)]);
-            out += "; " + nameOf(k) + "\n" + format("FF%02X%02X%02X\n", c.r, c.g, c.b);
+            const Rgb c = RgbOf(gradient.Entries[static_cast<std::size_t>(k)]);
+            out += "; " + nameOf(k) + "\n" + format("FF%02X%02X%02X\n", c.red, c.green, c.blue);
         }
         break;
     }

@@ -8,6 +8,7 @@
 
 #include <unordered_set>
 
+#include "core/ColourValues.h"
 #include "core/HeightMatrix.h"
 #include "platform/MapImage.h"
 
@@ -31,11 +32,6 @@ QColor contrastTo(const QColor &colour)
 QColor dimmed(const QColor &colour)
 {
     return QColor((colour.red() + 128) / 2, (colour.green() + 128) / 2, (colour.blue() + 128) / 2);
-}
-
-QString hexOf(std::int32_t colour)
-{
-    return QStringLiteral("#%1").arg(QString::number(toQColor(colour).rgb() & 0xFFFFFFu, 16), 6, QLatin1Char('0'));
 }
 
 } // namespace
@@ -92,7 +88,8 @@ QImage DrawColourAudit(const core::ColourSurface &surface, const core::MapSurvey
     int left = 6;
     const int swatchTop = AuditMapSide + 38;
     for (const core::UnmatchedColour &entry : survey.unmatched) {
-        const QString label = QStringLiteral("%1 x%2").arg(hexOf(entry.colour)).arg(entry.count);
+        const QString label =
+            QStringLiteral("%1 x%2").arg(QString::fromStdString(core::HtmlColour(entry.colour))).arg(entry.count);
         const int labelWidth = painter.fontMetrics().horizontalAdvance(label);
         if (left + 14 + labelWidth > AuditMapSide - 6)
             break;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <new>
@@ -115,12 +116,11 @@ core::GradientTable GradientFromStrip(const QImage &strip)
         return gradient;
     // Straight colour bits with alpha ignored, exactly as the map image takes a picture's pixels,
     // so a map painted in the strip's colours matches its entries whatever their alpha.
-    const QImage row = strip.copy(0, 0, count, 1).convertToFormat(QImage::Format_ARGB32);
+    const QImage row = strip.copy(0, 0, count, 1);
     if (row.isNull())
         throw std::bad_alloc();
-    const auto *line = reinterpret_cast<const QRgb *>(row.constScanLine(0));
-    for (int k = 0; k < count; ++k)
-        gradient.Entries[static_cast<std::size_t>(k)] = ColourValue(line[k]);
+    const std::vector<std::int32_t> colours = ColourValuesOf(row);
+    std::copy(colours.begin(), colours.end(), gradient.Entries.begin());
     return gradient;
 }
 

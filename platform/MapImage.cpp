@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "core/ColourValues.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/HeightMatrix.h"
@@ -215,12 +216,28 @@ QImage ReadPicture(const QString &path)
 
 std::int32_t ColourValue(QRgb pixel) noexcept
 {
-    return std::int32_t(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+    return core::ColourValueOf(unsigned(qRed(pixel)), unsigned(qGreen(pixel)), unsigned(qBlue(pixel)));
+}
+
+std::vector<std::int32_t> ColourValuesOf(const QImage &picture)
+{
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    if (straight.isNull() && !picture.isNull())
+        throw std::bad_alloc();
+    std::vector<std::int32_t> colours;
+    colours.reserve(static_cast<std::size_t>(straight.width()) * static_cast<std::size_t>(straight.height()));
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            colours.push_back(ColourValue(line[x]));
+    }
+    return colours;
 }
 
 QRgb RgbOfColourValue(std::int32_t colour) noexcept
 {
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const core::Rgb c = core::RgbOf(colour);
+    return qRgb(int(c.red), int(c.green), int(c.blue));
 }
 
 MapImage::MapImage() : m_image(BorderImage())
@@ -256,14 +273,9 @@ void MapImage::show(const QImage &picture)
                 target[x] = source[x] | 0xFF000000u;
         }
     }
-    std::array<std::int32_t, core::CellCount> colours;
-    for (int y = 0; y < Side; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(next.constScanLine(y));
-        for (int x = 0; x < Side; ++x)
-            colours[static_cast<std::size_t>(Side * y + x)] = ColourValue(line[x]);
-    }
+    const std::vector<std::int32_t> colours = ColourValuesOf(next);
     m_image.swap(next);
-    m_colours = colours;
+    std::copy(colours.begin(), colours.end(), m_colours.begin());
 }
 
 std::int32_t MapImage::colourAt(int x, int y) const

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/MatrixBuilder.h"
 
@@ -40,6 +41,11 @@ private:
 // Returns the colour value 0x00BBGGRR (red in the low byte) of a pixel's colour bits; alpha is
 // ignored. This is how every picture pixel becomes a value the gradient is compared with.
 std::int32_t ColourValue(QRgb pixel) noexcept;
+
+// Returns the picture's pixels as colour values (ColourValue of their straight, not premultiplied,
+// colour bits; alpha ignored), row after row, width x height of them. Throws std::bad_alloc when
+// memory runs out.
+std::vector<std::int32_t> ColourValuesOf(const QImage &picture);
 
 // Returns the opaque pixel of a colour value 0x00BBGGRR; the top byte is ignored.
 QRgb RgbOfColourValue(std::int32_t colour) noexcept;

@@ -24,6 +24,7 @@
 #include <new>
 #include <vector>
 
+#include "core/ColourValues.h"
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/MatrixExport.h"
@@ -541,8 +542,7 @@ void ViewerWindow::showCursor(int x, int y)
     QString text = tr("%1, %2: %3").arg(x).arg(y).arg(m_document->matrix().cell(x, y));
     if (const platform::ConvertedMap *map = m_mapSource->map()) {
         const auto i = static_cast<std::size_t>(core::MatrixSide * y + x);
-        const QRgb rgb = platform::RgbOfColourValue(map->colours[i]);
-        const QString colour = QStringLiteral("#%1").arg(rgb & 0xFFFFFFu, 6, 16, QLatin1Char('0'));
+        const QString colour = QString::fromStdString(core::HtmlColour(map->colours[i]));
         const std::int16_t index = map->indices[i];
         text += QStringLiteral("   ") + colour + QLatin1Char(' ') +
             (index == platform::UnmatchedCell       ? tr("no match")
