@@ -6,10 +6,8 @@
 
 #include <QFile>
 
-#include <cctype>
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -28,34 +26,15 @@ void printError(const std::string &subject, const std::string &reason)
     std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
 }
 
-namespace {
-
-// "File not found" reads on as "file not found"; an abbreviation ("PNG ...") keeps its case.
-std::string lowerFirst(std::string text)
+UsageError::UsageError(const std::string &option, const std::string &reason)
+    : core::Error(core::ErrorNumber::InvalidArgument, core::ErrorFields{{}, 0, reason, option + ": " + reason, {}})
 {
-    if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0])) &&
-        !(text.size() > 1 && std::isupper(static_cast<unsigned char>(text[1]))))
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
 }
 
-} // namespace
-
-std::string reasonOf(const std::exception &error)
+int reportUsageError(const CLI::App &app, const UsageError &error)
 {
-    if (const auto *picture = dynamic_cast<const platform::PictureError *>(&error))
-        return "cannot read the picture: " + lowerFirst(picture->reason());
-    if (const auto *output = dynamic_cast<const platform::ExportError *>(&error)) {
-        if (output->kind() == platform::ExportError::Kind::Encoding)
-            return "cannot encode the picture: " + lowerFirst(output->reason());
-        return "cannot write: " + output->reason();
-    }
-    if (const auto *format = dynamic_cast<const core::FormatError *>(&error);
-        format != nullptr && !format->path().empty())
-        return lowerFirst(format->reason()); // the message names the file already
-    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
-        return "out of memory";
-    return lowerFirst(error.what());
+    app.exit(CLI::ValidationError(error.what()));
+    return ExitUsage;
 }
 
 bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
@@ -87,7 +66,8 @@ std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicit
     try {
         return loadGradient(explicitPath);
     } catch (const std::exception &error) {
-        printError(explicitPath.empty() ? "gradient" : explicitPath, reasonOf(error));
+        printError(
+            explicitPath.empty() ? "gradient" : explicitPath, core::DescribeError(error, core::Wording::AfterName));
         return std::nullopt;
     }
 }
@@ -123,10 +103,11 @@ int writeOutput(const std::string &output, std::span<const unsigned char> bytes,
             force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
     } catch (const platform::ExportError &error) {
         const bool exists = error.kind() == platform::ExportError::Kind::Exists;
-        printError(output, reasonOf(error) + (exists ? " (use --force to replace it)" : ""));
+        printError(output,
+            core::DescribeError(error, core::Wording::AfterName) + (exists ? " (use --force to replace it)" : ""));
         return ExitFailure;
     } catch (const std::exception &error) {
-        printError(output, reasonOf(error));
+        printError(output, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     return ExitOk;

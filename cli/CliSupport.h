@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/GradientTable.h"
 
@@ -26,12 +27,17 @@ inline constexpr const char *ProgramName = "hillwright-cli";
 // Prints "hillwright-cli: <subject>: <reason>" on stderr; subject is usually a file name.
 void printError(const std::string &subject, const std::string &reason);
 
-// Returns the plain-words reason of a failure for a message that already names the file, built
-// from the failure's fields: "cannot read the picture: <reader's reason>" for a picture,
-// "cannot write: <reason>" for an output, a file's format fault without its path ("holds 3
-// bytes, ..."), "out of memory", or the core's own sentence; the first letter in lower case so
-// it reads on after "file: ".
-std::string reasonOf(const std::exception &error);
+// A command line that a subcommand finds wrong once it runs (options that do not go together, an
+// output of a kind it cannot write): a usage error, exit 2, which main reports as CLI11 reports
+// its own: what() reads "<option>: <reason>", followed by the hint to run --help.
+class UsageError final : public core::Error {
+public:
+    UsageError(const std::string &option, const std::string &reason);
+};
+
+// Tells error as app tells its own usage errors (the message, then the hint to run --help) and
+// returns ExitUsage.
+int reportUsageError(const CLI::App &app, const UsageError &error);
 
 // The identity rule lives in the core, shared with the viewer and the window.
 using core::FileIdentities;

@@ -91,7 +91,7 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
                 std::to_string(*lowest) + " to " + std::to_string(*highest);
         }
     } catch (const std::exception &error) {
-        job.failure = reasonOf(error);
+        job.failure = core::DescribeError(error, core::Wording::AfterName);
     }
 }
 
@@ -200,7 +200,7 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
     try {
         watch.emplace(maps);
     } catch (const std::exception &error) {
-        printError("--watch", error.what());
+        printError("--watch", core::DescribeError(error));
         return ExitFailure;
     }
     for (const std::size_t i : watched)
@@ -210,7 +210,7 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
     try {
         watch->run([&](std::size_t k) { reconvert(options, gradient, jobs[watched[k]]); });
     } catch (const std::exception &error) {
-        printError("--watch", error.what());
+        printError("--watch", core::DescribeError(error));
         return ExitFailure;
     }
     return ExitOk;
@@ -227,7 +227,7 @@ int runConvert(const ConvertOptions &options)
     std::error_code ignored;
     const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
     if (options.maps.size() > 1 && !output.empty() && !outputIsFolder) {
-        throw CLI::ValidationError("--output", "with several maps it must name an existing folder: " + options.output);
+        throw UsageError("--output", "with several maps it must name an existing folder: " + options.output);
     }
 
     // One gradient for the whole call: a gradient that cannot be read fails every map alike.
@@ -235,7 +235,7 @@ int runConvert(const ConvertOptions &options)
     try {
         gradient = loadGradient(options.gradient);
     } catch (const std::exception &error) {
-        printError("gradient", reasonOf(error));
+        printError("gradient", core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 

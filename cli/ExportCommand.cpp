@@ -65,7 +65,7 @@ const platform::ExportFormat &formatOf(const ExportOptions &options)
     const std::string suffix = QFileInfo(toQtPath(options.output)).suffix().toStdString();
     if (const platform::ExportFormat *format = platform::ExportFormatForSuffix(suffix))
         return *format;
-    throw CLI::ValidationError("--output",
+    throw UsageError("--output",
         "cannot tell the format from \"" + options.output + "\"; name it " + joinedAlternatives(dottedExtensions()) +
             ", or give --format");
 }
@@ -95,15 +95,14 @@ int runExport(const ExportOptions &options)
 {
     const platform::ExportFormat &format = formatOf(options);
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
-        throw CLI::ValidationError(
-            "--cellsize", "applies to the " + joinedAlternatives(placementFormatNames()) + " format only");
+        throw UsageError("--cellsize", "applies to the " + joinedAlternatives(placementFormatNames()) + " format only");
     if (outputIsInput(options.output, {{options.file, "the matrix file itself"}}))
         return ExitFailure;
     core::HeightMatrix matrix;
     try {
         matrix = core::ReadMatrixFile(options.file);
     } catch (const std::exception &error) {
-        printError(options.file, reasonOf(error));
+        printError(options.file, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     try {
@@ -112,7 +111,7 @@ int runExport(const ExportOptions &options)
         settings.placement.cellSize = options.cellSize;
         platform::WriteFileWhole(toQtPath(options.output), format.encode(matrix, settings));
     } catch (const std::exception &error) {
-        printError(options.output, reasonOf(error));
+        printError(options.output, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     return ExitOk;

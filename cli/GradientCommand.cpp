@@ -43,7 +43,7 @@ Rgb parseColour(const std::string &text)
     std::string digits = text.starts_with('#') ? text.substr(1) : text;
     if (digits.size() != 6 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
-        throw CLI::ValidationError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
+        throw UsageError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
     const unsigned long value = std::stoul(digits, nullptr, 16);
     return {
         static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
@@ -90,7 +90,7 @@ std::vector<Rgb> parseStops(const std::string &stopsText)
         begin = end + 1;
     }
     if (stops.size() < 2 || stops.size() > static_cast<std::size_t>(core::GradientEntries))
-        throw CLI::ValidationError("--ramp", "give 2 to 256 colours separated by ':'");
+        throw UsageError("--ramp", "give 2 to 256 colours separated by ':'");
     return stops;
 }
 
@@ -104,7 +104,7 @@ QByteArray swatchFormat(const std::string &output)
     if (suffix.isEmpty())
         return "png";
     if (!QImageWriter::supportedImageFormats().contains(suffix))
-        throw CLI::ValidationError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
+        throw UsageError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
     return suffix;
 }
 
@@ -113,7 +113,7 @@ int runGradient(const GradientOptions &options)
     const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} +
         int{!options.show.empty()};
     if (modes != 1)
-        throw CLI::ValidationError("gradient", "give exactly one of --grey, --ramp, --from or --show");
+        throw UsageError("gradient", "give exactly one of --grey, --ramp, --from or --show");
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
     if (!input.empty() &&
@@ -138,10 +138,10 @@ int runGradient(const GradientOptions &options)
             source = options.show;
             bytes = platform::EncodePicture(platform::GradientSwatch(loadGradient(options.show)), format);
         }
-    } catch (const CLI::Error &) {
+    } catch (const UsageError &) {
         throw;
     } catch (const std::exception &error) {
-        printError(source.empty() ? options.output : source, reasonOf(error));
+        printError(source.empty() ? options.output : source, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 

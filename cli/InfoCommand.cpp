@@ -118,7 +118,7 @@ int runInfo(const InfoOptions &options)
         if (error)
             fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
     } catch (const std::exception &error) {
-        printError(options.file, reasonOf(error));
+        printError(options.file, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 

@@ -100,7 +100,7 @@ int runInspect(const InspectOptions &options)
         picture = platform::ReadPicture(toQtPath(options.map));
         surface.show(picture);
     } catch (const std::exception &error) {
-        printError(options.map, reasonOf(error));
+        printError(options.map, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 
@@ -110,7 +110,7 @@ int runInspect(const InspectOptions &options)
         try {
             survey = core::SurveyMap(surface, loadGradient(options.gradient));
         } catch (const std::exception &error) {
-            printError("gradient", reasonOf(error));
+            printError("gradient", core::DescribeError(error, core::Wording::AfterName));
             return ExitFailure;
         }
     }
@@ -129,7 +129,7 @@ int runInspect(const InspectOptions &options)
             platform::WriteFileWhole(
                 toQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
         } catch (const std::exception &error) {
-            printError(options.audit, reasonOf(error));
+            printError(options.audit, core::DescribeError(error, core::Wording::AfterName));
             return ExitFailure;
         }
     }

@@ -1,5 +1,6 @@
 // Helpers shared by the painter's subcommands: height texts and the output's extension.
 #include "cli/MapTools.h"
+#include "cli/CliSupport.h"
 
 #include "core/FileNames.h"
 
@@ -19,7 +20,7 @@ void addHeightTextOptions(CLI::App &command, core::TextFields &fields)
 void requireExtension(const std::string &path, const std::string &extension)
 {
     if (!core::HasExtension(path, extension))
-        throw CLI::ValidationError("--output", "\"" + path + "\" must be a " + extension + " file");
+        throw UsageError("--output", "\"" + path + "\" must be a " + extension + " file");
 }
 
 } // namespace cli

@@ -13,7 +13,7 @@ namespace cli {
 // Adds "--max T" and "--min T", stored exactly as typed, with the window's defaults.
 void addHeightTextOptions(CLI::App &command, core::TextFields &fields);
 
-// Throws CLI::ValidationError naming --output unless path ends in extension (any letter case).
+// Throws UsageError naming --output unless path ends in extension (any letter case).
 void requireExtension(const std::string &path, const std::string &extension);
 
 } // namespace cli

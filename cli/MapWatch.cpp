@@ -15,6 +15,8 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include "core/Errors.h"
+
 namespace cli {
 
 namespace {
@@ -23,9 +25,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t SaveEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY;
 
-std::runtime_error systemError(const std::string &what, int error)
+// "<what>: <system reason>", of the folder concerned when there is one.
+core::Error systemError(const std::string &what, int error, const std::filesystem::path &path = {})
 {
-    return std::runtime_error(what + ": " + std::strerror(error));
+    const std::string reason = std::strerror(error);
+    return core::Error(
+        core::ErrorNumberOfErrno(error), core::ErrorFields{path, error, reason, what + ": " + reason, {}});
 }
 
 sigset_t endSignals()
@@ -73,7 +78,7 @@ void MapWatch::watch(const std::filesystem::path &file, std::size_t index)
     const int descriptor = ::inotify_add_watch(m_inotify.get(), folder.c_str(), SaveEvents | IN_ONLYDIR);
     if (descriptor < 0) {
         const int error = errno; // before the message is built
-        throw systemError("cannot watch the folder " + folder.string(), error);
+        throw systemError("cannot watch the folder " + folder.string(), error, folder);
     }
     auto found =
         std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });

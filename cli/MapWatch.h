@@ -26,14 +26,14 @@ public:
     static constexpr std::chrono::milliseconds QuietAfterClose{20};
     static constexpr std::chrono::milliseconds QuietAfterWrite{120};
 
-    // Starts watching the maps' folders. Throws std::runtime_error naming the folder and the
+    // Starts watching the maps' folders. Throws core::Error naming the folder and the
     // system's reason when one cannot be watched.
     explicit MapWatch(const std::vector<std::string> &maps);
     MapWatch(const MapWatch &) = delete;
     MapWatch &operator=(const MapWatch &) = delete;
 
     // Calls changed(i) once for each settled change of maps[i] until SIGINT or SIGTERM arrives
-    // (blocked beforehand with blockEndSignals), then returns. Throws std::runtime_error when
+    // (blocked beforehand with blockEndSignals), then returns. Throws core::Error when
     // waiting fails.
     void run(const std::function<void(std::size_t)> &changed);
 

@@ -57,7 +57,7 @@ int runPaint(PaintOptions &options)
             ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
             : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
     } catch (const std::exception &error) {
-        printError(options.matrix, reasonOf(error));
+        printError(options.matrix, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)

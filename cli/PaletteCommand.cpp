@@ -27,7 +27,7 @@ int runPalette(PaletteOptions &options)
     const std::string extension = std::filesystem::path(options.output).extension().string();
     const std::optional<core::PaletteFormat> format = core::PaletteFormatOf(extension);
     if (!format)
-        throw CLI::ValidationError(
+        throw UsageError(
             "--output", "\"" + options.output + "\" names no palette format: give it .gpl, .pal, .act or .txt");
     if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
@@ -38,7 +38,7 @@ int runPalette(PaletteOptions &options)
     try {
         scale = core::ReadHeightScale(options.fields);
     } catch (const std::exception &error) {
-        printError("heights", reasonOf(error));
+        printError("heights", core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     const std::string bytes = core::EncodePalette(*format, *gradient, core::PaletteEntryNames(*gradient, scale));

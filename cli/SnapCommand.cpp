@@ -56,7 +56,7 @@ int runSnap(const SnapOptions &options)
         // 24-bit whatever the map was: the snapped colours need not be in its own colour table.
         bytes = core::EncodeTrueColourBmp(picture.width(), picture.height(), colours);
     } catch (const std::exception &error) {
-        printError(options.map, reasonOf(error));
+        printError(options.map, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)

@@ -42,7 +42,7 @@ Size parseSize(const std::string &text)
         return error == std::errc() && end == last && first != last && out >= 1 && out <= core::LargestBmpSide;
     };
     if (cross == std::string::npos || !side(0, cross, size.width) || !side(cross + 1, text.size(), size.height))
-        throw CLI::ValidationError(
+        throw UsageError(
             "--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " + std::to_string(core::LargestBmpSide));
     return size;
 }
@@ -71,7 +71,7 @@ int runTemplate(const TemplateOptions &options)
     if (!gradient)
         return ExitFailure;
     if (const std::string problem = fillProblem(*gradient, options.fill); !problem.empty())
-        throw CLI::ValidationError("--fill", problem);
+        throw UsageError("--fill", problem);
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
     const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),

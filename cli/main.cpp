@@ -95,9 +95,11 @@ int run(int argc, char **argv)
         }
         const int code = app.exit(error);
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
+    } catch (const cli::UsageError &error) {
+        return cli::reportUsageError(app, error); // found by a subcommand as it runs
     } catch (const std::exception &error) {
         // A subcommand reports its own failures; this is the last word on anything it missed.
-        std::cerr << "hillwright-cli: " << error.what() << '\n';
+        std::cerr << "hillwright-cli: " << core::DescribeError(error) << '\n';
         return cli::ExitFailure;
     }
     return exitCode;

@@ -1,15 +1,19 @@
-// Error numbers, their descriptions, and the file error that derives its number from errno.
+// Error numbers, their descriptions, the error family's fields and the one wording of a failure.
 #include "core/Errors.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+#include <new>
+#include <utility>
 
 namespace core {
 
 const char *ErrorDescription(ErrorNumber number) noexcept
 {
     switch (number) {
+    case ErrorNumber::InvalidArgument:
+        return "Invalid procedure call or argument";
     case ErrorNumber::Overflow:
         return "Overflow";
     case ErrorNumber::OutOfMemory:
@@ -36,25 +40,11 @@ const char *ErrorDescription(ErrorNumber number) noexcept
     return "Unknown error";
 }
 
-Error::Error(ErrorNumber number, const std::string &reason) : std::runtime_error(reason), m_number(number) {}
-
-namespace {
-
-// A missing file is "file not found" only when the folder that should hold it exists.
-bool parentFolderExists(const std::filesystem::path &path)
-{
-    std::filesystem::path parent = path.parent_path();
-    if (parent.empty())
-        return true; // a bare name lives in the current folder
-    std::error_code ignored;
-    return std::filesystem::is_directory(parent, ignored);
-}
-
-ErrorNumber numberFromErrno(const std::filesystem::path &path, int errnoValue)
+ErrorNumber ErrorNumberOfErrno(int errnoValue) noexcept
 {
     switch (errnoValue) {
     case ENOENT:
-        return parentFolderExists(path) ? ErrorNumber::FileNotFound : ErrorNumber::PathNotFound;
+        return ErrorNumber::FileNotFound;
     case ENOTDIR:
         return ErrorNumber::PathNotFound;
     case EACCES:
@@ -67,6 +57,27 @@ ErrorNumber numberFromErrno(const std::filesystem::path &path, int errnoValue)
     default:
         return ErrorNumber::FileAccess;
     }
+}
+
+std::string LowerFirst(std::string text)
+{
+    if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0])) &&
+        !(text.size() > 1 && std::isupper(static_cast<unsigned char>(text[1]))))
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+namespace {
+
+// The fields as Error keeps them: the message defaults to the reason, the words after a name to
+// the message with its first letter lowered.
+ErrorFields completed(ErrorFields fields)
+{
+    if (fields.message.empty())
+        fields.message = fields.reason;
+    if (fields.afterName.empty())
+        fields.afterName = LowerFirst(fields.message);
+    return fields;
 }
 
 // "open for writing" reads "Cannot open <path> for writing": the verb goes before the path and
@@ -82,20 +93,62 @@ std::string fileMessage(const std::filesystem::path &path, const std::string &ac
 
 } // namespace
 
+Error::Error(ErrorNumber number, const std::string &reason) : Error(number, ErrorFields{{}, 0, reason, {}, {}}) {}
+
+Error::Error(ErrorNumber number, ErrorFields fields)
+    : std::runtime_error(fields.message.empty() ? fields.reason : fields.message),
+      m_number(number),
+      m_fields(completed(std::move(fields)))
+{
+}
+
+std::string DescribeError(const std::exception &error, Wording wording)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&error))
+        return wording == Wording::AfterName ? own->afterName() : std::string(own->what());
+    if (wording == Wording::Whole)
+        return error.what();
+    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
+        return "out of memory";
+    return LowerFirst(error.what());
+}
+
+ErrorNumber ErrorNumberOf(const std::exception &error) noexcept
+{
+    // Failures of the standard library itself are the only ones that are no core::Error.
+    if (const auto *own = dynamic_cast<const Error *>(&error))
+        return own->number();
+    if (dynamic_cast<const std::bad_alloc *>(&error) != nullptr)
+        return ErrorNumber::OutOfMemory;
+    if (dynamic_cast<const std::out_of_range *>(&error) != nullptr)
+        return ErrorNumber::SubscriptOutOfRange;
+    return ErrorNumber::Internal;
+}
+
 FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue)
-    : FileError(path, action, errnoValue, numberFromErrno(path, errnoValue), std::strerror(errnoValue))
+    : FileError(path, action, errnoValue, ErrorNumberOfErrno(errnoValue), std::strerror(errnoValue))
+{
+}
+
+FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue, ErrorNumber number)
+    : FileError(path, action, errnoValue, number, std::strerror(errnoValue))
 {
 }
 
 FileError::FileError(const std::filesystem::path &path, const std::string &action, int errnoValue, ErrorNumber number,
     const std::string &reason)
-    : Error(number, fileMessage(path, action, reason)), m_path(path), m_errno(errnoValue), m_reason(reason)
+    : Error(number, ErrorFields{path, errnoValue, reason, fileMessage(path, action, reason), {}})
 {
 }
 
 FileError FileError::notRegularFile(const std::filesystem::path &path, const std::string &action)
 {
     return FileError(path, action, 0, ErrorNumber::FileAccess, "not a regular file");
+}
+
+FormatError::FormatError(const std::filesystem::path &path, const std::string &reason)
+    : Error(ErrorNumber::InvalidFormat, ErrorFields{path, 0, reason, path.string() + " " + reason, LowerFirst(reason)})
+{
 }
 
 } // namespace core

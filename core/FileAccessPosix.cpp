@@ -37,6 +37,21 @@ namespace {
     throw FileError::notRegularFile(path, action);
 }
 
+// Throws the error of an open of path that failed with errnoValue. ENOENT is a missing file or a
+// missing folder on its path: an open that would have created the file says the folder is
+// missing, and otherwise whether the file's own folder exists tells the two apart.
+[[noreturn]] void refuseOpen(const fs::path &path, const char *action, int flags, int errnoValue)
+{
+    if (errnoValue != ENOENT)
+        throw FileError(path, action, errnoValue);
+    bool folderMissing = (flags & O_CREAT) != 0;
+    if (!folderMissing && !path.parent_path().empty()) {
+        struct stat folder {};
+        folderMissing = ::stat(path.parent_path().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode);
+    }
+    throw FileError(path, action, errnoValue, folderMissing ? ErrorNumber::PathNotFound : ErrorNumber::FileNotFound);
+}
+
 } // namespace
 
 FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *action, mode_t mode)
@@ -49,7 +64,7 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *acti
 
     FileDescriptor file(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     if (!file)
-        throw FileError(path, action, errno);
+        refuseOpen(path, action, flags, errno);
     if (::fstat(file.get(), &info) != 0)
         throw FileError(path, action, errno);
     if (!S_ISREG(info.st_mode))
@@ -161,14 +176,14 @@ public:
             }
             // Only a file system without anonymous files goes on to a named one.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                throw FileError(path, "open for writing", errno);
+                refuseOpen(path, "open for writing", O_CREAT, errno);
         }
 #endif
         for (int attempt = 0; !m_file; ++attempt) {
             m_name = temporaryName(target);
             m_file = FileDescriptor(::open(m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (!m_file && (errno != EEXIST || attempt == 100))
-                throw FileError(path, "open for writing", errno);
+                refuseOpen(path, "open for writing", O_CREAT, errno);
         }
         holdLock();
     }

@@ -78,8 +78,9 @@ std::optional<ReadFile> inputAt(const fs::path &output, std::span<const ReadFile
 }
 
 OutputIsInputError::OutputIsInputError(fs::path output, std::string role)
-    : Error(ErrorNumber::FileAccess, "Cannot write " + output.string() + ": it is " + role + "; choose another output"),
-      m_path(std::move(output)),
+    : Error(ErrorNumber::FileAccess,
+          ErrorFields{output, 0, "it is " + role + "; choose another output",
+              "Cannot write " + output.string() + ": it is " + role + "; choose another output", {}}),
       m_role(std::move(role))
 {
 }

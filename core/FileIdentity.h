@@ -58,13 +58,10 @@ class OutputIsInputError final : public Error {
 public:
     OutputIsInputError(std::filesystem::path output, std::string role);
 
-    // The output as it was named.
-    const std::filesystem::path &path() const noexcept { return m_path; }
     // What it is: "the map shown", "the gradient in use".
     const std::string &role() const noexcept { return m_role; }
 
 private:
-    std::filesystem::path m_path;
     std::string m_role;
 };
 

@@ -131,7 +131,8 @@ std::int32_t noMatchColour(const GradientTable &gradient)
 PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const GradientTable &gradient, PaintMode mode)
 {
     if (matrix.LastColumn < 0 || matrix.LastColumn >= MatrixSide || matrix.LastRow < 0 || matrix.LastRow >= MatrixSide)
-        throw PaintError("the extent (last column " + std::to_string(matrix.LastColumn) + ", last row " +
+        throw PaintError(ErrorNumber::InvalidFormat,
+            "the extent (last column " + std::to_string(matrix.LastColumn) + ", last row " +
                 std::to_string(matrix.LastRow) + ") lies outside 0..70",
             {}, 0);
     const HeightScale scale = ReadHeightScale(fields);
@@ -158,8 +159,8 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
             break; // counting down, the first exact candidate has the finest step
     }
     if (mode == PaintMode::Exact && best->missed > 0)
-        throw PaintError(std::to_string(best->missed) +
-                (best->missed == 1 ? " cell holds a height" : " cells hold heights") +
+        throw PaintError(ErrorNumber::InvalidArgument,
+            std::to_string(best->missed) + (best->missed == 1 ? " cell holds a height" : " cells hold heights") +
                 " these texts cannot give (at the closest step, " + std::to_string(best->step) +
                 "): " + cellList(best->firstMissed, best->missed),
             best->firstMissed, best->missed);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
@@ -27,11 +29,12 @@ struct HeightCell {
     bool operator==(const HeightCell &) const = default;
 };
 
-// A matrix that cannot be painted as asked; what() names up to ten cells.
-class PaintError final : public std::runtime_error {
+// A matrix that cannot be painted as asked; what() names up to ten cells. number: InvalidFormat
+// for an extent no matrix file may hold, InvalidArgument for heights the texts cannot give.
+class PaintError final : public Error {
 public:
-    PaintError(const std::string &reason, std::vector<HeightCell> cells, int cellCount)
-        : std::runtime_error(reason), m_cells(std::move(cells)), m_cellCount(cellCount)
+    PaintError(ErrorNumber number, const std::string &reason, std::vector<HeightCell> cells, int cellCount)
+        : Error(number, reason), m_cells(std::move(cells)), m_cellCount(cellCount)
     {
     }
     const std::vector<HeightCell> &cells() const noexcept { return m_cells; } // at most ten

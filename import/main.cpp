@@ -304,7 +304,7 @@ int runImport(ImportOptions &options)
     try {
         result = dem::ImportElevation(options.request);
     } catch (const std::exception &error) {
-        cli::printError(options.source, cli::reasonOf(error));
+        cli::printError(options.source, core::DescribeError(error, core::Wording::AfterName));
         return cli::ExitFailure;
     }
     std::optional<MapReport> report;
@@ -325,7 +325,8 @@ int runImport(ImportOptions &options)
                 : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
             report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
         } catch (const std::exception &error) {
-            cli::printError(options.output, "cannot paint the map: " + cli::reasonOf(error));
+            cli::printError(
+                options.output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
             return cli::ExitFailure;
         }
     } else {
@@ -361,8 +362,10 @@ int main(int argc, char **argv)
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error);
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
+    } catch (const cli::UsageError &error) {
+        return cli::reportUsageError(app, error);
     } catch (const std::exception &error) {
-        std::cerr << cli::ProgramName << ": " << error.what() << '\n';
+        std::cerr << cli::ProgramName << ": " << core::DescribeError(error) << '\n';
         return cli::ExitFailure;
     }
     return exitCode;

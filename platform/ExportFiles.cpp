@@ -35,13 +35,39 @@ using Kind = ExportError::Kind;
 
 } // namespace
 
+namespace {
+
+core::ErrorNumber numberOfKind(Kind kind, int errnoValue)
+{
+    switch (kind) {
+    case Kind::Exists:
+    case Kind::NotRegularFile:
+        return core::ErrorNumber::FileAccess;
+    case Kind::MissingFolder:
+        return core::ErrorNumber::PathNotFound;
+    case Kind::Encoding:
+        return core::ErrorNumber::InvalidFormat;
+    case Kind::System:
+        break;
+    }
+    return core::ErrorNumberOfErrno(errnoValue);
+}
+
+} // namespace
+
 ExportError::ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue)
-    : std::runtime_error(kind == Kind::Encoding ? "Cannot encode the picture: " + reason
-                                                : "Cannot write " + path.string() + ": " + reason),
-      m_kind(kind),
-      m_path(std::move(path)),
-      m_reason(std::move(reason)),
-      m_errno(errnoValue)
+    : ExportError(kind, std::move(path), std::move(reason), errnoValue, numberOfKind(kind, errnoValue))
+{
+}
+
+ExportError::ExportError(
+    Kind kind, std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number)
+    : core::Error(number,
+          kind == Kind::Encoding ? core::ErrorFields{path, errnoValue, reason, "Cannot encode the picture: " + reason,
+                                       "cannot encode the picture: " + core::LowerFirst(reason)}
+                                 : core::ErrorFields{path, errnoValue, reason,
+                                       "Cannot write " + path.string() + ": " + reason, "cannot write: " + reason}),
+      m_kind(kind)
 {
 }
 
@@ -77,7 +103,7 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
             fail(Kind::Exists, path, "the file exists", EEXIST);
         if (error.errnoValue() == 0) // the core's own refusal: something that is no regular file
             fail(Kind::NotRegularFile, path, "it is not a regular file");
-        fail(Kind::System, path, error.reason(), error.errnoValue());
+        throw ExportError(Kind::System, FileSystemPath(path), error.reason(), error.errnoValue(), error.number());
     }
 }
 

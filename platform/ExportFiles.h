@@ -9,14 +9,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Errors.h"
 #include "core/GradientTable.h"
 
 namespace platform {
 
 // A file that could not be written, or a picture that could not be encoded. The fields say
 // which file, what kind of failure and why; what() reads "Cannot write <path>: <reason>" (or
-// "Cannot encode the picture: <reason>") for logs.
-class ExportError final : public std::runtime_error {
+// "Cannot encode the picture: <reason>") for logs, and after the file's name "cannot write:
+// <reason>" (or "cannot encode the picture: <reason>").
+class ExportError final : public core::Error {
 public:
     enum class Kind {
         Exists,         // the target exists and was to be kept (ExistingFile::Keep); errno EEXIST
@@ -27,22 +29,16 @@ public:
     };
 
     // reason: the system's words (strerror) or the writer's; errnoValue: the system's error
-    // number, 0 when the reason is not the system's.
+    // number, 0 when the reason is not the system's. The number follows from the kind: Exists and
+    // NotRegularFile FileAccess, MissingFolder PathNotFound, Encoding InvalidFormat, System the
+    // thrower's (by default the one errnoValue gives).
     ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue = 0);
+    ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number);
 
     Kind kind() const noexcept { return m_kind; }
-    // The file as it was named.
-    const std::filesystem::path &path() const noexcept { return m_path; }
-    // Why, in plain words, without the path: "No space left on device", "the file exists".
-    const std::string &reason() const noexcept { return m_reason; }
-    // The system's error number behind the reason (ENOSPC, EACCES, ...), or 0.
-    int errnoValue() const noexcept { return m_errno; }
 
 private:
     Kind m_kind;
-    std::filesystem::path m_path;
-    std::string m_reason;
-    int m_errno;
 };
 
 // What WriteFileWhole does when the target already exists.

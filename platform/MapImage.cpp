@@ -127,18 +127,25 @@ QImage BorderImage()
     return image;
 }
 
-[[noreturn]] void ThrowPictureError(const QString &path, const QString &reason, int errnoValue = 0)
+// A reader's refusal is InvalidFormat: the bytes are no picture it can read whole.
+[[noreturn]] void ThrowPictureError(
+    const QString &path, const QString &reason, core::ErrorNumber number = core::ErrorNumber::InvalidFormat)
 {
-    throw PictureError(FileSystemPath(path), reason.toStdString(), errnoValue);
+    throw PictureError(FileSystemPath(path), reason.toStdString(), 0, number);
 }
 
 } // namespace
 
 PictureError::PictureError(std::filesystem::path path, std::string reason, int errnoValue)
-    : std::runtime_error("Cannot load " + path.string() + ": " + reason),
-      m_path(std::move(path)),
-      m_reason(std::move(reason)),
-      m_errno(errnoValue)
+    : PictureError(std::move(path), std::move(reason), errnoValue,
+          errnoValue != 0 ? core::ErrorNumberOfErrno(errnoValue) : core::ErrorNumber::InvalidFormat)
+{
+}
+
+PictureError::PictureError(std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number)
+    : core::Error(number,
+          core::ErrorFields{path, errnoValue, reason, "Cannot load " + path.string() + ": " + reason,
+              "cannot read the picture: " + core::LowerFirst(reason)})
 {
 }
 
@@ -150,13 +157,13 @@ QImage ReadPicture(const QString &path)
         descriptor = core::OpenRegularFileForReading(FileSystemPath(path));
     } catch (const core::FileError &error) {
         // "File not found" in the reader's own words; any other reason as the system gives it.
-        ThrowPictureError(path,
-            error.errnoValue() == ENOENT ? QStringLiteral("File not found") : QString::fromStdString(error.reason()),
-            error.errnoValue());
+        throw PictureError(FileSystemPath(path),
+            error.errnoValue() == ENOENT ? std::string("File not found") : error.reason(), error.errnoValue(),
+            error.number());
     }
     QFile file;
     if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        ThrowPictureError(path, file.errorString());
+        ThrowPictureError(path, file.errorString(), core::ErrorNumber::FileAccess);
 
     // A file shorter than the pixel rows its header promises would read as a picture of
     // whatever its missing rows default to (black): it is cut short, whatever it claims.

@@ -12,30 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/MatrixBuilder.h"
 
 namespace platform {
 
 // A file that cannot be read as a picture ("this file is not a picture I can read"): missing,
 // unreadable, of no format the reader knows, cut short or claiming too many pixels. The fields
-// say what and why; what() reads "Cannot load <path>: <reason>" for logs.
-class PictureError final : public std::runtime_error {
+// say what and why; what() reads "Cannot load <path>: <reason>" for logs, and after the file's
+// name it reads "cannot read the picture: <reason>".
+class PictureError final : public core::Error {
 public:
     // reason: the reader's or the system's words; errnoValue: the system's error number when
-    // the system refused the file, otherwise 0.
+    // the system refused the file, otherwise 0. number: as the reader saw the failure; by
+    // default the system's reason decides it (ErrorNumberOfErrno), and a reader's reason is
+    // InvalidFormat.
     PictureError(std::filesystem::path path, std::string reason, int errnoValue = 0);
-
-    // The file as it was named.
-    const std::filesystem::path &path() const noexcept { return m_path; }
-    // Why it cannot be read, in plain words ("Unsupported image format", "File not found").
-    const std::string &reason() const noexcept { return m_reason; }
-    // The system's error number behind the reason (ENOENT, EACCES, ...), or 0 for a reader's reason.
-    int errnoValue() const noexcept { return m_errno; }
-
-private:
-    std::filesystem::path m_path;
-    std::string m_reason;
-    int m_errno;
+    PictureError(std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number);
 };
 
 // Returns the colour value 0x00BBGGRR (red in the low byte) of a pixel's colour bits; alpha is

@@ -79,11 +79,7 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
     const bool named = !m_settings.gradient.empty();
     core::LoadGradient(gradient, gradientInUse(), named ? core::MissingGradient::Fail : core::MissingGradient::Create);
     auto map = std::make_unique<platform::ConvertedMap>();
-    try {
-        *map = platform::ConvertMapFile(QFile::decodeName(path.c_str()), m_settings.fields, gradient);
-    } catch (const platform::PictureError &error) {
-        throw core::Error(core::ErrorNumber::FileAccess, error.what());
-    }
+    *map = platform::ConvertMapFile(QFile::decodeName(path.c_str()), m_settings.fields, gradient);
     const bool same = m_map && m_map->colours == map->colours && m_map->indices == map->indices;
     m_map = std::move(map);
     if (!same)

@@ -111,7 +111,7 @@ void MatrixDocument::load(bool force)
         return;
     } catch (const core::Error &error) {
         m_lastReadFailed = true;
-        setError(QString::fromLocal8Bit(error.what()));
+        setError(QString::fromLocal8Bit(core::DescribeError(error)));
         return;
     }
     if (!force && !m_lastReadFailed && m_hasMatrix && matrix == *m_matrix)

@@ -293,7 +293,7 @@ QString ViewerWindow::chooseOutput(
     try {
         refuseOverInput(path);
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(title, QString::fromLocal8Bit(error.what()), this);
+        m_toolkit.showWarning(title, QString::fromLocal8Bit(core::DescribeError(error)), this);
         return {};
     }
     if (QFileInfo::exists(path) &&
@@ -315,7 +315,7 @@ void ViewerWindow::chooseMatrixToSave()
     try {
         saveMatrix(path);
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(tr("Save matrix as"), QString::fromLocal8Bit(error.what()), this);
+        m_toolkit.showWarning(tr("Save matrix as"), QString::fromLocal8Bit(core::DescribeError(error)), this);
     } catch (const std::bad_alloc &) {
         m_toolkit.showWarning(tr("Save matrix as"), tr("Cannot write %1: out of memory").arg(path), this);
     }
@@ -395,10 +395,8 @@ void ViewerWindow::chooseImageToSave()
     }
     try {
         saveImage(path, QSize(size->width, size->height));
-    } catch (const platform::ExportError &error) {
-        m_toolkit.showWarning(tr("Save image"), QString::fromLocal8Bit(error.what()), this);
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(tr("Save image"), QString::fromLocal8Bit(error.what()), this);
+        m_toolkit.showWarning(tr("Save image"), QString::fromLocal8Bit(core::DescribeError(error)), this);
     } catch (const std::bad_alloc &) {
         m_toolkit.showWarning(tr("Save image"), tr("Cannot draw %1: out of memory").arg(path), this);
     }

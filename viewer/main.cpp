@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/ProgramFiles.h"
 #include "core/Version.h"
@@ -59,7 +60,7 @@ bool mayWrite(const std::string &output, viewer::MapSource &source, const QStrin
         core::refuseOutputOverInput(output, source.filesRead(platform::FileSystemPath(shown)));
         return true;
     } catch (const core::OutputIsInputError &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+        std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
         return false;
     }
 }
@@ -94,7 +95,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
         const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
         platform::WriteFileWhole(QFile::decodeName(options.snapshot.c_str()), platform::EncodePng(image));
     } catch (const platform::ExportError &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+        std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
         return viewer::ExitFailure;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "hillwright-view: %s: out of memory\n", options.snapshot.c_str());
@@ -152,7 +153,7 @@ int main(int argc, char **argv)
                 platform::WriteFileWhole(out, platform::EncodePng(window.grab().toImage()));
                 QApplication::exit(viewer::ExitOk);
             } catch (const platform::ExportError &error) {
-                std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+                std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
                 QApplication::exit(viewer::ExitFailure);
             } catch (const std::bad_alloc &) {
                 std::fprintf(stderr, "hillwright-view: %s: out of memory\n", out.toLocal8Bit().constData());

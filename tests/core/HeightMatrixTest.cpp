@@ -164,26 +164,44 @@ TEST(HeightMatrixTest, MissingFolderFailsAtTheOpenAndCreatesNothing)
 
 TEST(HeightMatrixTest, FileErrorNumbersFollowTheSystemReason)
 {
-    TempFolder folder;
     const struct {
         int errnoValue;
-        std::filesystem::path path;
         ErrorNumber number;
     } cases[] = {
-        {ENOENT, folder / "missing.pix", ErrorNumber::FileNotFound},
-        {ENOENT, folder / "no" / "missing.pix", ErrorNumber::PathNotFound},
-        {ENOTDIR, folder / "x", ErrorNumber::PathNotFound},
-        {EACCES, folder / "x", ErrorNumber::PermissionDenied},
-        {EPERM, folder / "x", ErrorNumber::PermissionDenied},
-        {EROFS, folder / "x", ErrorNumber::PermissionDenied},
-        {ENOSPC, folder / "x", ErrorNumber::DiskFull},
-        {EDQUOT, folder / "x", ErrorNumber::DiskFull},
-        {EIO, folder / "x", ErrorNumber::FileAccess},
-        {EISDIR, folder / "x", ErrorNumber::FileAccess},
+        {ENOENT, ErrorNumber::FileNotFound},
+        {ENOTDIR, ErrorNumber::PathNotFound},
+        {EACCES, ErrorNumber::PermissionDenied},
+        {EPERM, ErrorNumber::PermissionDenied},
+        {EROFS, ErrorNumber::PermissionDenied},
+        {ENOSPC, ErrorNumber::DiskFull},
+        {EDQUOT, ErrorNumber::DiskFull},
+        {EIO, ErrorNumber::FileAccess},
+        {EISDIR, ErrorNumber::FileAccess},
     };
+    // The number comes from the errno alone: nothing on disk is looked at (no such file exists).
     for (const auto &c : cases)
-        EXPECT_EQ(FileError(c.path, "read", c.errnoValue).number(), c.number) << c.errnoValue << " " << c.path;
+        EXPECT_EQ(FileError("/nowhere/x", "read", c.errnoValue).number(), c.number) << c.errnoValue;
     EXPECT_STREQ(FileError("/a/b", "read", EIO).what(), "Cannot read /a/b: Input/output error");
+}
+
+// Where an open fails with ENOENT, the reader and the writer tell a missing file from a missing
+// folder.
+TEST(HeightMatrixTest, MissingFileAndMissingFolderGetTheirOwnNumbers)
+{
+    TempFolder folder;
+    const auto numberOf = [](const auto &call) {
+        try {
+            call();
+        } catch (const FileError &error) {
+            EXPECT_EQ(error.errnoValue(), ENOENT);
+            return error.number();
+        }
+        ADD_FAILURE() << "no FileError";
+        return ErrorNumber::Internal;
+    };
+    EXPECT_EQ(numberOf([&] { ReadMatrixFile(folder / "missing.mtx"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(numberOf([&] { ReadMatrixFile(folder / "no" / "missing.mtx"); }), ErrorNumber::PathNotFound);
+    EXPECT_EQ(numberOf([&] { WriteMatrixFile(HeightMatrix{}, folder / "no" / "x.mtx"); }), ErrorNumber::PathNotFound);
 }
 
 TEST(HeightMatrixTest, WriteIntoAFolderFailsAndLeavesIt)

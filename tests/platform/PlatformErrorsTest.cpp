@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
+#include "core/Errors.h"
 #include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
 #include "tests/support/FileBytes.h"
@@ -105,6 +107,48 @@ TEST_F(PlatformErrorsTest, EncodingFailureIsItsOwnKind)
         EXPECT_EQ(error.kind(), Kind::Encoding);
         EXPECT_TRUE(error.path().empty());
         EXPECT_EQ(error.errnoValue(), 0);
+    }
+}
+
+// The picture reader's and the writer's failures are of the one error family: each has the
+// number the window reports and reads on after its file's name as the converter prints it.
+TEST_F(PlatformErrorsTest, PictureAndWriteFailuresCarryTheirNumbersAndWording)
+{
+    testsupport::writeBytes(path("notes.bmp"), {'n', 'o'});
+    testsupport::writeBytes(path("old.csv"), {'1', '\n'});
+    struct Case {
+        const char *label;
+        std::function<void()> raise;
+        core::ErrorNumber number;
+        std::string afterNameStart;
+    };
+    const Case cases[] = {
+        {"missing picture", [&] { platform::ReadPicture(qt(path("missing.bmp"))); }, core::ErrorNumber::FileNotFound,
+            "cannot read the picture: file not found"},
+        {"picture in a missing folder", [&] { platform::ReadPicture(qt(path("no") / "m.bmp")); },
+            core::ErrorNumber::PathNotFound, "cannot read the picture: file not found"},
+        {"no picture", [&] { platform::ReadPicture(qt(path("notes.bmp"))); }, core::ErrorNumber::InvalidFormat,
+            "cannot read the picture: "},
+        {"kept file", [&] { platform::WriteFileWhole(qt(path("old.csv")), "2", platform::ExistingFile::Keep); },
+            core::ErrorNumber::FileAccess, "cannot write: the file exists"},
+        {"missing folder", [&] { platform::WriteFileWhole(qt(path("no") / "x.csv"), "2"); },
+            core::ErrorNumber::PathNotFound, "cannot write: the folder "},
+        {"name too long", [&] { platform::WriteFileWhole(qt(path(std::string(300, 'n'))), "2"); },
+            core::ErrorNumber::FileAccess, "cannot write: File name too long"},
+        {"encoding", [] { platform::EncodePicture(QImage(4, 4, QImage::Format_RGB32), "no-such-format"); },
+            core::ErrorNumber::InvalidFormat, "cannot encode the picture: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            c.raise();
+            ADD_FAILURE() << "no error";
+        } catch (const core::Error &error) {
+            EXPECT_EQ(error.number(), c.number);
+            EXPECT_EQ(core::DescribeError(error), error.what());
+            EXPECT_TRUE(core::DescribeError(error, core::Wording::AfterName).starts_with(c.afterNameStart))
+                << core::DescribeError(error, core::Wording::AfterName);
+        }
     }
 }
 
