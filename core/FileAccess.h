@@ -57,8 +57,9 @@ FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, con
 // the gradient, a picture, the viewer's followed file). Throws FileError as OpenRegularFile.
 FileDescriptor OpenRegularFileForReading(const std::filesystem::path &path);
 
-// Reads up to size bytes from offset 0 on; fewer only at the end of the file. Throws FileError.
-std::size_t readAtMost(
+// Reads the first size bytes of file (opened from path, which errors name) into out, from offset 0
+// whatever was read before; returns fewer only when the file ends sooner. Throws FileError.
+std::size_t ReadFromStart(
     const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out, std::size_t size);
 
 // Returns the file a write to path lands in: path with every symbolic link of its last part

@@ -75,7 +75,7 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *acti
     return file;
 }
 
-std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
+std::size_t ReadFromStart(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {

@@ -69,7 +69,7 @@ void LoadGradient(GradientTable &table, const std::filesystem::path &path, Missi
         }
     }
     std::array<unsigned char, GradientFileSize> bytes{};
-    const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());
+    const std::size_t got = ReadFromStart(file, path, bytes.data(), bytes.size());
     if (const int closeError = file.close(); closeError != 0)
         throw FileError(path, "close", closeError);
     table = DecodeGradient(std::span<const unsigned char>(bytes.data(), got));

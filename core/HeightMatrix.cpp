@@ -96,7 +96,7 @@ HeightMatrix ReadMatrixFile(const std::filesystem::path &path)
 {
     const FileDescriptor file = OpenRegularFileForReading(path);
     std::array<unsigned char, MatrixFileSize> bytes;
-    const std::size_t got = readAtMost(file, path, bytes.data(), bytes.size());
+    const std::size_t got = ReadFromStart(file, path, bytes.data(), bytes.size());
     if (got < MatrixFileSize)
         throw FormatError(path,
             "holds " + std::to_string(got) + " bytes, fewer than the " + std::to_string(MatrixFileSize) +

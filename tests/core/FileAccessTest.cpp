@@ -82,9 +82,9 @@ TEST(FileAccessTest, ARegularFileReadsInBlockingMode)
     const core::FileDescriptor file = core::OpenRegularFileForReading(folder / "a.bin");
     EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
     std::vector<unsigned char> bytes(100);
-    EXPECT_EQ(core::readAtMost(file, folder / "a.bin", bytes.data(), 4), 4u);
+    EXPECT_EQ(core::ReadFromStart(file, folder / "a.bin", bytes.data(), 4), 4u);
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4), bytesOf("abcd"));
-    EXPECT_EQ(core::readAtMost(file, folder / "a.bin", bytes.data(), bytes.size()), 6u);
+    EXPECT_EQ(core::ReadFromStart(file, folder / "a.bin", bytes.data(), bytes.size()), 6u);
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 6), bytesOf("abcdef"));
 }
 
