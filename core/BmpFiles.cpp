@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/LittleEndian.h"
+
 namespace core {
 
 namespace {
@@ -11,18 +13,6 @@ namespace {
 constexpr std::uint32_t FileHeaderSize = 14;
 constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint32_t PixelsPerMetre = 2835; // 72 dots per inch
-
-void put16(std::vector<unsigned char> &out, std::uint32_t value)
-{
-    out.push_back(static_cast<unsigned char>(value));
-    out.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void put32(std::vector<unsigned char> &out, std::uint32_t value)
-{
-    put16(out, value & 0xFFFFu);
-    put16(out, value >> 16);
-}
 
 std::uint32_t rowBytes(int width, int bitsPerPixel)
 {
@@ -46,20 +36,20 @@ std::vector<unsigned char> headers(int width, int height, int bitsPerPixel, std:
     out.reserve(pixelOffset + pixelBytes);
     out.push_back('B');
     out.push_back('M');
-    put32(out, pixelOffset + pixelBytes);
-    put32(out, 0); // two reserved 16-bit fields
-    put32(out, pixelOffset);
-    put32(out, InfoHeaderSize);
-    put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height)); // positive: the bottom row comes first
-    put16(out, 1);                                  // planes
-    put16(out, static_cast<std::uint32_t>(bitsPerPixel));
-    put32(out, 0); // BI_RGB, no compression
-    put32(out, pixelBytes);
-    put32(out, PixelsPerMetre);
-    put32(out, PixelsPerMetre);
-    put32(out, colours); // colours used
-    put32(out, 0);       // all of them important
+    AppendLittleEndian32(out, pixelOffset + pixelBytes);
+    AppendLittleEndian32(out, 0); // two reserved 16-bit fields
+    AppendLittleEndian32(out, pixelOffset);
+    AppendLittleEndian32(out, InfoHeaderSize);
+    AppendLittleEndian32(out, static_cast<std::uint32_t>(width));
+    AppendLittleEndian32(out, static_cast<std::uint32_t>(height)); // positive: the bottom row comes first
+    AppendLittleEndian16(out, 1);                                  // planes
+    AppendLittleEndian16(out, static_cast<std::uint32_t>(bitsPerPixel));
+    AppendLittleEndian32(out, 0); // BI_RGB, no compression
+    AppendLittleEndian32(out, pixelBytes);
+    AppendLittleEndian32(out, PixelsPerMetre);
+    AppendLittleEndian32(out, PixelsPerMetre);
+    AppendLittleEndian32(out, colours); // colours used
+    AppendLittleEndian32(out, 0);       // all of them important
     return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/LittleEndian.h"
 
 namespace core {
 
@@ -24,20 +25,18 @@ std::int32_t GradientTable::entry(int k) const
 GradientTable DecodeGradient(std::span<const unsigned char> bytes)
 {
     GradientTable table;
+    // A partial last entry takes the bytes there are in its low part.
     const std::size_t used = std::min(bytes.size(), GradientFileSize);
-    for (std::size_t i = 0; i < used; ++i) {
-        auto &entry = table.Entries[i / 4];
-        const std::uint32_t bits = static_cast<std::uint32_t>(entry) | std::uint32_t{bytes[i]} << (8 * (i % 4));
-        entry = static_cast<std::int32_t>(bits);
-    }
+    for (std::size_t offset = 0; offset < used; offset += 4)
+        table.Entries[offset / 4] = static_cast<std::int32_t>(GetLittleEndian(&bytes[offset], used - offset));
     return table;
 }
 
 std::array<unsigned char, GradientFileSize> EncodeGradient(const GradientTable &table)
 {
     std::array<unsigned char, GradientFileSize> bytes;
-    for (std::size_t i = 0; i < GradientFileSize; ++i)
-        bytes[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(table.Entries[i / 4]) >> (8 * (i % 4)));
+    for (std::size_t k = 0; k < table.Entries.size(); ++k)
+        PutLittleEndian32(&bytes[4 * k], static_cast<std::uint32_t>(table.Entries[k]));
     return bytes;
 }
 

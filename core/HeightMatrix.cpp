@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/LittleEndian.h"
 
 namespace core {
 
@@ -21,18 +22,12 @@ std::size_t cellIndex(int x, int y)
 
 void putInt32(unsigned char *out, std::int32_t value)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
-    out[0] = static_cast<unsigned char>(bits);
-    out[1] = static_cast<unsigned char>(bits >> 8);
-    out[2] = static_cast<unsigned char>(bits >> 16);
-    out[3] = static_cast<unsigned char>(bits >> 24);
+    PutLittleEndian32(out, static_cast<std::uint32_t>(value));
 }
 
 std::int32_t getInt32(const unsigned char *in)
 {
-    const std::uint32_t bits =
-        std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
-    return static_cast<std::int32_t>(bits);
+    return static_cast<std::int32_t>(GetLittleEndian32(in));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "core/LittleEndian.h"
 #include "core/NumberConversions.h"
 
 namespace core {
@@ -123,8 +124,7 @@ std::vector<unsigned char> ToRaw16(const HeightMatrix &matrix, ExportArea area)
     for (int y = 0; y < size.rows; ++y) {
         for (int x = 0; x < size.columns; ++x) {
             const std::uint16_t sample = scale(heightAt(matrix, x, y));
-            out.push_back(static_cast<unsigned char>(sample & 0xFF));
-            out.push_back(static_cast<unsigned char>(sample >> 8));
+            AppendLittleEndian16(out, sample);
         }
     }
     return out;

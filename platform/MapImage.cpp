@@ -22,6 +22,7 @@
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/HeightMatrix.h"
+#include "core/LittleEndian.h"
 #include "platform/FileSystemPath.h"
 
 namespace platform {
@@ -79,10 +80,8 @@ private:
 
 std::uint32_t littleEndian(const QByteArray &bytes, int offset, int size)
 {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    return value;
+    return core::GetLittleEndian(
+        reinterpret_cast<const unsigned char *>(bytes.constData()) + offset, static_cast<std::size_t>(size));
 }
 
 // The end of the pixel rows that an uncompressed BMP's header promises (data offset + row size
