@@ -1,6 +1,7 @@
 # Run by cpack after it has built the Debian packages (CPACK_POST_BUILD_SCRIPTS): sets each
 # package's Installed-Size as dpkg-gencontrol counts it, every regular file rounded up to whole
-# KiB and 1 KiB for each folder and link, and builds the package again with dpkg-deb.
+# KiB and 1 KiB for each folder and link, gives it its own summary (the first line of
+# Description) when CPACK_HILLWRIGHT_SUMMARY_<package> is set, and builds it again with dpkg-deb.
 foreach(package ${CPACK_PACKAGE_FILES})
   if(NOT package MATCHES "\\.deb$")
     continue()
@@ -29,6 +30,11 @@ foreach(package ${CPACK_PACKAGE_FILES})
   endforeach()
   file(READ ${tree}/DEBIAN/control control)
   string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
+  string(REGEX MATCH "\nPackage: ([^\n]+)" package_line "\n${control}")
+  set(summary "${CPACK_HILLWRIGHT_SUMMARY_${CMAKE_MATCH_1}}")
+  if(summary)
+    string(REGEX REPLACE "(^|\n)Description: [^\n]*" "\\1Description: ${summary}" control "${control}")
+  endif()
   file(WRITE ${tree}/DEBIAN/control "${control}")
   execute_process(COMMAND dpkg-deb --root-owner-group -b ${tree} ${package}
                   OUTPUT_QUIET RESULT_VARIABLE failed)

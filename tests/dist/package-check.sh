@@ -48,6 +48,13 @@ done
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian"; }
 
+# A second package (hillwright-import, where it is built) has a summary of its own.
+for other in "$work"/package/*.deb; do
+  [ "$other" = "$deb" ] && continue
+  [ "$(dpkg-deb -f "$other" Description | head -1)" != "$(dpkg-deb -f "$deb" Description | head -1)" ] ||
+    fail "$(basename "$other") has hillwright's summary"
+done
+
 contents=$(dpkg-deb -c "$deb")
 id=$(sed -n 's/^set(HILLWRIGHT_APP_ID \(.*\))$/\1/p' "$source/CMakeLists.txt")
 for program in hillwright hillwright-cli hillwright-view; do
