@@ -13,11 +13,9 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
-#include "core/ProgramFiles.h"
 #include "platform/ExportFiles.h"
-#include "platform/FileSystemPath.h"
+#include "platform/GradientSource.h"
 #include "platform/MapImage.h"
-#include "platform/ProgramFolder.h"
 
 namespace cli {
 
@@ -48,17 +46,12 @@ bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> in
 
 std::filesystem::path gradientPath(const std::string &explicitPath)
 {
-    if (!explicitPath.empty())
-        return std::filesystem::path(explicitPath);
-    return platform::FileSystemPath(platform::ProgramFolder()) / core::GradientFileName;
+    return platform::GradientSource(explicitPath).file();
 }
 
 core::GradientTable loadGradient(const std::string &explicitPath)
 {
-    core::GradientTable table;
-    core::LoadGradient(table, gradientPath(explicitPath),
-        explicitPath.empty() ? core::MissingGradient::Create : core::MissingGradient::Fail);
-    return table;
+    return platform::GradientSource(explicitPath).load();
 }
 
 std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicitPath)
@@ -70,17 +63,6 @@ std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicit
             explicitPath.empty() ? "gradient" : explicitPath, core::DescribeError(error, core::Wording::AfterName));
         return std::nullopt;
     }
-}
-
-CLI::Option *addGradientOption(CLI::App &command, std::string &path)
-{
-    return command
-        .add_option("--gradient", path,
-            "Gradient file (1024 bytes, entry k at offset 4k as 0x00BBGGRR); "
-            "default: gradient.pix in the program folder, created empty when "
-            "missing")
-        ->check(NonEmptyPath())
-        ->type_name("FILE");
 }
 
 CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help, const std::string &typeName)

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ConversionOptions.h"
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/GradientTable.h"
@@ -51,7 +52,7 @@ using core::ReadFile;
 bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs);
 
 // Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
-// the program folder.
+// the program folder (platform::GradientSource).
 std::filesystem::path gradientPath(const std::string &explicitPath);
 
 // Loads the gradient as the window does: the program folder's gradient.pix is created empty when
@@ -62,9 +63,6 @@ core::GradientTable loadGradient(const std::string &explicitPath);
 // loadGradient for a command that stops when the gradient fails: returns the gradient, or prints
 // why under the file's name ("gradient" for the program folder's) and returns nothing.
 std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicitPath);
-
-// Adds "--gradient FILE" to command, storing the path as typed (empty: the program folder's).
-CLI::Option *addGradientOption(CLI::App &command, std::string &path);
 
 // Adds the required "-o,--output" of a command that writes one file: typeName names it in the
 // help ("OUT", "MAP.bmp"); an empty path is a usage error.

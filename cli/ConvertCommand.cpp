@@ -33,10 +33,7 @@ namespace {
 struct ConvertOptions {
     std::vector<std::string> maps;
     std::string output;
-    std::string maximum = core::DefaultMaximumText;
-    std::string minimum = core::DefaultMinimumText;
-    std::string width = core::DefaultWidthText;
-    std::string length = core::DefaultLengthText;
+    core::TextFields fields; // as typed; each conversion works on its own copy
     std::string gradient;
     bool verbose = false;
     bool watch = false;
@@ -73,11 +70,7 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
         platform::MapImage image;
         image.load(toQtPath(job.map));
 
-        core::TextFields fields;
-        fields.width = options.width;
-        fields.length = options.length;
-        fields.minimum = options.minimum;
-        fields.maximum = options.maximum;
+        core::TextFields fields = options.fields; // a negative height text is rewritten in the copy
         auto matrix = std::make_unique<core::HeightMatrix>();
         core::ResetMatrix(*matrix);
         platform::ConvertMap(image, fields, gradient, *matrix);
@@ -273,14 +266,7 @@ void addConvertCommand(CLI::App &command, int &exitCode)
         ->check(NonEmptyPath())
         ->type_name("PATH");
     // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
-    command.add_option("--max", options->maximum, "Maximum height text")->capture_default_str()->type_name("T");
-    command.add_option("--min", options->minimum, "Minimum height text")->capture_default_str()->type_name("T");
-    command.add_option("--width", options->width, "Width text, stored in the header")
-        ->capture_default_str()
-        ->type_name("T");
-    command.add_option("--length", options->length, "Length text, stored in the header")
-        ->capture_default_str()
-        ->type_name("T");
+    addTextOptions(command, options->fields, TextSet::All);
     addGradientOption(command, options->gradient);
     command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
     command.add_flag("--watch", options->watch,

@@ -94,7 +94,7 @@ void addPaintCommand(CLI::App &command, int &exitCode)
         "table; converting it with the same --max, --min and gradient gives the heights back",
         "MAP.bmp");
     addGradientOption(command, options->gradient);
-    addHeightTextOptions(command, options->fields);
+    addTextOptions(command, options->fields, TextSet::Heights, ", as given to convert");
     command
         .add_option("--mode", options->mode,
             "exact: refuse heights the texts cannot give, naming the cells; nearest: paint the nearest "

@@ -64,7 +64,7 @@ void addPaletteCommand(CLI::App &command, int &exitCode)
         "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
         ".act (Adobe colour table), .txt (Paint.NET)",
         "OUT");
-    addHeightTextOptions(command, options->fields);
+    addTextOptions(command, options->fields, TextSet::Heights, ", as given to convert");
     addForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runPalette(*options); });
 }

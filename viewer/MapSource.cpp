@@ -8,9 +8,7 @@
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
 #include "core/ProgramFiles.h"
-#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
-#include "platform/ProgramFolder.h"
 #include "viewer/MatrixDocument.h"
 
 namespace viewer {
@@ -42,20 +40,12 @@ MapSource::~MapSource() = default;
 void MapSource::setSettings(MapSettings settings)
 {
     m_settings = std::move(settings);
-}
-
-const std::filesystem::path &MapSource::programGradient()
-{
-    // Found once: finding the program folder tries a file in the executable's folder, which the
-    // file polling would otherwise repeat on every read.
-    if (m_programGradient.empty())
-        m_programGradient = platform::FileSystemPath(platform::ProgramFolder()) / core::GradientFileName;
-    return m_programGradient;
+    m_gradient = platform::GradientSource(m_settings.gradient);
 }
 
 std::filesystem::path MapSource::gradientInUse()
 {
-    return m_settings.gradient.empty() ? programGradient() : std::filesystem::path(m_settings.gradient);
+    return m_gradient.file();
 }
 
 std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &shown)
@@ -73,11 +63,9 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
         }
         return matrix;
     }
-    // As the converter loads it: the program folder's gradient is created when missing, a
-    // gradient named explicitly must exist.
-    core::GradientTable gradient;
-    const bool named = !m_settings.gradient.empty();
-    core::LoadGradient(gradient, gradientInUse(), named ? core::MissingGradient::Fail : core::MissingGradient::Create);
+    // As the converter loads it, read again each time: the program folder's gradient is created
+    // when missing, a gradient named explicitly must exist.
+    const core::GradientTable gradient = m_gradient.load();
     auto map = std::make_unique<platform::ConvertedMap>();
     *map = platform::ConvertMapFile(QFile::decodeName(path.c_str()), m_settings.fields, gradient);
     const bool same = m_map && m_map->colours == map->colours && m_map->indices == map->indices;

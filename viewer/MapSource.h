@@ -13,6 +13,7 @@
 #include "core/FileIdentity.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
+#include "platform/GradientSource.h"
 #include "platform/MapConversion.h"
 
 namespace viewer {
@@ -54,12 +55,9 @@ signals:
     void cellsChanged();
 
 private:
-    // gradient.pix in the program folder, the folder found at the first call.
-    const std::filesystem::path &programGradient();
-
     MapSettings m_settings;
+    platform::GradientSource m_gradient; // of m_settings; finds the program folder once
     std::unique_ptr<platform::ConvertedMap> m_map;
-    std::filesystem::path m_programGradient; // empty until programGradient() first runs
 };
 
 } // namespace viewer

@@ -5,11 +5,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
 #include <utility>
+#include <vector>
 
+#include "cli/CommandLine.h"
+#include "cli/ConversionOptions.h"
 #include "core/Version.h"
 #include "render/Shading.h"
 
@@ -55,21 +59,9 @@ std::optional<int> ParseViewerOptions(
     app.add_option("FILE", options.file,
         "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "
         "program folder");
-    app.add_option("--gradient", options.gradient,
-           "Gradient a map is converted with; default: gradient.pix in the program folder")
-        ->type_name("FILE");
-    app.add_option("--max", options.fields.maximum, "Maximum height text a map is converted with")
-        ->capture_default_str()
-        ->type_name("T");
-    app.add_option("--min", options.fields.minimum, "Minimum height text a map is converted with")
-        ->capture_default_str()
-        ->type_name("T");
-    app.add_option("--width", options.fields.width, "Width text a map is converted with")
-        ->capture_default_str()
-        ->type_name("T");
-    app.add_option("--length", options.fields.length, "Length text a map is converted with")
-        ->capture_default_str()
-        ->type_name("T");
+    // As convert declares them: an empty --gradient is a usage error here too.
+    cli::addGradientOption(app, options.gradient);
+    cli::addTextOptions(app, options.fields, cli::TextSet::All, " for a map picture");
     app.add_flag("--3d", options.threeD, "Start in (or take the snapshot of) the 3D view");
     app.add_option(
         "--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
@@ -101,7 +93,11 @@ std::optional<int> ParseViewerOptions(
         ->check(CLI::IsMember({"ru", "en"}, CLI::ignore_case))
         ->type_name("ru|en");
     try {
-        app.parse(argc, argv);
+        // "--gradient=" is the empty name, as the converter reads it, never the word after it.
+        std::vector<std::string> args =
+            cli::SpellOutEmptyValues(app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
+        app.parse(args);
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? ExitOk : ExitUsage;

@@ -46,7 +46,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLine,
         CommandCase{"elevation_out_of_range", {"--elevation", "90"}, 2, "", "--elevation"},
         CommandCase{"size_not_w_by_h", {"--size", "640"}, 2, "", "--size"},
         CommandCase{"size_zero", {"--size", "0x480"}, 2, "", "--size"},
-        CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"}),
+        CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"},
+        // As hillwright-cli refuses it: an empty gradient name is no file, not the default one.
+        CommandCase{
+            "gradient_empty", {"map.bmp", "--gradient", "", "--snapshot", "x.png"}, 2, "", "--gradient: names no file"},
+        CommandCase{"gradient_empty_after_equals", {"map.bmp", "--gradient=", "--snapshot", "x.png"}, 2, "",
+            "--gradient: names no file"}),
     [](const testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
 
 // --snapshot draws without any display: a PNG of the size asked for, the same bytes for the same

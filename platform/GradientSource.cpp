@@ -1,0 +1,28 @@
+// The one resolution of a conversion's gradient: named file or the program folder's.
+#include "platform/GradientSource.h"
+
+#include <utility>
+
+#include "core/ProgramFiles.h"
+#include "platform/FileSystemPath.h"
+#include "platform/ProgramFolder.h"
+
+namespace platform {
+
+GradientSource::GradientSource(std::string named) : m_named(std::move(named)) {}
+
+const std::filesystem::path &GradientSource::file() const
+{
+    if (m_file.empty())
+        m_file = isNamed() ? std::filesystem::path(m_named) : FileSystemPath(ProgramFolder()) / core::GradientFileName;
+    return m_file;
+}
+
+core::GradientTable GradientSource::load() const
+{
+    core::GradientTable table;
+    core::LoadGradient(table, file(), isNamed() ? core::MissingGradient::Fail : core::MissingGradient::Create);
+    return table;
+}
+
+} // namespace platform
