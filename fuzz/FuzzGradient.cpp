@@ -79,15 +79,13 @@ core::GradientTable expectedTable(std::span<const std::uint8_t> bytes)
 void checkLookups(const core::GradientTable &table)
 {
     const core::GradientLookup lookup(table);
+    const fuzz::FirstIndex firstIndex(table.Entries);
     auto check = [&](std::int32_t colour) {
-        const int linear = core::FindLinear(table, colour);
-        if (lookup.find(colour) != linear)
-            fail("GradientLookup disagrees with FindLinear", "colour " + std::to_string(colour));
-        if (linear >= 0 && (table.Entries[static_cast<std::size_t>(linear)] != colour))
-            fail("FindLinear found an entry that is not the colour", std::to_string(colour));
-        for (int k = 0; k < linear; ++k)
-            if (table.Entries[static_cast<std::size_t>(k)] == colour)
-                fail("FindLinear missed a smaller index", std::to_string(colour));
+        const int expected = firstIndex(colour);
+        if (lookup.find(colour) != expected)
+            fail("GradientLookup misses the first entry of a colour", "colour " + std::to_string(colour));
+        if (core::FindLinear(table, colour) != expected)
+            fail("FindLinear misses the first entry of a colour", "colour " + std::to_string(colour));
     };
     for (const std::int32_t entry : table.Entries) {
         check(entry);
@@ -130,16 +128,17 @@ void checkBuilds(const core::GradientTable &table, std::span<const std::uint8_t>
 
     // The survey walks the same rectangle with the same lookup as the build.
     const core::MapSurvey survey = core::SurveyMap(surface, table);
+    const fuzz::FirstIndex firstIndex(table.Entries);
     int matched = 0;
     int largest = 0;
     for (int y = 0; y <= survey.lastRow; ++y)
         for (int x = 0; x <= survey.lastColumn; ++x)
-            if (const int k = core::FindLinear(table, surface.colourAt(x, y)); k >= 0) {
+            if (const int k = firstIndex(surface.colourAt(x, y)); k >= 0) {
                 ++matched;
                 largest = std::max(largest, k);
             }
     if (survey.matchedPixels != matched || survey.largestIndex != largest)
-        fail("the survey counts differently from the linear search", std::to_string(matched));
+        fail("the survey counts differently from a sorted search", std::to_string(matched));
     if (failures[0].empty() && (survey.lastColumn != matrices[0].LastColumn || survey.lastRow != matrices[0].LastRow))
         fail("the survey and the build disagree on the extent", "");
 }

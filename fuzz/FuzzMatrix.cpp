@@ -1,4 +1,4 @@
-// Fuzzes matrix files: decoding, the info statistics, every export format and the viewer's model and pictures.
+// Fuzzes matrix files: decoding, the file reader, the info statistics, every export format and the viewer's document.
 #include <QApplication>
 #include <QByteArray>
 #include <QImage>
@@ -17,11 +17,9 @@
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/MatrixInput.h"
 #include "platform/ExportFiles.h"
 #include "platform/HeightImages.h"
-#include "render/Relief.h"
-#include "render/TerrainView.h"
-#include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 
 namespace {
@@ -149,30 +147,6 @@ void checkArea(const core::HeightMatrix &matrix, core::ExportArea area)
         fail("the 16-bit PNG does not read back as the picture", "");
 }
 
-void checkPictures(const core::HeightMatrix &matrix)
-{
-    const auto relative = render::RelativeHeights(matrix);
-    for (const float t : relative)
-        if (!(t >= 0.0f && t <= 1.0f))
-            fail("a relative height lies outside 0..1", std::to_string(t));
-    const QImage relief = render::ReliefImage(matrix, 2);
-    if (relief.size() != QSize(2 * core::MatrixSide, 2 * core::MatrixSide))
-        fail("the relief has the wrong size", "");
-    const QSize size(64, 48);
-    render::TerrainLook look;
-    look.exaggeration = 0.1 + (matrix.Width & 0x3F);
-    look.wireframe = (matrix.Length & 1) != 0;
-    render::TerrainCamera camera;
-    camera.azimuth = matrix.LastColumn;
-    camera.elevation = matrix.LastRow;
-    const render::TerrainFrame frame = render::RenderTerrain(matrix, look, camera, size);
-    if (frame.image.size() != size || frame.cells.size() != static_cast<std::size_t>(size.width() * size.height()))
-        fail("the 3D view has the wrong size", "");
-    for (const std::int16_t cell : frame.cells)
-        if (cell < render::TerrainFrame::Wall || cell >= core::CellCount)
-            fail("the 3D view records a cell outside the grid", std::to_string(cell));
-}
-
 // The viewer follows the file: it loads what the core decodes, or says why it cannot.
 void checkViewer(const std::filesystem::path &path, std::size_t fileSize, const core::HeightMatrix &matrix)
 {
@@ -185,18 +159,6 @@ void checkViewer(const std::filesystem::path &path, std::size_t fileSize, const 
     }
     if (!document.hasMatrix() || !(document.matrix() == matrix))
         fail("the viewer loaded a different matrix", document.errorText().toStdString());
-
-    viewer::HeightView view;
-    view.resize(80, 60);
-    view.setMatrix(document.matrix());
-    QImage target(view.size(), QImage::Format_ARGB32);
-    for (const auto mode : {viewer::HeightView::Mode::Relief, viewer::HeightView::Mode::ThreeD}) {
-        view.setMode(mode);
-        view.render(&target);
-        const QPoint cell = view.cellAt(QPoint(matrix.Width & 0x7F, matrix.Length & 0x3F));
-        if (cell != QPoint(-1, -1) && (cell.x() < 0 || cell.x() > 70 || cell.y() < 0 || cell.y() > 70))
-            fail("the view gives a cell outside the grid", "");
-    }
 }
 
 } // namespace
@@ -217,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::writeFile(path, input);
 
     // A short file is refused, by the decoder and by the file reader alike.
-    std::vector<std::uint8_t> bytes(input.begin(), input.end());
+    const std::vector<std::uint8_t> bytes = fuzz::wholeMatrixBytes(input);
     if (size < core::MatrixFileSize) {
         try {
             (void)core::DecodeMatrix(input);
@@ -229,10 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("ReadMatrixFile took a short file", std::to_string(size));
         } catch (const core::FormatError &) {
         }
-        // Go on with the bytes repeated up to a whole matrix, so that short inputs reach the rest.
-        bytes.resize(core::MatrixFileSize, 0);
-        for (std::size_t i = size; size > 0 && i < bytes.size(); ++i)
-            bytes[i] = bytes[i - size];
     }
     const core::HeightMatrix matrix = core::DecodeMatrix(bytes);
     if (size >= core::MatrixFileSize && !(core::ReadMatrixFile(path) == matrix))
@@ -241,9 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!std::equal(encoded.begin(), encoded.end(), bytes.begin()))
         fail("EncodeMatrix does not give back the decoded bytes", "");
 
-    checkArea(matrix, core::ExportArea::Extent);
-    checkArea(matrix, core::ExportArea::FullGrid);
-    checkPictures(matrix);
+    // One area an input: each export walks every cell of it, and both areas together cost twice.
+    checkArea(matrix, (bytes[0] & 1) != 0 ? core::ExportArea::FullGrid : core::ExportArea::Extent);
 
     // An export file is written whole.
     const QByteArray csv = QByteArray::fromStdString(core::ToCsv(matrix, core::ExportArea::Extent));

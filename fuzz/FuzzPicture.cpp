@@ -13,7 +13,6 @@
 #include "core/Errors.h"
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
-#include "core/MapSurvey.h"
 #include "core/MatrixBuilder.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/MapImage.h"
@@ -52,25 +51,46 @@ void checkMapImage(const platform::MapImage &map, const QImage &picture)
     }
 }
 
-// A build from the map, then the matrix file: the file holds exactly the encoded matrix.
+// The grey ramp's index of a colour, from the colour alone: an oracle independent of the lookup.
+int greyIndex(std::int32_t colour)
+{
+    const int k = colour & 0xFF;
+    return colour == (k | k << 8 | k << 16) ? k : -1;
+}
+
+// A build from the map, then the matrix file: the pass holds each cell's true index, the matched
+// cells their heights, and the file exactly the encoded matrix.
 void buildAndWrite(const platform::MapImage &map)
 {
     static const core::GradientTable gradient = greyRamp();
     core::TextFields fields;
     core::HeightMatrix matrix;
-    core::BuildMatrix(fields, map, gradient, matrix);
+    const core::MapScan scan = core::BuildMatrix(fields, map, gradient, matrix);
+    if (scan.extent.lastColumn != matrix.LastColumn || scan.extent.lastRow != matrix.LastRow)
+        fail("the pass and the build disagree on the extent", "");
 
-    const core::MapSurvey survey = core::SurveyMap(map, gradient);
-    if (survey.lastColumn != matrix.LastColumn || survey.lastRow != matrix.LastRow)
-        fail("the survey and the build disagree on the extent", "");
+    int largest = 0;
     for (int y = 0; y <= matrix.LastRow; ++y)
         for (int x = 0; x <= matrix.LastColumn; ++x)
-            if (const int k = core::FindLinear(gradient, map.colourAt(x, y)); k >= 0) {
-                // Default texts: span 300 spread over the largest index found.
-                const int step = survey.largestIndex == 0 ? 1 : 300 / survey.largestIndex;
-                if (matrix.cell(x, y) != k * step)
-                    fail("a matched cell holds the wrong height", std::to_string(x) + ", " + std::to_string(y));
+            largest = std::max(largest, greyIndex(map.colourAt(x, y)));
+    if (scan.largestIndex != largest)
+        fail("the pass has the wrong largest index", std::to_string(scan.largestIndex));
+    // Default texts: span 300 spread over the largest index found.
+    const int step = largest == 0 ? 1 : 300 / largest;
+    for (int y = 0; y < core::MatrixSide; ++y)
+        for (int x = 0; x < core::MatrixSide; ++x) {
+            const std::int16_t index = scan.indices[static_cast<std::size_t>(core::MatrixSide * y + x)];
+            if (x > matrix.LastColumn || y > matrix.LastRow) {
+                if (index != core::OutsideMap)
+                    fail("a cell outside the map has an index", std::to_string(x) + ", " + std::to_string(y));
+                continue;
             }
+            const int k = greyIndex(map.colourAt(x, y));
+            if (index != (k >= 0 ? k : core::UnmatchedCell))
+                fail("the pass holds a wrong index", std::to_string(x) + ", " + std::to_string(y));
+            if (k >= 0 && matrix.cell(x, y) != k * step)
+                fail("a matched cell holds the wrong height", std::to_string(x) + ", " + std::to_string(y));
+        }
 
     const auto bytes = core::EncodeMatrix(matrix);
     if (!(core::DecodeMatrix(bytes) == matrix))
@@ -134,7 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         platform::MapImage shown;
         shown.show(other);
         checkMapImage(shown, other);
-        buildAndWrite(shown);
+        // A picture the loader read has been through a build above already.
+        if (picture.isNull())
+            buildAndWrite(shown);
     }
     return 0;
 }

@@ -1,16 +1,18 @@
 // Helpers shared by the fuzz targets: reporting a broken property, and a private work folder.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fuzz {
@@ -54,10 +56,36 @@ inline void writeFile(const std::filesystem::path &path, std::span<const std::ui
         fail("cannot write a work file", path.string());
 }
 
+// The whole file in one read (a byte-by-byte stream read is most of a small target's time).
 inline std::vector<std::uint8_t> readFile(const std::filesystem::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
 }
+
+// The first gradient index of each colour, found by sorting: an oracle that shares nothing with
+// the core's hashed lookup and costs a binary search, where a linear search costs 256 compares.
+class FirstIndex final {
+public:
+    explicit FirstIndex(const std::array<std::int32_t, 256> &entries)
+    {
+        for (int k = 0; k < 256; ++k)
+            m_pairs[static_cast<std::size_t>(k)] = {entries[static_cast<std::size_t>(k)], k};
+        std::sort(m_pairs.begin(), m_pairs.end());
+    }
+    // The lowest index holding colour, or -1.
+    int operator()(std::int32_t colour) const
+    {
+        const auto at = std::lower_bound(m_pairs.begin(), m_pairs.end(), std::pair<std::int32_t, int>(colour, -1));
+        return at != m_pairs.end() && at->first == colour ? at->second : -1;
+    }
+
+private:
+    std::array<std::pair<std::int32_t, int>, 256> m_pairs{};
+};
 
 } // namespace fuzz
