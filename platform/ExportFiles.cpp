@@ -13,7 +13,6 @@
 #include <new>
 #include <span>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 
 #include "core/Errors.h"
@@ -73,36 +72,32 @@ ExportError::ExportError(
 
 void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile existing)
 {
-    const QFileInfo target(path);
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    struct stat targetInfo {};
-    const bool targetExists = ::stat(targetName.constData(), &targetInfo) == 0;
-    if (targetExists && existing == ExistingFile::Keep)
-        fail(Kind::Exists, path, "the file exists", EEXIST);
-    // Renaming over a folder, pipe or device would replace it by a plain file (as root even
-    // /dev/null); such targets are refused and left alone.
-    if (targetExists && !S_ISREG(targetInfo.st_mode))
-        fail(Kind::NotRegularFile, path, "it is not a regular file");
-    if (!target.absoluteDir().exists()) {
-        fail(Kind::MissingFolder, path,
-            "the folder " + QDir::toNativeSeparators(target.absolutePath()).toStdString() + " does not exist", ENOENT);
-    }
-
-    // The core's writer: an anonymous new file in the target's folder, flushed, then renamed into
-    // place, so a killed writer leaves no temporary file behind; the old file's mode stays.
+    // The core's writer does the work; its failures are told in the export's kinds.
     core::WholeFileWrite how;
     how.replaceExisting = existing == ExistingFile::Replace;
     how.sync = true;
+    const QFileInfo target(path);
     try {
         core::WriteFileWhole(FileSystemPath(target.absoluteFilePath()),
             std::span(
                 reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
             how);
     } catch (const core::FileError &error) {
-        if (error.errnoValue() == EEXIST)
+        switch (error.errnoValue()) {
+        case EEXIST:
             fail(Kind::Exists, path, "the file exists", EEXIST);
-        if (error.errnoValue() == 0) // the core's own refusal: something that is no regular file
+        case 0: // the core's own refusal of a pipe or device
+        case EISDIR:
             fail(Kind::NotRegularFile, path, "it is not a regular file");
+        case ENOENT:
+            if (!target.absoluteDir().exists())
+                fail(Kind::MissingFolder, path,
+                    "the folder " + QDir::toNativeSeparators(target.absolutePath()).toStdString() + " does not exist",
+                    ENOENT);
+            break;
+        default:
+            break;
+        }
         throw ExportError(Kind::System, FileSystemPath(path), error.reason(), error.errnoValue(), error.number());
     }
 }

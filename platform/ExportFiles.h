@@ -44,12 +44,11 @@ private:
 // What WriteFileWhole does when the target already exists.
 enum class ExistingFile { Replace, Keep };
 
-// Writes bytes to path with core::WriteFileWhole, flushed to disk before the rename: the target
-// holds either its old content or all the new bytes, never a part; a symbolic link is written
-// through, the old file's mode kept, and a killed writer leaves no temporary file. With
-// ExistingFile::Keep an existing target is refused (atomically where the file system allows).
-// Throws ExportError (kinds Exists, NotRegularFile, MissingFolder, System: "File too large")
-// naming the path and reason; nothing of the new file is then left.
+// core::WriteFileWhole for a Qt path, flushed to disk before the rename (see there for how the
+// target holds its old content or all the new bytes, never a part); ExistingFile::Keep refuses
+// an existing target. Its failures become ExportError naming the path and reason: Exists,
+// NotRegularFile (a folder, pipe or device, left alone), MissingFolder, or System with the
+// core's reason and number ("File too large"); nothing of the new file is then left.
 void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile existing = ExistingFile::Replace);
 
 // Returns the image encoded in a picture format Qt writes ("png", "bmp", "jpg", ...); throws
