@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -16,6 +17,7 @@
 
 #include "ScriptedToolkit.h"
 #include "core/HeightMatrix.h"
+#include "platform/Languages.h"
 #include "tests/support/MatrixBytes.h"
 #include "tests/support/Pictures.h"
 #include "viewer/HeightView.h"
@@ -197,23 +199,23 @@ TEST(ViewerFirstSizeTest, FitsTheScreenWithinItsPreferredAndItsSmallestSize)
     }
 }
 
-// This test program runs on an offscreen screen of 1024 x 600: the window opens inside it, and
-// every control, the status line and the legend lie within the screen.
-TEST(ViewerSmallScreenTest, EveryControlStatusLineAndLegendShowOnA1024By600Screen)
+void ExpectWholeOnScreen(const QRect &screen)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    ASSERT_EQ(screen.size(), QSize(1024, 600)) << "run under QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json";
     viewer::ViewerWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(screen.contains(window.frameGeometry()))
         << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+    // Every item of the tool bars, none pushed into an overflow menu, and the status line's parts.
     QList<QWidget *> shown{window.menuBar(), window.statusBar(), &window.view()};
     for (QToolBar *bar : window.findChildren<QToolBar *>())
-        for (QWidget *child : bar->findChildren<QWidget *>())
-            if (child->isVisible())
-                shown << child;
+        for (QAction *action : bar->actions())
+            if (!action->isSeparator())
+                shown << bar->widgetForAction(action);
+    for (QWidget *child : window.statusBar()->findChildren<QLabel *>())
+        shown << child;
     for (QWidget *widget : shown) {
+        ASSERT_NE(widget, nullptr);
         SCOPED_TRACE(widget->metaObject()->className());
         const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         EXPECT_TRUE(widget->isVisible());
@@ -223,6 +225,19 @@ TEST(ViewerSmallScreenTest, EveryControlStatusLineAndLegendShowOnA1024By600Scree
     // The legend is drawn at the bottom of the view: the whole view shows, above the status line.
     EXPECT_GT(window.view().height(), 200);
     EXPECT_LE(window.view().mapTo(&window, QPoint(0, window.view().height())).y(), window.statusBar()->y());
+}
+
+// This test program runs on an offscreen screen of 1024 x 600: the window opens inside it, and
+// every control, the status line and the legend lie within the screen, in both languages.
+TEST(ViewerSmallScreenTest, EveryControlStatusLineAndLegendShowOnA1024By600Screen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1024, 600)) << "run under QT_QPA_PLATFORM=offscreen:configfile=screen-1024x600.json";
+    for (const platform::Language language : {platform::Language::English, platform::Language::Russian}) {
+        SCOPED_TRACE(platform::CodeOf(language));
+        const platform::Translations translations(platform::DesktopProgram::Viewer, language);
+        ExpectWholeOnScreen(screen);
+    }
 }
 
 } // namespace
