@@ -15,10 +15,10 @@ namespace core {
 namespace {
 
 // The conversions' own reasons quote the text; the user needs to know which box holds it.
-std::int32_t fieldInteger(const std::string &text, const char *name)
+template <typename Convert> auto fieldValue(const std::string &text, const char *name, Convert convert)
 {
     try {
-        return TextToInteger(text);
+        return convert(text);
     } catch (const ConversionError &) {
         throw ConversionError(std::string("the ") + name + " text \"" + text + "\" is not a number");
     } catch (const OverflowError &) {
@@ -26,15 +26,14 @@ std::int32_t fieldInteger(const std::string &text, const char *name)
     }
 }
 
+std::int32_t fieldInteger(const std::string &text, const char *name)
+{
+    return fieldValue(text, name, [](const std::string &t) { return TextToInteger(t); });
+}
+
 double fieldReal(const std::string &text, const char *name)
 {
-    try {
-        return TextToReal(text);
-    } catch (const ConversionError &) {
-        throw ConversionError(std::string("the ") + name + " text \"" + text + "\" is not a number");
-    } catch (const OverflowError &) {
-        throw OverflowError(std::string("the ") + name + " text \"" + text + "\" is out of range");
-    }
+    return fieldValue(text, name, [](const std::string &t) { return TextToReal(t); });
 }
 
 // A negative height text is shown as its positive counterpart from then on; -0 stays as typed.
