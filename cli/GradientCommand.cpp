@@ -100,7 +100,7 @@ const std::vector<Rgb> GreyStops = {{0, 0, 0}, {255, 255, 255}};
 // The swatch's picture format from the output's extension: png when there is none.
 QByteArray swatchFormat(const std::string &output)
 {
-    const QByteArray suffix = QFileInfo(toQtPath(output)).suffix().toLower().toLatin1();
+    QByteArray suffix = QFileInfo(toQtPath(output)).suffix().toLower().toLatin1();
     if (suffix.isEmpty())
         return "png";
     if (!QImageWriter::supportedImageFormats().contains(suffix))

@@ -85,7 +85,7 @@ std::string UnknownCommandMessage(std::string_view word)
 {
     std::vector<std::string> names;
     for (const Subcommand &row : Table)
-        names.push_back(row.name);
+        names.emplace_back(row.name);
     return "unknown command \"" + std::string(word) + "\"; the commands are " + joinedAlternatives(names, " and ");
 }
 

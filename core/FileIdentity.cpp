@@ -77,7 +77,7 @@ std::optional<ReadFile> inputAt(const fs::path &output, std::span<const ReadFile
     return std::nullopt;
 }
 
-OutputIsInputError::OutputIsInputError(fs::path output, std::string role)
+OutputIsInputError::OutputIsInputError(const fs::path &output, std::string role)
     : Error(ErrorNumber::FileAccess,
           ErrorFields{output, 0, "it is " + role + "; choose another output",
               "Cannot write " + output.string() + ": it is " + role + "; choose another output", {}}),

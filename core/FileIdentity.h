@@ -24,6 +24,7 @@ struct FileIdentity {
     unsigned long long inode = 0;
     std::string canonicalPath; // when it does not exist
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the defaulted <=>'s 0 for a null pointer.
     auto operator<=>(const FileIdentity &) const = default;
 };
 
@@ -56,7 +57,7 @@ std::optional<ReadFile> inputAt(const std::filesystem::path &output, std::span<c
 // "Cannot write <output>: it is <role>; choose another output".
 class OutputIsInputError final : public Error {
 public:
-    OutputIsInputError(std::filesystem::path output, std::string role);
+    OutputIsInputError(const std::filesystem::path &output, std::string role);
 
     // What it is: "the map shown", "the gradient in use".
     const std::string &role() const noexcept { return m_role; }

@@ -10,7 +10,7 @@
 namespace core {
 
 inline constexpr int GradientEntries = 256;
-inline constexpr std::size_t GradientFileSize = 4 * GradientEntries; // 1024
+inline constexpr std::size_t GradientFileSize = std::size_t{4} * GradientEntries; // 1024
 
 // Colour values 0x00BBGGRR (red in the low byte), indices 0..255; all 0 (black) until loaded.
 struct GradientTable {

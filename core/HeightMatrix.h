@@ -12,7 +12,7 @@ namespace core {
 inline constexpr int MatrixSide = 71;
 inline constexpr int CellCount = MatrixSide * MatrixSide; // 5041
 inline constexpr std::size_t MatrixHeaderSize = 16;
-inline constexpr std::size_t MatrixFileSize = MatrixHeaderSize + 4 * CellCount; // 20180
+inline constexpr std::size_t MatrixFileSize = MatrixHeaderSize + std::size_t{4} * CellCount; // 20180
 
 // The one record the program works towards: header fields, then 71 x 71 heights,
 // row after row with x running fastest (cell (x, y) is element 71 * y + x).

@@ -60,6 +60,8 @@ struct MapExtent {
     int lastRow = 0;
     bool columnFound = false; // row 0 holds a pixel other than the border colour
     bool rowFound = false;    // column 0 holds a pixel other than the border colour
+
+    bool operator==(const MapExtent &) const = default;
 };
 
 // Reads all 71 pixels of row 0 and of column 0 (a border-coloured gap does not end a scan) and

@@ -339,9 +339,8 @@ int runImport(ImportOptions &options)
     return cli::ExitOk;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The program: options, import, and the exit code; any other failure goes on to main's report.
+int run(int argc, char **argv)
 {
     std::signal(SIGXFSZ, SIG_IGN);
     // A plain application: the program folder's gradient and Qt's file names, no display.
@@ -364,9 +363,19 @@ int main(int argc, char **argv)
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
     } catch (const cli::UsageError &error) {
         return cli::reportUsageError(app, error);
+    }
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A failure of the import, or of setting the options up (out of memory): a message and exit 1.
+    try {
+        return run(argc, argv);
     } catch (const std::exception &error) {
         std::cerr << cli::ProgramName << ": " << core::DescribeError(error) << '\n';
         return cli::ExitFailure;
     }
-    return exitCode;
 }

@@ -54,13 +54,13 @@ core::ErrorNumber numberOfKind(Kind kind, int errnoValue)
 
 } // namespace
 
-ExportError::ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue)
-    : ExportError(kind, std::move(path), std::move(reason), errnoValue, numberOfKind(kind, errnoValue))
+ExportError::ExportError(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue)
+    : ExportError(kind, path, reason, errnoValue, numberOfKind(kind, errnoValue))
 {
 }
 
 ExportError::ExportError(
-    Kind kind, std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number)
+    Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number)
     : core::Error(number,
           kind == Kind::Encoding ? core::ErrorFields{path, errnoValue, reason, "Cannot encode the picture: " + reason,
                                        "cannot encode the picture: " + core::LowerFirst(reason)}

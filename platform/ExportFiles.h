@@ -32,8 +32,9 @@ public:
     // number, 0 when the reason is not the system's. The number follows from the kind: Exists and
     // NotRegularFile FileAccess, MissingFolder PathNotFound, Encoding InvalidFormat, System the
     // thrower's (by default the one errnoValue gives).
-    ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue = 0);
-    ExportError(Kind kind, std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number);
+    ExportError(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue = 0);
+    ExportError(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue,
+        core::ErrorNumber number);
 
     Kind kind() const noexcept { return m_kind; }
 

@@ -135,13 +135,14 @@ QImage BorderImage()
 
 } // namespace
 
-PictureError::PictureError(std::filesystem::path path, std::string reason, int errnoValue)
-    : PictureError(std::move(path), std::move(reason), errnoValue,
+PictureError::PictureError(const std::filesystem::path &path, const std::string &reason, int errnoValue)
+    : PictureError(path, reason, errnoValue,
           errnoValue != 0 ? core::ErrorNumberOfErrno(errnoValue) : core::ErrorNumber::InvalidFormat)
 {
 }
 
-PictureError::PictureError(std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number)
+PictureError::PictureError(
+    const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number)
     : core::Error(number,
           core::ErrorFields{path, errnoValue, reason, "Cannot load " + path.string() + ": " + reason,
               "cannot read the picture: " + core::LowerFirst(reason)})

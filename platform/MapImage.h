@@ -27,8 +27,9 @@ public:
     // the system refused the file, otherwise 0. number: as the reader saw the failure; by
     // default the system's reason decides it (ErrorNumberOfErrno), and a reader's reason is
     // InvalidFormat.
-    PictureError(std::filesystem::path path, std::string reason, int errnoValue = 0);
-    PictureError(std::filesystem::path path, std::string reason, int errnoValue, core::ErrorNumber number);
+    PictureError(const std::filesystem::path &path, const std::string &reason, int errnoValue = 0);
+    PictureError(
+        const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number);
 };
 
 // Returns the colour value 0x00BBGGRR (red in the low byte) of a pixel's colour bits; alpha is

@@ -96,7 +96,7 @@ QString ResolveProgramFolder(const QString &executableFolder, const QString &dat
 {
     if (!IsInstalledCopy(executableFolder) && FolderIsWritable(executableFolder))
         return Clean(executableFolder);
-    const QString folder = Clean(dataFolder);
+    QString folder = Clean(dataFolder);
     PrepareUserFolder(executableFolder, folder);
     return folder;
 }

@@ -62,9 +62,10 @@ QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels, const Terra
             QRgb colour = ScaledColour(ReliefRampColour(heights.at(x, y)), AmbientShare + (1.0 - AmbientShare) * shade);
             if (heights.isLeftover(x, y))
                 colour = DimmedColour(colour);
+            const std::ptrdiff_t left = std::ptrdiff_t{x} * cellPixels;
             for (int py = 0; py < cellPixels; ++py) {
                 auto *line = reinterpret_cast<QRgb *>(image.scanLine(y * cellPixels + py));
-                std::fill(line + x * cellPixels, line + (x + 1) * cellPixels, colour);
+                std::fill(line + left, line + left + cellPixels, colour);
             }
         }
     }

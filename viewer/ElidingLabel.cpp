@@ -14,7 +14,7 @@ ElidingLabel::ElidingLabel(QWidget *parent) : QLabel(parent)
 QString ElidingLabel::shownText(int width) const
 {
     const QFontMetrics metrics = fontMetrics();
-    const QString full = text();
+    QString full = text();
     if (metrics.horizontalAdvance(full) <= width)
         return full;
     const QString ellipsis = QStringLiteral("…");
