@@ -3,13 +3,13 @@
 
 #include <QFileInfo>
 
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/CliSupport.h"
+#include "cli/NumberOptions.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
@@ -70,27 +70,6 @@ const platform::ExportFormat &formatOf(const ExportOptions &options)
             ", or give --format");
 }
 
-// Checks --cellsize: a finite number above 0, said in those words.
-std::string checkCellSize(const std::string &text)
-{
-    double value = 0.0;
-    try {
-        std::size_t used = 0;
-        value = std::stod(text, &used);
-        if (used != text.size())
-            return "must be a number";
-    } catch (const std::out_of_range &) {
-        return "must be finite";
-    } catch (const std::exception &) {
-        return "must be a number";
-    }
-    if (!std::isfinite(value))
-        return "must be finite";
-    if (!(value > 0.0))
-        return "must be greater than 0";
-    return {};
-}
-
 int runExport(const ExportOptions &options)
 {
     const platform::ExportFormat &format = formatOf(options);
@@ -131,9 +110,8 @@ void addExportCommand(CLI::App &command, int &exitCode)
         ->type_name("FORMAT");
     command.add_flag(
         "--full", options->full, "Export all 71 x 71 cells, not only the extent (0..LastColumn x 0..LastRow)");
-    options->cellSizeOption = command.add_option("--cellsize", options->cellSize, "Side of one cell in the asc header")
-                                  ->check(CLI::Validator(checkCellSize, ""))
-                                  ->type_name("N");
+    options->cellSizeOption = addNumberOption(command, "--cellsize", options->cellSize,
+        "Side of one cell in the asc header", core::NumberRange{.lowest = 0.0, .lowestExcluded = true}, "N");
     std::string footer = "Formats (--format, or else the output's extension):";
     for (const platform::ExportFormat &format : platform::ExportFormats())
         footer +=

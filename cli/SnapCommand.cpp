@@ -12,6 +12,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/MapTools.h"
+#include "cli/NumberOptions.h"
 #include "core/BmpFiles.h"
 #include "core/ColourMatch.h"
 #include "platform/MapImage.h"
@@ -82,11 +83,9 @@ void addSnapCommand(CLI::App &command, int &exitCode)
             "equal distances go to the lowest index")
         ->capture_default_str()
         ->check(CLI::IsMember({"lab", "rgb"}));
-    command
-        .add_option("--max-distance", options->maxDistance,
-            "Leave a pixel farther than D from every gradient colour as it is, and count it")
-        ->check(CLI::NonNegativeNumber)
-        ->type_name("D");
+    addNumberOption(command, "--max-distance", options->maxDistance,
+        "Leave a pixel farther than D from every gradient colour as it is, and count it",
+        core::NumberRange{.lowest = 0.0}, "D");
     addForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runSnap(*options); });
 }

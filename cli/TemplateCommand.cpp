@@ -9,6 +9,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/MapTools.h"
+#include "cli/NumberOptions.h"
 #include "core/BmpFiles.h"
 #include "core/HeightMatrix.h"
 #include "core/PaletteFiles.h"
@@ -88,10 +89,9 @@ void addTemplateCommand(CLI::App &command, int &exitCode)
     addOutputOption(
         command, options->output, "The map to write: an 8-bit BMP whose colour table is the gradient", "MAP.bmp");
     addGradientOption(command, options->gradient);
-    command.add_option("--fill", options->fill, "Gradient index of every pixel")
-        ->capture_default_str()
-        ->check(CLI::Range(0, core::GradientEntries - 1))
-        ->type_name("INDEX");
+    addNumberOption(command, "--fill", options->fill, "Gradient index of every pixel",
+        core::NumberRange{.lowest = 0, .highest = core::GradientEntries - 1}, "INDEX")
+        ->default_str(std::to_string(options->fill));
     command.add_option("--size", options->size, "Picture size; a converter reads the top-left 71 x 71")
         ->capture_default_str()
         ->type_name("WxH");

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <system_error>
 
 #include "core/Errors.h"
@@ -36,16 +38,22 @@ struct NumberParts {
     std::string_view exponent; // exponent digits, empty when there is no exponent
 };
 
+// The text without the blanks around it.
+std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 // Splits text into its parts; false when it is not a number.
 bool splitNumber(std::string_view text, NumberParts &parts)
 {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    std::size_t i = begin;
+    text = withoutBlanks(text);
+    const std::size_t end = text.size();
+    std::size_t i = 0;
     if (i < end && (text[i] == '+' || text[i] == '-'))
         parts.negative = text[i++] == '-';
     const std::size_t wholeBegin = i;
@@ -217,6 +225,67 @@ std::string RealToText(double value)
     const auto result = plainWhole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
                                    : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+// Whether text names a value that is no finite number, as other parsers spell them: "nan",
+// "-inf", "Infinity". These have no syntax here; they are told apart only to say so.
+bool namesNonFinite(std::string_view text)
+{
+    std::string word;
+    for (char c : text)
+        if (!isBlank(c))
+            word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (!word.empty() && (word[0] == '+' || word[0] == '-'))
+        word.erase(0, 1);
+    return word == "nan" || word == "inf" || word == "infinity";
+}
+
+bool bounded(double end)
+{
+    return std::fabs(end) < std::numeric_limits<double>::max();
+}
+
+} // namespace
+
+std::string RangeWords(const NumberRange &range)
+{
+    const bool low = bounded(range.lowest);
+    const bool high = bounded(range.highest);
+    std::string words;
+    if (low && high)
+        words = "from " + RealToText(range.lowest) + " to " + RealToText(range.highest);
+    else if (low)
+        words =
+            range.lowestExcluded ? "greater than " + RealToText(range.lowest) : RealToText(range.lowest) + " or more";
+    else if (high)
+        words = "at most " + RealToText(range.highest);
+    if (!range.whole)
+        return words.empty() ? "any number" : words;
+    return words.empty() ? "a whole number" : "a whole number " + words;
+}
+
+double ReadOptionNumber(std::string_view text, const NumberRange &range)
+{
+    double value = 0.0;
+    try {
+        value = TextToReal(text);
+    } catch (const OverflowError &) {
+        throw ConversionError("must be finite");
+    } catch (const ConversionError &) {
+        throw ConversionError(namesNonFinite(text) ? "must be finite" : "must be a number");
+    }
+    const bool below = range.lowestExcluded ? !(value > range.lowest) : value < range.lowest;
+    if (below || value > range.highest || (range.whole && std::trunc(value) != value)) {
+        // Between two ends, which one was crossed is told by the value itself.
+        std::string words = "must be " + RangeWords(range);
+        if (bounded(range.lowest) && bounded(range.highest)) {
+            words += ", not " + std::string(withoutBlanks(text));
+        }
+        throw ConversionError(words);
+    }
+    return value;
 }
 
 } // namespace core

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <ostream>
 #include <utility>
 #include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/ConversionOptions.h"
+#include "cli/NumberOptions.h"
 #include "core/Version.h"
 #include "render/Shading.h"
 
@@ -63,16 +63,16 @@ std::optional<int> ParseViewerOptions(
     cli::addGradientOption(app, options.gradient);
     cli::addTextOptions(app, options.fields, cli::TextSet::All, " for a map picture");
     app.add_flag("--3d", options.threeD, "Start in (or take the snapshot of) the 3D view");
-    app.add_option(
-        "--azimuth", options.azimuth, "Where the 3D view looks from, compass degrees (default 135, the south-east)");
-    app.add_option("--elevation", options.elevation,
-           "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)")
-        ->check(CLI::Range(5.0, 89.0));
-    auto *exaggeration = app.add_option("--exaggeration", options.exaggeration,
-                                "Heights times this over their true scale, 0.1 to 50 (default 1)")
-                             ->check(CLI::Range(render::MinimumExaggeration, render::MaximumExaggeration));
-    app.add_option("--vertical-scale", options.exaggeration, "The same as --exaggeration")
-        ->check(CLI::Range(render::MinimumExaggeration, render::MaximumExaggeration))
+    // Read as the converter reads its numbers: "0,5" or "0.5" in every locale, never nan or inf.
+    cli::addNumberOption(app, "--azimuth", options.azimuth,
+        "Where the 3D view looks from, compass degrees (default 135, the south-east)", {}, "DEG");
+    cli::addNumberOption(app, "--elevation", options.elevation,
+        "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)",
+        core::NumberRange{.lowest = 5.0, .highest = 89.0}, "DEG");
+    const core::NumberRange scale{.lowest = render::MinimumExaggeration, .highest = render::MaximumExaggeration};
+    auto *exaggeration = cli::addNumberOption(app, "--exaggeration", options.exaggeration,
+        "Heights times this over their true scale, 0.1 to 50 (default 1)", scale, "X");
+    cli::addNumberOption(app, "--vertical-scale", options.exaggeration, "The same as --exaggeration", scale, "X")
         ->excludes(exaggeration);
     app.add_option(
            "--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")
@@ -104,15 +104,6 @@ std::optional<int> ParseViewerOptions(
     }
     if (!size.empty())
         options.size = *ParsePictureSize(size);
-    // A range check lets "nan" through, since it compares false with both ends.
-    for (const auto &[name, value] :
-        {std::pair{"--azimuth", options.azimuth}, std::pair{"--elevation", options.elevation},
-            std::pair{"--exaggeration or --vertical-scale", options.exaggeration}}) {
-        if (value && !std::isfinite(*value)) {
-            err << name << ": " << *value << " is not a number\n";
-            return ExitUsage;
-        }
-    }
     return std::nullopt;
 }
 

@@ -173,5 +173,53 @@ TEST(NumberConversionsTest, ErrorsCarryTheirNumbers)
     }
 }
 
+// The command-line number options: the texts' syntax, nothing that is no finite number, and the
+// range said in a few words.
+TEST(NumberConversionsTest, OptionNumbersTakeTheTextSyntaxWithinTheirRange)
+{
+    const NumberRange positive{.lowest = 0.0, .lowestExcluded = true};
+    const NumberRange index{.lowest = 0, .highest = 255, .whole = true};
+    const NumberRange degrees{.lowest = 5, .highest = 89};
+    const struct {
+        const char *text;
+        NumberRange range;
+        double value;        // when read
+        const char *problem; // nullptr when read
+    } cases[] = {
+        {"0.5", positive, 0.5, nullptr},
+        {"0,5", positive, 0.5, nullptr},
+        {" 5e-1 ", positive, 0.5, nullptr},
+        {"1e2", index, 100, nullptr},
+        {"100,0", index, 100, nullptr},
+        {"89", degrees, 89, nullptr},
+        {"0", positive, 0, "must be greater than 0"},
+        {"-0", positive, 0, "must be greater than 0"},
+        {"2.5", index, 0, "must be a whole number from 0 to 255, not 2.5"},
+        {"256", index, 0, "must be a whole number from 0 to 255, not 256"},
+        {" 89,5", degrees, 0, "must be from 5 to 89, not 89,5"},
+        {"nan", degrees, 0, "must be finite"},
+        {"-Infinity", {}, 0, "must be finite"},
+        {"1e999", {}, 0, "must be finite"},
+        {"", {}, 0, "must be a number"},
+        {"0x10", {}, 0, "must be a number"},
+        {"1 000", {}, 0, "must be a number"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            const double value = ReadOptionNumber(c.text, c.range);
+            EXPECT_EQ(c.problem, nullptr);
+            EXPECT_EQ(value, c.value);
+        } catch (const ConversionError &error) {
+            ASSERT_NE(c.problem, nullptr) << error.what();
+            EXPECT_EQ(error.reason(), c.problem);
+        }
+    }
+    EXPECT_EQ(RangeWords(NumberRange{.lowest = 0.0}), "0 or more");
+    EXPECT_EQ(RangeWords(NumberRange{.highest = 3}), "at most 3");
+    EXPECT_EQ(RangeWords(NumberRange{}), "any number");
+    EXPECT_EQ(RangeWords(NumberRange{.lowest = 0.1, .highest = 50}), "from 0.1 to 50");
+}
+
 } // namespace
 } // namespace core
