@@ -37,7 +37,7 @@ int reportUsageError(const CLI::App &app, const UsageError &error)
 
 bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
 {
-    if (const std::optional<ReadFile> input = core::inputAt(output, std::span(inputs.begin(), inputs.size()))) {
+    if (const std::optional<ReadFile> input = core::InputAt(output, std::span(inputs.begin(), inputs.size()))) {
         printError(output, "is " + input->role + "; choose another output");
         return true;
     }

@@ -43,7 +43,7 @@ int reportUsageError(const CLI::App &app, const UsageError &error);
 // The identity rule lives in the core, shared with the viewer and the window.
 using core::FileIdentities;
 using core::FileIdentity;
-using core::identityOf;
+using core::IdentityOf;
 using core::ReadFile;
 
 // Returns whether output is one of the files the call reads, compared by identity (so no link or

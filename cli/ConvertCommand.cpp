@@ -100,7 +100,7 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
     std::vector<FileIdentity> mapIdentities;
     mapIdentities.reserve(options.maps.size());
     std::map<FileIdentity, std::string> inputs;
-    inputs.emplace(identityOf(gradientPath(options.gradient)), "the gradient in use");
+    inputs.emplace(IdentityOf(gradientPath(options.gradient)), "the gradient in use");
     for (const std::string &map : options.maps) {
         mapIdentities.push_back(map.empty() ? FileIdentity{} : identify(map));
         if (!map.empty())

@@ -39,7 +39,7 @@ FileIdentity canonicalIdentity(const fs::path &path)
 
 } // namespace
 
-FileIdentity identityOf(const fs::path &path)
+FileIdentity IdentityOf(const fs::path &path)
 {
     if (const std::optional<FileIdentity> identity = detail::existingIdentity(path))
         return *identity;
@@ -67,11 +67,11 @@ FileIdentity FileIdentities::operator()(const fs::path &path)
     return identity;
 }
 
-std::optional<ReadFile> inputAt(const fs::path &output, std::span<const ReadFile> inputs)
+std::optional<ReadFile> InputAt(const fs::path &output, std::span<const ReadFile> inputs)
 {
-    const FileIdentity target = identityOf(output);
+    const FileIdentity target = IdentityOf(output);
     for (const ReadFile &input : inputs) {
-        if (!input.path.empty() && identityOf(input.path) == target)
+        if (!input.path.empty() && IdentityOf(input.path) == target)
             return input;
     }
     return std::nullopt;
@@ -85,9 +85,9 @@ OutputIsInputError::OutputIsInputError(const fs::path &output, std::string role)
 {
 }
 
-void refuseOutputOverInput(const fs::path &output, std::span<const ReadFile> inputs)
+void RefuseOutputOverInput(const fs::path &output, std::span<const ReadFile> inputs)
 {
-    if (const std::optional<ReadFile> input = inputAt(output, inputs))
+    if (const std::optional<ReadFile> input = InputAt(output, inputs))
         throw OutputIsInputError(output, input->role);
 }
 

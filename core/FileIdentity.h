@@ -30,13 +30,13 @@ struct FileIdentity {
 
 // Returns the identity of the file at path; never throws for a path that cannot be resolved
 // (it then stands for its absolute, normalised self).
-FileIdentity identityOf(const std::filesystem::path &path);
+FileIdentity IdentityOf(const std::filesystem::path &path);
 
-// identityOf for many paths, as for every output of a large batch: the canonical form of each
+// IdentityOf for many paths, as for every output of a large batch: the canonical form of each
 // folder is worked out once.
 class FileIdentities final {
 public:
-    // Returns identityOf(path).
+    // Returns IdentityOf(path).
     FileIdentity operator()(const std::filesystem::path &path);
 
 private:
@@ -51,7 +51,7 @@ struct ReadFile {
 
 // Returns the first of inputs that output is, compared by identity (so no link, hard link or
 // "./" form slips through), or nothing. An input with an empty path is skipped.
-std::optional<ReadFile> inputAt(const std::filesystem::path &output, std::span<const ReadFile> inputs);
+std::optional<ReadFile> InputAt(const std::filesystem::path &output, std::span<const ReadFile> inputs);
 
 // An output refused because it is a file the call reads. what() reads
 // "Cannot write <output>: it is <role>; choose another output".
@@ -66,9 +66,9 @@ private:
     std::string m_role;
 };
 
-// Throws OutputIsInputError when output is one of inputs (see inputAt). Meant to run before
+// Throws OutputIsInputError when output is one of inputs (see InputAt). Meant to run before
 // anything is written.
-void refuseOutputOverInput(const std::filesystem::path &output, std::span<const ReadFile> inputs);
+void RefuseOutputOverInput(const std::filesystem::path &output, std::span<const ReadFile> inputs);
 
 namespace detail {
 // The system's form of a file's identity: the identity of the existing file at path (links

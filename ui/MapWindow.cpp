@@ -254,7 +254,7 @@ void MapWindow::writeMatrix(const std::filesystem::path &path) const
         {m_mapDialog.fileName().isEmpty() ? std::filesystem::path() : platform::FileSystemPath(m_mapDialog.fileName()),
             "the map opened"},
     };
-    core::refuseOutputOverInput(path, inputs);
+    core::RefuseOutputOverInput(path, inputs);
     core::WriteMatrixFile(m_session.matrix, path);
 }
 

@@ -266,7 +266,7 @@ void ViewerWindow::openFile(const QString &path)
 
 void ViewerWindow::refuseOverInput(const QString &path) const
 {
-    core::refuseOutputOverInput(
+    core::RefuseOutputOverInput(
         platform::FileSystemPath(path), m_mapSource->filesRead(platform::FileSystemPath(m_document->path())));
 }
 

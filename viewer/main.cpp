@@ -57,7 +57,7 @@ render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 bool mayWrite(const std::string &output, viewer::MapSource &source, const QString &shown)
 {
     try {
-        core::refuseOutputOverInput(output, source.filesRead(platform::FileSystemPath(shown)));
+        core::RefuseOutputOverInput(output, source.filesRead(platform::FileSystemPath(shown)));
         return true;
     } catch (const core::OutputIsInputError &error) {
         std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
