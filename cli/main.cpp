@@ -20,22 +20,9 @@
 #include "cli/ExternalCommands.h"
 #include "core/Version.h"
 #include "platform/CommandLineHelp.h"
+#include "platform/QtMessages.h"
 
 namespace {
-
-QtMessageHandler qtDefaultHandler = nullptr;
-
-// Qt's own warnings and notes (no runtime folder on a headless machine, "QFile::at: Cannot set
-// file position 0", an image plugin's complaint) are no concern of someone converting maps: every
-// failure that matters is reported by the command itself, in its own words. Only Qt's critical
-// and fatal messages go out as usual.
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
-        return;
-    if (qtDefaultHandler != nullptr)
-        qtDefaultHandler(type, context, message);
-}
 
 // Whatever went to standard output (a report, JSON, help) must have reached it: a full disk or a
 // closed pipe behind a redirection is a failure, not a silent success. std::cout writes through
@@ -59,7 +46,7 @@ int run(int argc, char **argv)
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
     // large" with nothing left behind, instead of the signal ending the program mid-batch.
     std::signal(SIGXFSZ, SIG_IGN);
-    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
+    platform::KeepOnlySevereQtMessages();
     // Subcommands that draw text want a Gui application, though no display. The others only read
     // pictures and write files, which Qt's image reader and writer do without one: a plain
     // application spares each call the platform plugin and the font set-up.

@@ -20,6 +20,7 @@
 #include "platform/FileSystemPath.h"
 #include "platform/Languages.h"
 #include "platform/ProgramFolder.h"
+#include "platform/QtMessages.h"
 #include "viewer/HeightView.h"
 #include "viewer/MapSource.h"
 #include "viewer/MatrixDocument.h"
@@ -27,20 +28,6 @@
 #include "viewer/ViewerWindow.h"
 
 namespace {
-
-QtMessageHandler qtDefaultHandler = nullptr;
-
-// Qt's own warnings and notes (no runtime folder on a headless machine, a font or a plugin it
-// could not find) say nothing a person looking at heights can act on: every failure that matters
-// is shown in the window or reported in the viewer's own words. Only Qt's critical and fatal
-// messages go out as usual.
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
-        return;
-    if (qtDefaultHandler != nullptr)
-        qtDefaultHandler(type, context, message);
-}
 
 render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 {
@@ -114,7 +101,7 @@ int main(int argc, char **argv)
     viewer::ViewerOptions options;
     if (const auto code = viewer::ParseViewerOptions(argc, argv, options, std::cout, std::cerr))
         return *code;
-    qtDefaultHandler = qInstallMessageHandler(filterQtMessages);
+    platform::KeepOnlySevereQtMessages();
     const bool snapshot = !options.snapshot.empty();
     if (snapshot) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
