@@ -67,22 +67,22 @@ inline void WriteRaster(
     GDALClose(copy);
 }
 
-// The sample valley: a 0.1 x 0.1 degree tile at 1 arc-second (361 x 361 Int16, EPSG:4326,
-// like an SRTM tile's corner), west 7.0 and north 46.1: a river valley winding north to south
-// between two ridges, 420 m on the valley floor to about 1750 m on the crests.
-inline void WriteSampleValley(const std::filesystem::path &path)
+// The sample valley: a square tile at 1 arc-second (Int16, EPSG:4326, laid out as an SRTM tile),
+// west 7.0 and north 46.1, side pixels across span degrees: a river valley winding north to south
+// between two ridges, about 420 m on the valley floor to about 1750 m on the crests. The README's
+// example is the 361 x 361 tile of 0.1 degrees; the benchmark's is a whole 3601 x 3601 degree.
+inline void WriteSampleValley(const std::filesystem::path &path, int side = 361, double span = 0.1)
 {
-    constexpr int Side = 361;
-    constexpr double Step = 0.1 / (Side - 1);
+    const double step = span / (side - 1);
     RasterSpec spec;
-    spec.columns = Side;
-    spec.rows = Side;
+    spec.columns = side;
+    spec.rows = side;
     spec.type = GDT_Int16;
     spec.epsg = 4326;
-    spec.geoTransform = std::array{7.0 - Step / 2, Step, 0.0, 46.1 + Step / 2, 0.0, -Step};
-    WriteRaster(path, spec, [](int x, int y) {
-        const double u = x / (Side - 1.0); // 0 west .. 1 east
-        const double v = y / (Side - 1.0); // 0 north .. 1 south
+    spec.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.1 + step / 2, 0.0, -step};
+    WriteRaster(path, spec, [side](int x, int y) {
+        const double u = x / (side - 1.0); // 0 west .. 1 east
+        const double v = y / (side - 1.0); // 0 north .. 1 south
         const double river = 0.5 + 0.12 * std::sin(v * 2.0 * 3.14159265358979 * 1.3);
         const double across = std::abs(u - river);
         const double slope = 1.0 - std::exp(-across * across / 0.02);
