@@ -221,5 +221,21 @@ Showing the last matrix that loaded.</source>
         <source>Cannot draw %1: out of memory</source>
         <translation>Не удалось нарисовать %1: не хватает памяти</translation>
     </message>
+    <message>
+        <source>Save m&amp;ap as...</source>
+        <translation>Сохранить к&amp;арту как...</translation>
+    </message>
+    <message>
+        <source>Write the elevation data shown as a map to paint on, as hillwright-cli import would</source>
+        <translation>Записать показанные данные высот как карту для рисования, как это делает hillwright-cli import</translation>
+    </message>
+    <message>
+        <source>Save map as</source>
+        <translation>Сохранить карту как</translation>
+    </message>
+    <message>
+        <source>Map pictures (*.bmp)</source>
+        <translation>Рисунки карт (*.bmp)</translation>
+    </message>
 </context>
 </TS>

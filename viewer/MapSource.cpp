@@ -9,6 +9,7 @@
 #include "core/FileNames.h"
 #include "core/ProgramFiles.h"
 #include "platform/MapImage.h"
+#include "viewer/ElevationSource.h"
 #include "viewer/MatrixDocument.h"
 
 namespace viewer {
@@ -55,6 +56,19 @@ std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &sh
 
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
+    if (!namesMatrix(path) && IsElevationData(path, m_importArguments)) {
+        core::HeightMatrix matrix = ImportMatrix(path, m_importArguments);
+        if (m_map || !m_elevation) {
+            m_map.reset();
+            m_elevation = true;
+            emit cellsChanged();
+        }
+        return matrix;
+    }
+    if (m_elevation) {
+        m_elevation = false;
+        emit cellsChanged();
+    }
     if (namesMatrix(path) || !holdsPicture(path)) {
         core::HeightMatrix matrix = ReadRegularMatrixFile(path);
         if (m_map) {

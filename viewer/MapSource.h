@@ -33,6 +33,9 @@ public:
 
     void setSettings(MapSettings settings);
     const MapSettings &settings() const noexcept { return m_settings; }
+    // The import options elevation data is read with, as hillwright-import takes them.
+    void setImportArguments(std::vector<std::string> arguments) { m_importArguments = std::move(arguments); }
+    const std::vector<std::string> &importArguments() const noexcept { return m_importArguments; }
 
     // The viewer's reader: a file whose content Qt's image reader recognises, unless its name
     // ends in .mtx, is a map picture and is converted on a fresh matrix (the gradient read
@@ -50,6 +53,9 @@ public:
     // The map of the latest successful read; nullptr when that read was a matrix file.
     const platform::ConvertedMap *map() const noexcept { return m_map.get(); }
 
+    // Whether the latest successful read was of elevation data, imported by hillwright-import.
+    bool showsElevation() const noexcept { return m_elevation; }
+
 signals:
     // A read changed what is known of the cells: map or matrix, their colours or indices.
     void cellsChanged();
@@ -58,6 +64,8 @@ private:
     MapSettings m_settings;
     platform::GradientSource m_gradient; // of m_settings; finds the program folder once
     std::unique_ptr<platform::ConvertedMap> m_map;
+    bool m_elevation = false;
+    std::vector<std::string> m_importArguments;
 };
 
 } // namespace viewer

@@ -16,6 +16,7 @@
 #include "cli/NumberOptions.h"
 #include "core/Version.h"
 #include "render/Shading.h"
+#include "viewer/ElevationSource.h"
 
 namespace viewer {
 
@@ -57,11 +58,13 @@ std::optional<int> ParseViewerOptions(
     platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright-view ") + core::Version);
     app.add_option("FILE", options.file,
-        "Matrix file, or a map picture (any file but *.mtx that holds a picture); default: temp.mtx in the "
-        "program folder");
+        "Matrix file, or a map picture (any file but *.mtx that holds a picture), or elevation data (.tif, .hgt, "
+        ".asc ..., or any file given with an import option) imported by hillwright-import; default: temp.mtx in "
+        "the program folder");
     // As convert declares them: an empty --gradient is a usage error here too.
     cli::addGradientOption(app, options.gradient);
     cli::addTextOptions(app, options.fields, cli::TextSet::All, " for a map picture");
+    AddImportOptions(app, options.importArguments);
     app.add_flag("--3d", options.threeD, "Start in (or take the snapshot of) the 3D view");
     // Read as the converter reads its numbers: "0,5" or "0.5" in every locale, never nan or inf.
     cli::addNumberOption(app, "--azimuth", options.azimuth,

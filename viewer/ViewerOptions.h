@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/MatrixBuilder.h"
 
@@ -29,8 +30,9 @@ std::optional<PictureSize> ParsePictureSize(const std::string &text);
 struct ViewerOptions {
     std::string file; // empty: temp.mtx in the program folder; a map picture is converted in memory
     // How a map picture is converted, as convert's options of the same names do.
-    std::string gradient;    // empty: gradient.pix in the program folder
-    core::TextFields fields; // --max, --min, --width, --length as typed
+    std::string gradient;                     // empty: gradient.pix in the program folder
+    core::TextFields fields;                  // --max, --min, --width, --length as typed
+    std::vector<std::string> importArguments; // how elevation data is imported, as hillwright-import takes it
     bool threeD = false;
     std::optional<double> azimuth;      // degrees; the 3D view's own start when not given
     std::optional<double> elevation;    // degrees, 5..89

@@ -33,6 +33,7 @@
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "platform/widgets/QtToolkit.h"
+#include "viewer/ElevationSource.h"
 #include "viewer/ElidingLabel.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
@@ -158,6 +159,10 @@ void ViewerWindow::createMenus()
     m_saveMatrixAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_saveMatrixAction->setToolTip(tr("Write the heights of the map shown as a .mtx file, as convert would"));
     m_saveMatrixAction->setEnabled(false);
+    m_saveMapAction = fileMenu->addAction(tr("Save m&ap as..."), this, &ViewerWindow::chooseMapToSave);
+    m_saveMapAction->setToolTip(
+        tr("Write the elevation data shown as a map to paint on, as hillwright-cli import would"));
+    m_saveMapAction->setEnabled(false);
     fileMenu->addSeparator();
     QAction *quitAction = fileMenu->addAction(tr("&Quit"), this, &QWidget::close);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -303,6 +308,28 @@ QString ViewerWindow::chooseOutput(
     return path;
 }
 
+void ViewerWindow::saveMap(const QString &path) const
+{
+    refuseOverInput(path);
+    RunImport(
+        platform::FileSystemPath(m_document->path()), m_mapSource->importArguments(), platform::FileSystemPath(path));
+}
+
+void ViewerWindow::chooseMapToSave()
+{
+    const QFileInfo followed(m_document->path());
+    const QString path = chooseOutput(tr("Save map as"),
+        followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() + QStringLiteral(".bmp"),
+        tr("Map pictures (*.bmp)"), QStringLiteral(".bmp"));
+    if (path.isEmpty())
+        return;
+    try {
+        saveMap(path);
+    } catch (const core::Error &error) {
+        m_toolkit.showWarning(tr("Save map as"), QString::fromLocal8Bit(error.what()), this);
+    }
+}
+
 void ViewerWindow::chooseMatrixToSave()
 {
     const QFileInfo followed(m_document->path());
@@ -324,7 +351,8 @@ void ViewerWindow::chooseMatrixToSave()
 void ViewerWindow::showMapCells()
 {
     const platform::ConvertedMap *map = m_mapSource->map();
-    m_saveMatrixAction->setEnabled(map != nullptr);
+    m_saveMatrixAction->setEnabled(map != nullptr || m_mapSource->showsElevation());
+    m_saveMapAction->setEnabled(m_mapSource->showsElevation());
     const int unmatched = map != nullptr ? map->unmatchedCells : 0;
     m_view->setMarkedCells(map != nullptr ? platform::UnmatchedCellMarks(*map) : std::vector<bool>());
     m_unmatchedAction->setEnabled(unmatched > 0);

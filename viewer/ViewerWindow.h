@@ -52,6 +52,10 @@ public:
     // reason; core::OutputIsInputError when path is a file the view reads (the file shown, the
     // gradient in use), however it is named.
     void saveMatrix(const QString &path) const;
+    // Writes the elevation data shown, imported again, as a map picture (.bmp) painted with the
+    // gradient. Throws core::Error with the import's reason; core::OutputIsInputError as
+    // saveMatrix.
+    void saveMap(const QString &path) const;
 
     void setThreeDView(bool on);
     // Heights of the 3D view times this over their true scale, 0.1 to 50; the slider and the
@@ -99,6 +103,7 @@ private:
     QString chooseOutput(const QString &title, const QString &start, const QString &filter, const QString &extension);
     void chooseImageToSave();
     void chooseMatrixToSave();
+    void chooseMapToSave();
     void showMapCells();
     void showExaggeration(double exaggeration);
     void showLight();
@@ -115,7 +120,8 @@ private:
     MapSource *m_mapSource = nullptr;
     QAction *m_unmatchedAction = nullptr;
     QAction *m_saveMatrixAction = nullptr;
-    int m_shownUnmatched = 0; // the unmatched cells of the map last shown, 0 for a matrix
+    QAction *m_saveMapAction = nullptr; // elevation data only
+    int m_shownUnmatched = 0;           // the unmatched cells of the map last shown, 0 for a matrix
     HeightView *m_view = nullptr;
     QLabel *m_message = nullptr;
     QLabel *m_emptyState = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/Languages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtMessages.h"
+#include "viewer/ElevationSource.h"
 #include "viewer/HeightView.h"
 #include "viewer/MapSource.h"
 #include "viewer/MatrixDocument.h"
@@ -59,6 +60,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     viewer::MatrixDocument document;
     viewer::MapSource source;
     source.setSettings({options.gradient, options.fields});
+    source.setImportArguments(options.importArguments);
     if (!mayWrite(options.snapshot, source, path))
         return viewer::ExitFailure;
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
@@ -120,11 +122,18 @@ int main(int argc, char **argv)
     const QString path = options.file.empty()
         ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)
         : QFile::decodeName(options.file.c_str());
+    // Elevation data needs the import, which comes in a package of its own.
+    if (viewer::IsElevationData(platform::FileSystemPath(path), options.importArguments) &&
+        !std::filesystem::exists(viewer::ImportProgram())) {
+        std::fprintf(stderr, "hillwright-view: %s\n", viewer::MissingImportMessage().c_str());
+        return viewer::ExitFailure;
+    }
     if (snapshot)
         return takeSnapshot(options, path);
 
     viewer::ViewerWindow window;
     window.mapSource().setSettings({options.gradient, options.fields});
+    window.mapSource().setImportArguments(options.importArguments);
     if (!options.grab.empty() && !mayWrite(options.grab, window.mapSource(), path))
         return viewer::ExitFailure;
     window.setThreeDView(options.threeD);

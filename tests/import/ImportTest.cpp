@@ -21,6 +21,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/MapSource.h"
 
 namespace {
 
@@ -424,6 +425,33 @@ TEST(Import, WithoutTheImportProgramTheConverterSaysWhichPackageToInstall)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("hillwright-import package"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "x.mtx"));
+}
+
+TEST(Import, TheViewerShowsElevationDataAsTheImportMakesIt)
+{
+    TempFolder folder;
+    sample::WriteSampleValley(folder / "valley.tif");
+    const auto imported = runImport({(folder / "valley.tif").string(), "-o", (folder / "valley.mtx").string(),
+        "--cells", "50x40", "--resample", "cubic"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    viewer::MapSource source;
+    source.setImportArguments({"--cells", "50x40", "--resample", "cubic"});
+    EXPECT_EQ(source.read(folder / "valley.tif"), matrixAt(folder / "valley.mtx"));
+    EXPECT_TRUE(source.showsElevation());
+    EXPECT_EQ(source.map(), nullptr);
+
+    const auto shown = runProgram(HILLWRIGHT_VIEW,
+        {(folder / "valley.tif").string(), "--snapshot", (folder / "valley.png").string(), "--3d", "--size", "64x48"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "valley.png"));
+
+    // Without hillwright-import beside it, the viewer names the package.
+    std::filesystem::copy_file(HILLWRIGHT_VIEW, folder / "hillwright-view");
+    const auto alone = runProgram(folder / "hillwright-view",
+        {(folder / "valley.tif").string(), "--snapshot", (folder / "alone.png").string()});
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_NE(alone.err.find("hillwright-import package"), std::string::npos) << alone.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "alone.png"));
 }
 
 } // namespace
