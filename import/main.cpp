@@ -229,6 +229,13 @@ std::string heightRange(double lowest, double highest)
     return core::RealToText(lowest) + ".." + core::RealToText(highest);
 }
 
+// A pixel position for the report: a transformed corner's rounding noise (72.49999999999694)
+// left out, to a millionth of a pixel.
+std::string pixels(double value)
+{
+    return core::RealToText(std::round(value * 1e6) / 1e6);
+}
+
 void printReport(const ImportOptions &options, const dem::ImportResult &result, const std::optional<MapReport> &map)
 {
     const core::HeightMatrix &matrix = result.matrix;
@@ -265,13 +272,13 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
         return;
     }
     std::cout << options.source << " (" << result.driver << ", " << result.sourceColumns << " x " << result.sourceRows
-              << " " << result.dataType << ") -> " << options.output << ": area " << core::RealToText(area.column)
-              << "," << core::RealToText(area.row) << " " << core::RealToText(area.columns) << " x "
-              << core::RealToText(area.rows) << " pixels, " << dem::ResamplingName(options.request.resampling) << " to "
-              << result.filledColumns << " x " << result.filledRows << " of " << matrix.LastColumn + 1 << " x "
-              << matrix.LastRow + 1 << " cells; values " << heightRange(result.lowestValue, result.highestValue)
-              << ", heights " << heightRange(result.lowestHeight, result.highestHeight) << "; " << result.noDataCells
-              << " no-data cell" << (result.noDataCells == 1 ? "" : "s") << "; ";
+              << " " << result.dataType << ") -> " << options.output << ": area " << pixels(area.column) << ","
+              << pixels(area.row) << " " << pixels(area.columns) << " x " << pixels(area.rows) << " pixels, "
+              << dem::ResamplingName(options.request.resampling) << " to " << result.filledColumns << " x "
+              << result.filledRows << " of " << matrix.LastColumn + 1 << " x " << matrix.LastRow + 1
+              << " cells; values " << heightRange(result.lowestValue, result.highestValue) << ", heights "
+              << heightRange(result.lowestHeight, result.highestHeight) << "; " << result.noDataCells << " no-data cell"
+              << (result.noDataCells == 1 ? "" : "s") << "; ";
     if (result.georeferenced)
         std::cout << "ground " << std::lround(result.groundWidth) << " x " << std::lround(result.groundLength) << " m";
     else
