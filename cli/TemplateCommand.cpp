@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cli/MapTools.h"
 #include "cli/NumberOptions.h"
 #include "core/BmpFiles.h"
+#include "core/Errors.h"
 #include "core/HeightMatrix.h"
 #include "core/PaletteFiles.h"
 
@@ -75,10 +77,16 @@ int runTemplate(const TemplateOptions &options)
         throw UsageError("--fill", problem);
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
-    const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
-        static_cast<std::uint8_t>(options.fill));
-    return writeOutput(
-        options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), options.force);
+    try {
+        const std::vector<std::uint8_t> pixels(
+            static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
+            static_cast<std::uint8_t>(options.fill));
+        return writeOutput(
+            options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), options.force);
+    } catch (const std::bad_alloc &error) {
+        printError(options.output, core::DescribeError(error, core::Wording::AfterName)); // "out of memory"
+        return ExitFailure;
+    }
 }
 
 } // namespace
@@ -92,7 +100,11 @@ void addTemplateCommand(CLI::App &command, int &exitCode)
     addNumberOption(command, "--fill", options->fill, "Gradient index of every pixel",
         core::NumberRange{.lowest = 0, .highest = core::GradientEntries - 1}, "INDEX")
         ->default_str(std::to_string(options->fill));
-    command.add_option("--size", options->size, "Picture size; a converter reads the top-left 71 x 71")
+    command
+        .add_option("--size", options->size,
+            "Picture size, each side 1 to " + std::to_string(core::LargestBmpSide) +
+                " (every size the converter reads: a byte a pixel, 256 MiB at most); a converter reads "
+                "the top-left 71 x 71")
         ->capture_default_str()
         ->type_name("WxH");
     addForceOption(command, options->force);

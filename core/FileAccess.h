@@ -7,6 +7,9 @@
 #include <span>
 #include <sys/types.h>
 #include <utility>
+#include <vector>
+
+#include "core/Errors.h"
 
 namespace core {
 
@@ -61,6 +64,23 @@ FileDescriptor OpenRegularFileForReading(const std::filesystem::path &path);
 // whatever was read before; returns fewer only when the file ends sooner. Throws FileError.
 std::size_t ReadFromStart(
     const FileDescriptor &file, const std::filesystem::path &path, unsigned char *out, std::size_t size);
+
+// A file whose content moved while it was read whole: its size or its modification or change
+// time differed between the start and the end of the read, or it held more or fewer bytes than
+// it claimed, as when a program saves it in place at that moment. what() reads
+// "<path> changed while it was read".
+class FileChangedError final : public Error {
+public:
+    explicit FileChangedError(const std::filesystem::path &path);
+};
+
+// Reads the whole regular file at path (opened as OpenRegularFileForReading does) into memory,
+// as one consistent content: the file's size and times are taken on the open descriptor before
+// and after the read, which must match and must frame exactly the bytes read. A file longer than
+// maxBytes is refused before anything is read. Throws FileError (reason "File too large",
+// EFBIG, for a file over maxBytes; the system's reason when the open or a read fails) or
+// FileChangedError; std::bad_alloc when the bytes do not fit in memory.
+std::vector<unsigned char> readFileWhole(const std::filesystem::path &path, std::size_t maxBytes);
 
 // Returns the file a write to path lands in: path with every symbolic link of its last part
 // followed, so a link stays a link and its target is written; a new file, or the missing end of

@@ -1,6 +1,7 @@
 // Picture loading with Qt's image reader and the 71 x 71 map image that shows the picture.
 #include "platform/MapImage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +18,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/ColourValues.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/HeightMatrix.h"
-#include "core/LittleEndian.h"
 #include "platform/FileSystemPath.h"
+#include "platform/PictureCompleteness.h"
 
 namespace platform {
 
@@ -35,6 +37,10 @@ constexpr QRgb OpaqueBorder = 0xFF000000u | 0x00FF00FFu; // magenta reads the sa
 // Pictures whose decoded pixels would need more than this are refused before any allocation.
 constexpr int AllocationLimitMegabytes = 256;
 constexpr qint64 AllocationLimitBytes = qint64(AllocationLimitMegabytes) * 1024 * 1024;
+
+// A picture file is read whole before it is decoded; one larger than the largest decoded picture
+// and a mebibyte of headers is refused unread.
+constexpr std::size_t MaxPictureFileBytes = std::size_t(AllocationLimitBytes) + (std::size_t(1) << 20);
 
 // The decoded pictures of all threads together hold at most AllocationLimitBytes: a batch's
 // threads take turns with large pictures instead of each holding up to the per-picture limit.
@@ -78,47 +84,6 @@ private:
     qint64 m_bytes;
 };
 
-std::uint32_t littleEndian(const QByteArray &bytes, int offset, int size)
-{
-    return core::GetLittleEndian(
-        reinterpret_cast<const unsigned char *>(bytes.constData()) + offset, static_cast<std::size_t>(size));
-}
-
-// The end of the pixel rows that an uncompressed BMP's header promises (data offset + row size
-// × rows), or nothing for any other file, a compressed BMP (its runs may legally end early) or a
-// header this check does not know; those are left to the reader.
-std::optional<qint64> uncompressedBmpEnd(const QByteArray &head)
-{
-    if (head.size() < 54 || !head.startsWith("BM"))
-        return std::nullopt;
-    const qint64 dataOffset = littleEndian(head, 10, 4);
-    const std::uint32_t headerSize = littleEndian(head, 14, 4);
-    qint64 width = 0;
-    qint64 rows = 0;
-    std::uint32_t bitsPerPixel = 0;
-    std::uint32_t compression = 0;
-    if (headerSize == 12) { // the OS/2 core header: 16-bit sizes, never compressed
-        width = littleEndian(head, 18, 2);
-        rows = littleEndian(head, 20, 2);
-        bitsPerPixel = littleEndian(head, 24, 2);
-    } else if (headerSize >= 40) {
-        width = static_cast<std::int32_t>(littleEndian(head, 18, 4));
-        rows = static_cast<std::int32_t>(littleEndian(head, 22, 4));
-        bitsPerPixel = littleEndian(head, 28, 2);
-        compression = littleEndian(head, 30, 4);
-    } else {
-        return std::nullopt;
-    }
-    constexpr std::uint32_t Plain = 0, BitFields = 3, AlphaBitFields = 6;
-    if (compression != Plain && compression != BitFields && compression != AlphaBitFields)
-        return std::nullopt;
-    if (bitsPerPixel == 0 || bitsPerPixel > 32 || width <= 0 || rows == 0)
-        return std::nullopt;
-    rows = rows < 0 ? -rows : rows; // a top-down picture stores its height negative
-    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return dataOffset + rowBytes * rows;
-}
-
 QImage BorderImage()
 {
     QImage image(Side, Side, QImage::Format_RGB32);
@@ -151,26 +116,40 @@ PictureError::PictureError(
 
 QImage ReadPicture(const QString &path)
 {
-    // Only a regular file is read: a pipe, device or folder is refused at once, never waited on.
-    core::FileDescriptor descriptor;
+    // The file is read whole, once, as one consistent content, and decoded from memory: a save
+    // under way while it is read (a paint program truncating and writing in place) is seen as a
+    // change and refused, never decoded as whatever part of it was there. Only a regular file is
+    // read: a pipe, device or folder is refused at once, never waited on.
+    std::vector<unsigned char> whole;
     try {
-        descriptor = core::OpenRegularFileForReading(FileSystemPath(path));
+        whole = core::readFileWhole(FileSystemPath(path), MaxPictureFileBytes);
+    } catch (const core::FileChangedError &) {
+        ThrowPictureError(path, QStringLiteral("the file changed while it was read (a save under way?)"),
+            core::ErrorNumber::FileAccess);
     } catch (const core::FileError &error) {
         // "File not found" in the reader's own words; any other reason as the system gives it.
+        if (error.errnoValue() == EFBIG)
+            throw PictureError(FileSystemPath(path),
+                "the file is larger than the " + std::to_string(MaxPictureFileBytes >> 20) + " MiB a picture may take",
+                EFBIG, error.number());
         throw PictureError(FileSystemPath(path),
             error.errnoValue() == ENOENT ? std::string("File not found") : error.reason(), error.errnoValue(),
             error.number());
     }
-    QFile file;
-    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        ThrowPictureError(path, file.errorString(), core::ErrorNumber::FileAccess);
 
-    // A file shorter than the pixel rows its header promises would read as a picture of
-    // whatever its missing rows default to (black): it is cut short, whatever it claims.
-    if (const auto end = uncompressedBmpEnd(file.peek(64)); end && file.size() < *end) {
-        ThrowPictureError(path,
-            QStringLiteral("the file is cut short (%1 bytes, its header promises %2)").arg(file.size()).arg(*end));
-    }
+    // A file shorter than its own structure promises would read as a picture of whatever its
+    // missing part defaults to (black rows, a GIF's or JPEG's last pixels repeated): it is cut
+    // short, whatever the decoder would make of it. The check also keeps libpng from meeting the
+    // end of a cut PNG, where it prints its own "Read Error" on stderr.
+    if (whole.empty())
+        ThrowPictureError(path, QStringLiteral("the file is empty"));
+    if (const std::optional<std::string> reason = CutShortReason(whole))
+        ThrowPictureError(path, QString::fromStdString(*reason));
+
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(whole.data()), qsizetype(whole.size()));
+    QBuffer file(&bytes);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowPictureError(path, file.errorString(), core::ErrorNumber::FileAccess);
 
     // The name's suffix is the first guess at the format, as for a reader given the name; the
     // content decides when the guess fails.
@@ -179,14 +158,20 @@ QImage ReadPicture(const QString &path)
     // The pixels as the file stores them: no orientation tag turns a map picture around.
     reader.setAutoTransform(false);
 
-    // Most readers know the claimed size from the header alone; refuse a huge one before
-    // read() gets a chance to allocate it. A top-down BMP reports its height negative, as its
-    // header stores it.
+    // Most readers know the claimed size and format from the header alone; refuse a picture
+    // whose decoded pixels would not fit the limit before read() gets a chance to allocate them.
+    // They are counted in the format they decode to (an 8-bit palette picture takes a byte a
+    // pixel, a quarter of a true-colour one), or at 4 bytes a pixel when the format is unknown. A
+    // top-down BMP reports its height negative, as its header stores it.
     QSize claimed = reader.size();
     if (claimed.height() < 0 && claimed.height() != std::numeric_limits<int>::min())
         claimed.setHeight(-claimed.height());
-    const qint64 claimedBytes = claimed.isValid() ? qint64(claimed.width()) * claimed.height() * 4 : 0;
-    if (claimedBytes > AllocationLimitBytes) {
+    const QImage::Format claimedFormat = reader.imageFormat();
+    const int bitsPerPixel =
+        claimedFormat != QImage::Format_Invalid ? QImage::toPixelFormat(claimedFormat).bitsPerPixel() : 32;
+    const qint64 decodedBytes =
+        claimed.isValid() ? (qint64(claimed.width()) * bitsPerPixel + 31) / 32 * 4 * claimed.height() : 0;
+    if (decodedBytes > AllocationLimitBytes) {
         ThrowPictureError(path,
             QStringLiteral("the picture claims %1 x %2 pixels, too many to load")
                 .arg(claimed.width())
@@ -197,13 +182,8 @@ QImage ReadPicture(const QString &path)
     // alone the pixels a file does not define (skipped or missing RLE runs). Handing it a
     // zeroed image makes those pixels palette entry 0 (black in true colour) instead of whatever
     // the allocation held, so reading one file twice gives the same picture.
-    // The share of the budget is what the decoded picture takes in its own format (an 8-bit
-    // palette picture a quarter of a true-colour one), or the 4-byte estimate when unknown.
-    const QImage::Format claimedFormat = reader.imageFormat();
-    const int bitsPerPixel = claimedFormat != QImage::Format_Invalid
-        ? std::max<int>(8, QImage::toPixelFormat(claimedFormat).bitsPerPixel())
-        : 32;
-    const PictureMemoryShare memory(std::min(AllocationLimitBytes, claimedBytes / 32 * bitsPerPixel));
+    // The share of the budget is the decoded picture with the file's bytes beside it.
+    const PictureMemoryShare memory(std::min(AllocationLimitBytes, decodedBytes + qint64(whole.size())));
 
     QImage picture;
     if (claimed.isValid() && !claimed.isEmpty() && claimedFormat != QImage::Format_Invalid) {

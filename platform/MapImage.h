@@ -45,12 +45,16 @@ std::vector<std::int32_t> ColourValuesOf(const QImage &picture);
 QRgb RgbOfColourValue(std::int32_t colour) noexcept;
 
 // Reads a picture file with Qt's image reader. Only a regular file is read (a pipe, device or
-// folder is refused at once); a claimed size too large to allocate is refused from the header,
-// and an uncompressed BMP shorter than the pixel rows its header promises is cut short. The
-// decoded pictures of all threads share one memory budget: a read waits for its share.
+// folder is refused at once), and it is read whole into memory once and decoded from there, so
+// a file that changes while it is read (a save in place under way) is refused, never decoded in
+// part. A file shorter than its own structure promises (an uncompressed BMP's rows, a PNG's
+// IEND, a GIF's trailer, a JPEG's EOI) is cut short; a picture whose decoded pixels would take
+// more than 256 MiB in the format it decodes to (16384 x 16384 at 8 bits a pixel, 8192 x 8192 at
+// 32) is refused from the header. The decoded pictures of all threads share one memory budget:
+// a read waits for its share.
 // Returns the image as read; throws PictureError when the file cannot be read as a picture
-// (the reason names why: "File not found", "not a regular file", "the file is cut short..."),
-// std::bad_alloc when memory runs out.
+// (the reason names why: "File not found", "not a regular file", "the file is cut short...",
+// "the file changed while it was read..."), std::bad_alloc when memory runs out.
 QImage ReadPicture(const QString &path);
 
 // The map surface's own image: 71 x 71 pixels of the border colour 0xFF00FF with at most one

@@ -2,6 +2,9 @@
 // their size, and run under file-size and memory limits in a child that keeps the default signals.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -89,56 +92,12 @@ void writeText(const fs::path &path, const std::string &bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct ChildResult {
-    int exitCode = -1; // -1 when ended by a signal
-    int signal = 0;
-    std::string err;
-};
+using testsupport::ChildResult;
 
-// Runs hillwright-cli with args in a forked child whose signals are all at their defaults (so
-// SIGXFSZ would end it, as in a plain shell) under the given resource limit.
+// Runs hillwright-cli with args under the given resource limit, its signals at their defaults.
 ChildResult runLimited(const std::vector<std::string> &args, int resource, rlim_t limit)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {};
-    std::vector<std::string> argv{HILLWRIGHT_CLI};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char *> pointers;
-    for (std::string &arg : argv)
-        pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        for (int s = 1; s < NSIG; ++s)
-            ::signal(s, SIG_DFL);
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        ::close(pipeEnds[0]);
-        const rlimit limited{limit, limit};
-        ::setrlimit(resource, &limited);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    ChildResult result;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            result.err.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
-    return result;
+    return testsupport::runLimited(HILLWRIGHT_CLI, args, resource, limit);
 }
 
 class HostileInputTest : public ::testing::Test {
@@ -235,6 +194,32 @@ TEST_F(HostileInputTest, TinyFileClaimingAHugePictureIsCutShort)
     EXPECT_FALSE(fs::exists(path("short.mtx")));
 }
 
+// A map cut short in the formats a paint program saves (BMP, PNG, JPEG) is refused with the
+// program's own one line: libpng's "Read Error" never reaches stderr.
+TEST_F(HostileInputTest, AMapCutShortInAnyFormatIsOneLineOfItsOwn)
+{
+    const QImage hill(QString::fromStdString(Hill));
+    ASSERT_FALSE(hill.isNull());
+    for (const char *format : {"bmp", "png", "jpg"}) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(hill.save(&buffer, format));
+        const fs::path cut = path(std::string("cut.") + format);
+        writeText(cut, bytes.left(bytes.size() / 2).toStdString());
+        const auto result = runCli({"convert", cut.string(), "--gradient", Gradient});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+            "hillwright-cli: " + cut.string() + ": cannot read the picture: the file is cut short (" +
+                std::to_string(bytes.size() / 2) + " bytes, " +
+                (std::string(format) == "bmp"          ? "its header promises " + std::to_string(bytes.size())
+                        : std::string(format) == "png" ? std::string("the PNG ends before its IEND chunk")
+                                                       : std::string("the JPEG ends before its EOI marker")) +
+                ")\n");
+    }
+}
+
 // With SIGXFSZ at its default (as a parent shell leaves it), a write past `ulimit -f` must not
 // end the program: each output reports "File too large" and leaves nothing, old files stay.
 TEST_F(HostileInputTest, FileSizeLimitIsFileTooLargeAndLeavesNothing)
@@ -285,4 +270,11 @@ TEST_F(HostileInputTest, MemoryLimitIsOutOfMemory)
     EXPECT_EQ(big.exitCode, 1);
     EXPECT_TRUE(mentions(big.err, "wide.bmp: out of memory")) << big.err;
     EXPECT_FALSE(fs::exists(path("wide.mtx")));
+    // A template too large for the memory left says so in words, naming its output.
+    const ChildResult made =
+        runLimited({"template", "--size", "16384x16384", "-o", path("big.bmp").string(), "--gradient", Gradient},
+            RLIMIT_AS, Limit);
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_EQ(made.err, "hillwright-cli: " + path("big.bmp").string() + ": out of memory\n");
+    EXPECT_FALSE(fs::exists(path("big.bmp")));
 }

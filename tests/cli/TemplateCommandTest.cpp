@@ -66,6 +66,19 @@ TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
     }
 }
 
+// A template wider than 67,108,864 pixels still converts: its 8-bit pixels are counted at a byte
+// each against the readers' limit, not at a true-colour picture's four.
+TEST(TemplateCommandTest, ATemplateOfMoreThanSixtyFourMegapixelsConverts)
+{
+    testsupport::TempFolder folder;
+    const fs::path map = folder / "wide.bmp";
+    const auto made = runCli({"template", "-o", map.string(), "--gradient", Gradient, "--size", "16384x4100"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const auto converted = runCli({"convert", map.string(), "--gradient", Gradient});
+    EXPECT_EQ(converted.exitCode, 0) << converted.err;
+    EXPECT_EQ(fs::file_size(folder / "wide.mtx"), core::MatrixFileSize);
+}
+
 TEST(TemplateCommandTest, RefusesFillsThatWouldNotConvertAsThemselvesAndBadSizes)
 {
     testsupport::TempFolder folder;

@@ -1,10 +1,13 @@
 // Tests of the map image and the picture loader with small pictures made on the spot.
 #include "platform/MapImage.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Pictures.h"
@@ -285,6 +289,101 @@ TEST_F(MapImageTest, HugeClaimedSizeIsRefusedWithoutAllocatingIt)
     const auto after = ReadVirtualMemory();
     if (before && after) {
         EXPECT_LT(after->peak, before->size + (std::int64_t(512) << 20)) << "the claimed size was allocated";
+    }
+}
+
+// A GIF of the picture's greys (the green channel) in 256 grey colours, its LZW data kept to
+// 9-bit literal codes by a clear code before the table would grow: what any GIF decoder reads.
+QByteArray GreyGif(const QImage &picture)
+{
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int value) {
+        gif.append(char(value & 0xFF));
+        gif.append(char(value >> 8));
+    };
+    word(picture.width());
+    word(picture.height());
+    gif.append(char(0xF7)); // a global table of 256 colours
+    gif.append(2, '\0');
+    for (int k = 0; k < 256; ++k)
+        gif.append(3, char(k));
+    gif.append(char(0x2C));
+    word(0);
+    word(0);
+    word(picture.width());
+    word(picture.height());
+    gif.append('\0');
+    gif.append(char(8)); // LZW minimum code size
+    QByteArray data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto code = [&](int value) {
+        bits |= std::uint32_t(value) << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8)
+            data.append(char(bits & 0xFF));
+    };
+    constexpr int Clear = 256, End = 257;
+    int sinceClear = 0;
+    code(Clear);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (++sinceClear == 254) {
+                code(Clear);
+                sinceClear = 1;
+            }
+            code(qGreen(picture.pixel(x, y)));
+        }
+    }
+    code(End);
+    if (count > 0)
+        data.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif.append(char(block.size()));
+        gif.append(block);
+    }
+    gif.append('\0');
+    gif.append(char(0x3B));
+    return gif;
+}
+
+// A picture cut short is refused in every format the loader reads, wherever the cut falls: a
+// decoder that would take the part for a whole picture (GIF and JPEG do: their last pixels
+// repeat or stay grey) meets the completeness check first. The whole file of each reads.
+TEST_F(MapImageTest, EveryFormatCutShortIsRefused)
+{
+    const QImage picture = Pattern(71, 71);
+    std::vector<std::pair<QByteArray, QByteArray>> files{{"gif", GreyGif(picture)}};
+    for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
+        if (!QImageReader::supportedImageFormats().contains(format))
+            continue;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&buffer, format.constData())) << format.constData();
+        files.emplace_back(format, bytes);
+    }
+    for (const QByteArray subType : {"pbm", "pgm", "ppm"}) { // the netpbm formats as text too
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QImageWriter writer(&buffer, subType);
+        writer.setSubType(subType);
+        ASSERT_TRUE(writer.write(picture)) << subType.constData();
+        files.emplace_back(subType, bytes);
+    }
+    for (const auto &[format, bytes] : files) {
+        SCOPED_TRACE(format.toStdString());
+        const QString whole = write(bytes, QStringLiteral("whole.") + QString::fromLatin1(format));
+        ASSERT_NO_THROW(m_map.load(whole));
+        // The last cut takes the last byte that is more than a text format's closing white space.
+        qsizetype last = bytes.size() - 1;
+        while (last > 0 && QChar::isSpace(static_cast<unsigned char>(bytes[last])))
+            --last;
+        for (const qsizetype cut : {bytes.size() / 4, bytes.size() / 2, bytes.size() * 3 / 4, last}) {
+            SCOPED_TRACE(cut);
+            const QString path = write(bytes.left(cut), QStringLiteral("cut.") + QString::fromLatin1(format));
+            EXPECT_THROW(platform::ReadPicture(path), PictureError);
+        }
     }
 }
 

@@ -6,8 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -42,6 +47,60 @@ inline ProgramResult runProgram(const std::filesystem::path &program, const std:
     }
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+struct ChildResult {
+    int exitCode = -1; // -1 when ended by a signal
+    int signal = 0;
+    std::string err;
+};
+
+// Runs program with args in a forked child whose signals are all at their defaults (so SIGXFSZ
+// would end it, as in a plain shell) under the given resource limit; returns how it ended and
+// what it said on stderr (its stdout is this process's).
+inline ChildResult runLimited(
+    const std::filesystem::path &program, const std::vector<std::string> &args, int resource, rlim_t limit)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> pointers;
+    for (std::string &arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        for (int s = 1; s < NSIG; ++s)
+            ::signal(s, SIG_DFL);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        const rlimit limited{limit, limit};
+        ::setrlimit(resource, &limited);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            result.err.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     return result;
 }
 

@@ -153,4 +153,33 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
     }
 }
 
+// --snapshot under a file-size limit (its signals at their defaults, as a shell leaves them)
+// says "File too large" and leaves no picture; under a memory limit too small for the picture it
+// says "out of memory". Neither ends it by a signal.
+TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
+{
+    const testsupport::TempFolder folder;
+    auto matrix = std::make_unique<core::HeightMatrix>();
+    matrix->LastColumn = matrix->LastRow = 70;
+    const std::string file = (folder / "m.mtx").string();
+    core::WriteMatrixFile(*matrix, file);
+    const std::string out = (folder / "s.png").string();
+
+    const testsupport::ChildResult tooLarge =
+        testsupport::runLimited(HILLWRIGHT_VIEW, {file, "--snapshot", out}, RLIMIT_FSIZE, 100);
+    EXPECT_EQ(tooLarge.signal, 0);
+    EXPECT_EQ(tooLarge.exitCode, 1);
+    EXPECT_NE(tooLarge.err.find("File too large"), std::string::npos) << tooLarge.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a virtual memory limit";
+#endif
+    const testsupport::ChildResult noMemory = testsupport::runLimited(
+        HILLWRIGHT_VIEW, {file, "--snapshot", out, "--size", "8192x8192", "--3d"}, RLIMIT_AS, rlim_t{500} << 20);
+    EXPECT_EQ(noMemory.signal, 0);
+    EXPECT_EQ(noMemory.exitCode, 1);
+    EXPECT_NE(noMemory.err.find("out of memory"), std::string::npos) << noMemory.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 } // namespace

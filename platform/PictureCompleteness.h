@@ -1,0 +1,19 @@
+// Whether a picture file's bytes reach the end its own structure promises: the decoders of some
+// formats read a file cut short as a whole picture (missing rows black, a GIF's or JPEG's missing
+// data as the last pixels decoded), so a map caught mid-save must be refused before decoding.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+// Returns why bytes are cut short ("the file is cut short (154 bytes, its header promises
+// 192000054)"), or nothing when they are whole or of a format this check does not walk. Walks
+// an uncompressed BMP's rows, a PNG's chunks to IEND, a GIF's blocks to its trailer and a
+// JPEG's segments and scans to EOI, and finds an XBM's or XPM's closing "};"; never reads
+// outside bytes.
+std::optional<std::string> CutShortReason(std::span<const unsigned char> bytes);
+
+} // namespace platform
