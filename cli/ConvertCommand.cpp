@@ -158,7 +158,8 @@ void convertAll(const ConvertOptions &options, const core::GradientTable &gradie
 
 // Converts one watched map again and says what became of it in one line. A failed conversion
 // (a save still under way reads as a picture cut short) leaves the last .mtx.
-void reconvert(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
+// Returns whether it converted.
+bool reconvert(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
 {
     job.converted = false;
     job.failure.clear();
@@ -169,10 +170,11 @@ void reconvert(const ConvertOptions &options, const core::GradientTable &gradien
         printError(job.map, job.failure + "; " + job.output.string() + " keeps its last heights");
     else
         printError(job.map, job.failure + "; nothing written yet");
+    return job.converted;
 }
 
-// "convert --watch": converts every map, then again after each save until SIGINT or SIGTERM,
-// which end it with success. The folders are watched before the first conversion, so a save
+// "convert --watch": converts every map, then again after each save that changed its bytes until
+// SIGINT or SIGTERM, which end it with success. The folders are watched before the first conversion, so a save
 // made during it is not missed.
 int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::vector<MapJob> &jobs)
 {
@@ -196,12 +198,13 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
         printError("--watch", core::DescribeError(error));
         return ExitFailure;
     }
-    for (const std::size_t i : watched)
-        reconvert(options, gradient, jobs[i]);
-    std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps") << "; Ctrl+C ends"
-              << std::endl;
     try {
-        watch->run([&](std::size_t k) { reconvert(options, gradient, jobs[watched[k]]); });
+        // Every map is converted first; then only a map whose bytes changed.
+        watch->run([&](std::size_t k) { return reconvert(options, gradient, jobs[watched[k]]); },
+            [&] {
+                std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps")
+                          << "; Ctrl+C ends" << std::endl;
+            });
     } catch (const std::exception &error) {
         printError("--watch", core::DescribeError(error));
         return ExitFailure;

@@ -1,21 +1,14 @@
-// The folder watch behind "convert --watch": inotify for the maps' folders, signalfd for the end.
+// The map watch behind "convert --watch": which maps are due, whether their bytes changed, and
+// which folders to watch; the system's notices come from FolderNotices.
 #include "cli/MapWatch.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <optional>
-#include <poll.h>
-#include <stdexcept>
-#include <sys/inotify.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
+#include <system_error>
 
-#include "core/Errors.h"
+#include "cli/CliSupport.h"
+#include "core/FileAccess.h"
+
+namespace fs = std::filesystem;
 
 namespace cli {
 
@@ -23,131 +16,236 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t SaveEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY;
+// Maps larger than this are converted on every notice, never fingerprinted.
+constexpr std::size_t LargestFingerprinted = std::size_t(1) << 30;
 
-// "<what>: <system reason>", of the folder concerned when there is one.
-core::Error systemError(const std::string &what, int error, const std::filesystem::path &path = {})
+// 64-bit FNV-1a: enough to tell one save of a map from another.
+std::uint64_t hashOf(const std::vector<unsigned char> &bytes)
 {
-    const std::string reason = std::strerror(error);
-    return core::Error(
-        core::ErrorNumberOfErrno(error), core::ErrorFields{path, error, reason, what + ": " + reason, {}});
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char byte : bytes)
+        hash = (hash ^ byte) * 0x100000001b3ull;
+    return hash;
 }
 
-sigset_t endSignals()
+fs::path folderOf(const fs::path &file)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// Where a save of the map named so lands: a symbolic link's final target, else the name itself.
+fs::path saveTarget(const fs::path &named)
+{
+    std::error_code error;
+    if (!fs::is_symlink(named, error))
+        return named;
+    const fs::path target = fs::weakly_canonical(named, error);
+    return error || target.empty() ? named : target;
 }
 
 } // namespace
 
-int blockEndSignals() noexcept
+MapWatch::MapWatch(const std::vector<std::string> &maps)
 {
-    const sigset_t set = endSignals();
-    return ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-MapWatch::MapWatch(const std::vector<std::string> &maps) : m_mapCount(maps.size())
-{
-    m_inotify = core::FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    if (!m_inotify)
-        throw systemError("cannot watch files", errno);
-    const sigset_t set = endSignals();
-    m_signals = core::FileDescriptor(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
-    if (!m_signals)
-        throw systemError("cannot wait for signals", errno);
+    m_maps.resize(maps.size());
     for (std::size_t i = 0; i < maps.size(); ++i) {
         // A map named through a symbolic link is saved where the link points: both places are
         // watched (the link itself may be replaced too).
-        const std::filesystem::path map(maps[i]);
-        std::error_code ignored;
-        const std::filesystem::path target = std::filesystem::weakly_canonical(map, ignored);
-        watch(map, i);
-        if (!target.empty() && std::filesystem::is_symlink(map, ignored))
-            watch(target, i);
+        Map &map = m_maps[i];
+        map.named = maps[i];
+        map.target = saveTarget(map.named);
+        follow(map.named, i);
+        if (map.target != map.named)
+            follow(map.target, i);
     }
 }
 
-void MapWatch::watch(const std::filesystem::path &file, std::size_t index)
+void MapWatch::follow(const fs::path &file, std::size_t index)
 {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    // The same folder, however it is named, gives the same descriptor.
-    const int descriptor = ::inotify_add_watch(m_inotify.get(), folder.c_str(), SaveEvents | IN_ONLYDIR);
-    if (descriptor < 0) {
-        const int error = errno; // before the message is built
-        throw systemError("cannot watch the folder " + folder.string(), error, folder);
+    const fs::path folder = folderOf(file);
+    auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.path == folder; });
+    if (found == m_folders.end()) {
+        const int number = m_notices.watch(folder);
+        found = m_folders.insert(m_folders.end(), Folder{folder, number, {}});
     }
-    auto found =
-        std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.descriptor == descriptor; });
-    if (found == m_folders.end())
-        found = m_folders.insert(m_folders.end(), Folder{descriptor, {}});
-    found->names.emplace_back(file.filename().string(), index);
+    found->names.emplace(file.filename().string(), index);
 }
 
-void MapWatch::run(const std::function<void(std::size_t)> &changed)
+void MapWatch::unfollow(const fs::path &file, std::size_t index)
 {
-    std::vector<std::optional<Clock::time_point>> due(m_mapCount);
-    alignas(inotify_event) std::array<char, 64 * (sizeof(inotify_event) + NAME_MAX + 1)> buffer;
+    const fs::path folder = folderOf(file);
+    for (Folder &f : m_folders) {
+        if (f.path != folder)
+            continue;
+        const auto [first, last] = f.names.equal_range(file.filename().string());
+        for (auto entry = first; entry != last; ++entry) {
+            if (entry->second == index) {
+                f.names.erase(entry);
+                break;
+            }
+        }
+    }
+}
+
+void MapWatch::resolve(std::size_t index)
+{
+    Map &map = m_maps[index];
+    const fs::path target = saveTarget(map.named);
+    if (target == map.target)
+        return;
+    if (map.target != map.named)
+        unfollow(map.target, index);
+    map.target = target;
+    if (target != map.named) {
+        try {
+            follow(target, index);
+        } catch (const WatchError &error) {
+            printError(map.named.string(), error.what());
+        }
+    }
+}
+
+std::optional<MapWatch::Fingerprint> MapWatch::fingerprintOf(const fs::path &file, bool statOnly)
+{
+    std::error_code error;
+    Fingerprint print;
+    print.size = fs::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    print.modified =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(fs::last_write_time(file, error).time_since_epoch())
+            .count();
+    if (error)
+        return std::nullopt;
+    if (statOnly)
+        return print;
+    try {
+        const std::vector<unsigned char> bytes = core::readFileWhole(file, LargestFingerprinted);
+        print.size = bytes.size();
+        print.hash = hashOf(bytes);
+    } catch (const std::exception &) {
+        return std::nullopt; // missing, unreadable or changing: it is converted, and says why
+    }
+    return print;
+}
+
+void MapWatch::take(const FolderNotices::Batch &batch)
+{
+    const Clock::time_point now = Clock::now();
+    if (batch.overflowed) {
+        if (!m_toldOverflow)
+            printError("--watch", m_notices.overflowAdvice());
+        m_toldOverflow = true;
+        for (Map &map : m_maps) {
+            if (!map.due) {
+                map.due = now + QuietAfterWrite;
+                map.recheck = true;
+            }
+        }
+    }
+    for (const FolderNotices::Notice &notice : batch.notices) {
+        for (Folder &folder : m_folders) {
+            if (folder.number != notice.folder)
+                continue;
+            if (notice.change == FolderNotices::Change::FolderGone) {
+                m_notices.unwatch(folder.number);
+                folder.number = -1;
+                printError(folder.path.string(),
+                    "the folder is gone (deleted or moved away); its maps are watched again once a folder "
+                    "stands at this path");
+                continue;
+            }
+            const auto [first, last] = folder.names.equal_range(notice.name);
+            for (auto entry = first; entry != last; ++entry) {
+                Map &map = m_maps[entry->second];
+                map.due = now + (notice.change == FolderNotices::Change::Closed ? QuietAfterClose : QuietAfterWrite);
+                map.recheck = false;
+            }
+        }
+    }
+}
+
+void MapWatch::lookForLostFolders()
+{
+    for (Folder &folder : m_folders) {
+        if (folder.number >= 0)
+            continue;
+        try {
+            folder.number = m_notices.watch(folder.path);
+        } catch (const WatchError &) {
+            continue; // not back yet
+        }
+        printError(folder.path.string(), "the folder is back; watching it again");
+        // Its maps may have changed while it was away.
+        for (const auto &[name, index] : folder.names) {
+            m_maps[index].due = Clock::now() + QuietAfterClose;
+            m_maps[index].recheck = false;
+        }
+    }
+}
+
+void MapWatch::convertDue(const std::function<bool(std::size_t)> &convert)
+{
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < m_maps.size(); ++i) {
+        Map &map = m_maps[i];
+        if (!map.due || *map.due > now)
+            continue;
+        map.due.reset();
+        const bool recheck = std::exchange(map.recheck, false);
+        resolve(i);
+        // Lost notices make every map due: one whose size and time stand as converted is not
+        // even read again.
+        if (recheck && map.converted) {
+            const std::optional<Fingerprint> quick = fingerprintOf(map.target, true);
+            if (quick && quick->size == map.converted->size && quick->modified == map.converted->modified)
+                continue;
+        }
+        const std::optional<Fingerprint> before = fingerprintOf(map.target, false);
+        if (before && map.converted && before->size == map.converted->size && before->hash == map.converted->hash) {
+            map.converted = before; // the same bytes (touched, or saved unchanged): its matrix stands
+            continue;
+        }
+        const bool converted = convert(i);
+        const std::optional<Fingerprint> after = fingerprintOf(map.target, false);
+        if (before && after && *before == *after) {
+            if (converted)
+                map.converted = before;
+        } else if (before || after) {
+            // Saved again while it was converted: once more when it is quiet.
+            map.due = Clock::now() + QuietAfterWrite;
+        }
+    }
+}
+
+void MapWatch::run(const std::function<bool(std::size_t)> &convert, const std::function<void()> &firstPassDone)
+{
+    for (Map &map : m_maps)
+        map.due = Clock::now();
+    convertDue(convert);
+    if (firstPassDone)
+        firstPassDone();
     while (true) {
-        // Wait for an event, or until the earliest settled change is due.
-        int timeout = -1;
-        const Clock::time_point now = Clock::now();
-        for (const auto &when : due) {
-            if (!when)
-                continue;
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*when - now).count();
-            const int ms = wait < 0 ? 0 : static_cast<int>(wait);
-            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        // Wait for a notice, until the earliest settled change is due, or until it is time to look
+        // for a folder that is gone.
+        std::optional<Clock::time_point> next;
+        for (const Map &map : m_maps)
+            if (map.due && (!next || *map.due < *next))
+                next = map.due;
+        if (std::any_of(m_folders.begin(), m_folders.end(), [](const Folder &f) { return f.number < 0; })) {
+            const Clock::time_point poll = Clock::now() + LostFolderPoll;
+            if (!next || poll < *next)
+                next = poll;
         }
-        std::array<pollfd, 2> waits{{{m_inotify.get(), POLLIN, 0}, {m_signals.get(), POLLIN, 0}}};
-        if (::poll(waits.data(), waits.size(), timeout) < 0) {
-            if (errno == EINTR)
-                continue;
-            throw systemError("cannot wait for changes", errno);
-        }
-        if (waits[1].revents & POLLIN)
-            return; // SIGINT or SIGTERM: the caller ends with success
-        if (waits[0].revents & POLLIN) {
-            while (true) {
-                const ssize_t got = ::read(m_inotify.get(), buffer.data(), buffer.size());
-                if (got <= 0)
-                    break;
-                for (ssize_t at = 0; at < got;) {
-                    const auto *event = reinterpret_cast<const inotify_event *>(buffer.data() + at);
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                    const Clock::time_point when = Clock::now();
-                    if (event->mask & IN_Q_OVERFLOW) {
-                        // Events were lost: look at every map again.
-                        for (auto &d : due)
-                            d = when + QuietAfterWrite;
-                        continue;
-                    }
-                    if (event->len == 0 || !(event->mask & SaveEvents))
-                        continue;
-                    const std::string name(event->name);
-                    for (const Folder &folder : m_folders) {
-                        if (folder.descriptor != event->wd)
-                            continue;
-                        for (const auto &[file, index] : folder.names) {
-                            if (file == name)
-                                due[index] = when +
-                                    ((event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) ? QuietAfterClose
-                                                                                    : QuietAfterWrite);
-                        }
-                    }
-                }
-            }
-        }
-        const Clock::time_point after = Clock::now();
-        for (std::size_t i = 0; i < due.size(); ++i) {
-            if (due[i] && *due[i] <= after) {
-                due[i].reset();
-                changed(i);
-            }
-        }
+        std::optional<std::chrono::milliseconds> timeout;
+        if (next)
+            timeout = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+        const FolderNotices::Batch batch = m_notices.wait(timeout);
+        if (batch.ended)
+            return;
+        take(batch);
+        lookForLostFolders();
+        convertDue(convert);
     }
 }
 

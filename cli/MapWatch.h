@@ -1,13 +1,18 @@
-// Following map files on disk for "convert --watch": one call per finished save, until a signal ends it.
+// Following map files on disk for "convert --watch": one call per finished save whose bytes are
+// new, until a signal ends it.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/FileAccess.h"
+#include "core/Errors.h"
 
 namespace cli {
 
@@ -15,9 +20,61 @@ namespace cli {
 // watcher takes them as events. Call it before any other thread exists. Returns 0 or an errno.
 int blockEndSignals() noexcept;
 
+// A folder or the end signals that cannot be watched; what() is the whole sentence, with what to
+// raise when a system limit is the reason.
+class WatchError final : public core::Error {
+public:
+    explicit WatchError(const std::string &reason) : core::Error(core::ErrorNumber::FileAccess, reason) {}
+};
+
+// The system's notices of changes in folders, as the watch needs them; one form per system
+// (MapWatchPosix.cpp: inotify and signalfd).
+class FolderNotices final {
+public:
+    enum class Change {
+        Closed,     // a file was closed after writing, or renamed or linked into the folder
+        Written,    // a file was written and is still open
+        FolderGone, // the folder itself was deleted or moved away: it is no longer watched
+    };
+    struct Notice {
+        Change change;
+        int folder; // as watch() returned it
+        std::string name;
+    };
+    struct Batch {
+        std::vector<Notice> notices;
+        bool overflowed = false; // notices were lost: every map must be looked at again
+        bool ended = false;      // SIGINT or SIGTERM arrived
+    };
+
+    // Throws WatchError.
+    FolderNotices();
+    ~FolderNotices();
+    FolderNotices(const FolderNotices &) = delete;
+    FolderNotices &operator=(const FolderNotices &) = delete;
+
+    // Starts watching the folder; returns its number (one folder under two names gives one number).
+    // Throws WatchError naming the folder and why ("No such file or directory", or the limit to
+    // raise).
+    int watch(const std::filesystem::path &folder);
+    // Stops watching a folder; one already gone is no error.
+    void unwatch(int folder) noexcept;
+    // Waits up to timeout (none: for ever) for notices or an end signal; an empty batch when the
+    // time ran out. Throws WatchError when waiting fails.
+    Batch wait(std::optional<std::chrono::milliseconds> timeout);
+    // What to tell a user whose changes overflowed the system's queue: which limit, how to raise it.
+    std::string overflowAdvice() const;
+
+private:
+    struct System;
+    std::unique_ptr<System> m_system;
+};
+
 // Watches the folders holding the maps (and, for a map named through a symbolic link, the folder
-// it points into), so that a map written in place and one replaced by a rename (as most editors
-// save) are both seen, and a map that is missing for a moment is seen again when it comes back.
+// it points into, followed when the link is pointed elsewhere), so that a map written in place
+// and one replaced by a rename (as most editors save) are both seen, and a map that is missing
+// for a moment is seen again when it comes back. A folder that is deleted or moved away is said
+// so on stderr and watched again as soon as one stands at its path again.
 class MapWatch final {
 public:
     // How long a map must be left alone after its last change before it is converted: a burst of
@@ -25,30 +82,57 @@ public:
     // that wait is short; a write still open waits longer.
     static constexpr std::chrono::milliseconds QuietAfterClose{20};
     static constexpr std::chrono::milliseconds QuietAfterWrite{120};
+    // How often a folder that is gone is looked for.
+    static constexpr std::chrono::milliseconds LostFolderPoll{250};
 
-    // Starts watching the maps' folders. Throws core::Error naming the folder and the
-    // system's reason when one cannot be watched.
+    // Starts watching the maps' folders. Throws WatchError naming the folder and the reason when
+    // one cannot be watched.
     explicit MapWatch(const std::vector<std::string> &maps);
     MapWatch(const MapWatch &) = delete;
     MapWatch &operator=(const MapWatch &) = delete;
 
-    // Calls changed(i) once for each settled change of maps[i] until SIGINT or SIGTERM arrives
-    // (blocked beforehand with blockEndSignals), then returns. Throws core::Error when
-    // waiting fails.
-    void run(const std::function<void(std::size_t)> &changed);
+    // Calls convert(i) for each settled change of maps[i] whose bytes differ from those it last
+    // converted (convert returns whether it converted), until SIGINT or SIGTERM arrives (blocked
+    // beforehand with blockEndSignals), then returns. The first time, every map is converted.
+    // A map that changed during its conversion is converted again once it is quiet. Throws
+    // WatchError when waiting fails. firstPassDone is called once every map has had its first turn.
+    void run(const std::function<bool(std::size_t)> &convert, const std::function<void()> &firstPassDone = {});
 
 private:
-    // Watches file's folder for saves of file, reported as map index.
-    void watch(const std::filesystem::path &file, std::size_t index);
-
-    struct Folder {
-        int descriptor;
-        std::vector<std::pair<std::string, std::size_t>> names; // file name in it, map index
+    // What a map's file was when it was last converted: its size and times, and its bytes' hash.
+    struct Fingerprint {
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0; // nanoseconds
+        std::uint64_t hash = 0;
+        bool operator==(const Fingerprint &) const = default;
     };
-    core::FileDescriptor m_inotify;
-    core::FileDescriptor m_signals;
+    struct Map {
+        std::filesystem::path named;  // as given
+        std::filesystem::path target; // where a save lands: the link's target, or named
+        std::optional<Fingerprint> converted;
+        std::optional<std::chrono::steady_clock::time_point> due;
+        bool recheck = false; // due after lost notices: unchanged size and times suffice
+    };
+    struct Folder {
+        std::filesystem::path path;
+        int number = -1;                               // -1 while the folder is gone
+        std::multimap<std::string, std::size_t> names; // file name in it -> map
+    };
+
+    // Registers map index's file at file: its folder is watched for saves of its name.
+    void follow(const std::filesystem::path &file, std::size_t index);
+    void unfollow(const std::filesystem::path &file, std::size_t index);
+    // Re-reads where a map named through a symbolic link points; follows a new target.
+    void resolve(std::size_t index);
+    void take(const FolderNotices::Batch &batch);
+    void lookForLostFolders();
+    void convertDue(const std::function<bool(std::size_t)> &convert);
+    static std::optional<Fingerprint> fingerprintOf(const std::filesystem::path &file, bool statOnly);
+
+    FolderNotices m_notices;
+    std::vector<Map> m_maps;
     std::vector<Folder> m_folders;
-    std::size_t m_mapCount = 0;
+    bool m_toldOverflow = false;
 };
 
 } // namespace cli

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,11 +29,14 @@ namespace {
 // One running "convert MAP --watch" and what it has said so far.
 class Watcher final {
 public:
-    explicit Watcher(const fs::path &map)
+    explicit Watcher(const fs::path &map) : Watcher(std::vector<std::string>{map.string()}) {}
+    explicit Watcher(const std::vector<std::string> &maps)
     {
-        m_process.start(HILLWRIGHT_CLI,
-            {"convert", QString::fromStdString(map.string()), "--gradient",
-                QString::fromStdString(clitest::greyRampGradient().string()), "--watch"});
+        QStringList args{"convert"};
+        for (const std::string &map : maps)
+            args << QString::fromStdString(map);
+        args << "--gradient" << QString::fromStdString(clitest::greyRampGradient().string()) << "--watch";
+        m_process.start(HILLWRIGHT_CLI, args);
     }
     ~Watcher()
     {
@@ -41,22 +46,22 @@ public:
         }
     }
 
-    // Waits up to 20 s until test holds for what it said on stdout and stderr; returns whether it did.
-    bool waitFor(const std::function<bool(const std::string &out, const std::string &err)> &test)
+    // Waits up to limit ms until test holds for what it said on stdout and stderr; returns whether it did.
+    bool waitFor(const std::function<bool(const std::string &out, const std::string &err)> &test, int limit = 20000)
     {
         QElapsedTimer timer;
         timer.start();
         while (!(read(), test(m_out, m_err))) {
-            if (timer.elapsed() > 20000 || m_process.state() == QProcess::NotRunning)
+            if (timer.elapsed() > limit || m_process.state() == QProcess::NotRunning)
                 return false;
             m_process.waitForReadyRead(50);
         }
         return true;
     }
     // Lets it run for a while and returns how many conversions it has reported.
-    int conversionsAfterPause()
+    int conversionsAfterPause(int pause = 400)
     {
-        QThread::msleep(400);
+        QThread::msleep(static_cast<unsigned long>(pause));
         read();
         return conversions();
     }
@@ -160,6 +165,97 @@ TEST(WatchTest, SigtermEndsItWithSuccess)
     Watcher watcher(folder / "map.bmp");
     ASSERT_TRUE(watcher.waitFor([](const std::string &, const std::string &err) {
         return err.find("watching 1 map") != std::string::npos;
+    })) << watcher.err();
+    EXPECT_EQ(watcher.end(SIGTERM), 0);
+}
+
+// Outputs beside thousands of maps overflow the system's queue of notices; the watch looks at
+// every map again and converts none whose bytes stand as converted: it settles at one conversion
+// per map, and the next save is converted once.
+TEST(WatchTest, ThousandsOfMapsWithTheirOutputsBesideThemSettle)
+{
+    testsupport::TempFolder folder;
+    constexpr int Maps = 5000;
+    std::vector<std::string> maps;
+    const std::vector<unsigned char> hill = fileBytes("hill.bmp");
+    for (int i = 0; i < Maps; ++i) {
+        maps.push_back((folder / ("m" + std::to_string(i) + ".bmp")).string());
+        clitest::writeBytes(maps.back(), hill);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    Watcher watcher(maps);
+    ASSERT_TRUE(watcher.waitFor(
+        [&](const std::string &, const std::string &err) {
+            return err.find("watching 5000 maps") != std::string::npos && watcher.conversions() == Maps;
+        },
+        120000))
+        << watcher.conversions() << " conversions; " << watcher.err().substr(0, 2000);
+    const qint64 firstPass = timer.elapsed();
+    EXPECT_EQ(watcher.conversionsAfterPause(2000), Maps) << watcher.err().substr(0, 2000);
+    std::printf("5000 maps: first pass %lld ms, settled at %d conversions\n", static_cast<long long>(firstPass),
+        watcher.conversions());
+
+    clitest::writeBytes(folder / ".part", fileBytes("ridge.bmp"));
+    fs::rename(folder / ".part", maps[17]);
+    ASSERT_TRUE(
+        watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == Maps + 1; }));
+    EXPECT_EQ(watcher.conversionsAfterPause(), Maps + 1);
+    EXPECT_EQ(readBytes(folder / "m17.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(watcher.end(SIGINT), 0);
+}
+
+// The map's folder renamed away and made anew (as sync tools and checkouts do) is watched again
+// and said so; a folder deleted is said to be gone; a link pointed elsewhere follows its new
+// target, and saves of the old one are no longer converted.
+TEST(WatchTest, AReplacedFolderADeletedOneAndARepointedLink)
+{
+    testsupport::TempFolder folder;
+    fs::create_directories(folder / "maps");
+    const fs::path map = folder / "maps" / "map.bmp";
+    fs::copy_file(clitest::exampleMap("hill.bmp"), map);
+    fs::create_directories(folder / "art");
+    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "art" / "a.bmp");
+    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "art" / "b.bmp");
+    const fs::path link = folder / "linked.bmp";
+    fs::create_symlink(folder / "art" / "a.bmp", link);
+    Watcher watcher({map.string(), link.string()});
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
+        return err.find("watching 2 maps") != std::string::npos && watcher.conversions() == 2;
+    })) << watcher.err();
+
+    // Replaced: renamed away, made anew with a changed map.
+    fs::rename(folder / "maps", folder / "maps.old");
+    fs::create_directories(folder / "maps");
+    clitest::writeBytes(map, fileBytes("ridge.bmp"));
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
+        return err.find("the folder is back") != std::string::npos && watcher.conversions() == 3;
+    })) << watcher.err();
+    EXPECT_NE(watcher.err().find((folder / "maps").string() + ": the folder is gone"), std::string::npos)
+        << watcher.err();
+    EXPECT_EQ(readBytes(folder / "maps" / "map.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    // A save into the new folder is seen.
+    clitest::writeBytes(folder / "maps" / ".part", fileBytes("hill.bmp"));
+    fs::rename(folder / "maps" / ".part", map);
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 4; }));
+
+    // The link pointed at b (its bytes those of a: nothing to convert), then b saved: converted;
+    // a saved: no longer the map's.
+    fs::create_symlink(folder / "art" / "b.bmp", folder / "new-link");
+    fs::rename(folder / "new-link", link);
+    EXPECT_EQ(watcher.conversionsAfterPause(), 4);
+    clitest::writeBytes(folder / "art" / ".part", fileBytes("ridge.bmp"));
+    fs::rename(folder / "art" / ".part", folder / "art" / "b.bmp");
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 5; }));
+    EXPECT_EQ(readBytes(folder / "linked.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    clitest::writeBytes(folder / "art" / ".part", fileBytes("ridge.bmp"));
+    fs::rename(folder / "art" / ".part", folder / "art" / "a.bmp");
+    EXPECT_EQ(watcher.conversionsAfterPause(), 5);
+
+    // Deleted: said so, and the watch goes on for the other map.
+    fs::remove_all(folder / "maps");
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
+        return err.rfind("the folder is gone") != err.find("the folder is gone");
     })) << watcher.err();
     EXPECT_EQ(watcher.end(SIGTERM), 0);
 }
