@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 
 namespace {
@@ -60,9 +62,22 @@ int greyIndex(std::int32_t colour)
 
 // A build from the map, then the matrix file: the pass holds each cell's true index, the matched
 // cells their heights, and the file exactly the encoded matrix.
-void buildAndWrite(const platform::MapImage &map)
+const core::GradientTable &gradient()
 {
-    static const core::GradientTable gradient = greyRamp();
+    static const core::GradientTable table = greyRamp();
+    return table;
+}
+
+// What a build gives: the matrix and its pass over the map.
+struct Built {
+    core::HeightMatrix matrix;
+    core::MapScan scan;
+};
+
+// Returns what it built.
+Built buildAndWrite(const platform::MapImage &map)
+{
+    const core::GradientTable &gradient = ::gradient();
     core::TextFields fields;
     core::HeightMatrix matrix;
     const core::MapScan scan = core::BuildMatrix(fields, map, gradient, matrix);
@@ -100,6 +115,30 @@ void buildAndWrite(const platform::MapImage &map)
     const auto written = fuzz::readFile(path);
     if (written.size() != core::MatrixFileSize || !std::equal(written.begin(), written.end(), bytes.begin()))
         fail("the matrix file does not hold the encoded matrix", std::to_string(written.size()) + " bytes");
+    return {matrix, scan};
+}
+
+// The viewer's in-memory conversion agrees with a build over the map image: the matrix, each
+// cell's colour and index, and a mark on exactly the cells whose colour the gradient lacks.
+void checkViewerConversion(const platform::ConvertedMap &converted, const platform::MapImage &map, const Built &built)
+{
+    if (!(converted.matrix == built.matrix))
+        fail("the viewer's conversion gives another matrix", "");
+    const core::MapScan &scan = built.scan;
+    if (!(static_cast<const core::MapScan &>(converted) == scan))
+        fail("the viewer's conversion gives another pass over the map", "");
+    const std::vector<bool> marks = platform::UnmatchedCellMarks(converted);
+    if (marks.size() != std::size_t(core::CellCount))
+        fail("the viewer's marks do not cover the matrix", std::to_string(marks.size()));
+    for (int y = 0; y < core::MatrixSide; ++y)
+        for (int x = 0; x < core::MatrixSide; ++x) {
+            const std::size_t cell = std::size_t(core::MatrixSide * y + x);
+            if (converted.colours[cell] != map.colourAt(x, y))
+                fail("loading one file twice gives different colours", std::to_string(x) + ", " + std::to_string(y));
+            if (marks[cell] != (scan.indices[cell] == core::UnmatchedCell))
+                fail("the viewer marks another cell than the gradient lacks",
+                    std::to_string(x) + ", " + std::to_string(y));
+        }
 }
 
 } // namespace
@@ -138,15 +177,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("a failed load changed the map image", "");
     }
     checkMapImage(map, picture);
-    // Pixels a file leaves undefined (cut-short files, skipped runs) read the same every time.
-    platform::MapImage again;
+    const Built built = buildAndWrite(map);
+    // The viewer's conversion of the same file: the same matrix, pass, colours and marks. Its
+    // second load also holds pixels a file leaves undefined (cut-short files, skipped runs) to
+    // reading the same every time.
     try {
-        again.load(QString::fromStdString(path.string()));
+        const platform::ConvertedMap converted =
+            platform::ConvertMapFile(QString::fromStdString(path.string()), core::TextFields{}, gradient());
+        if (picture.isNull())
+            fail("the viewer's conversion accepted what ReadPicture refused", "");
+        checkViewerConversion(converted, map, built);
     } catch (const platform::PictureError &) {
+        if (!picture.isNull())
+            fail("the viewer's conversion refused what ReadPicture read", "");
     }
-    if (again.image() != map.image())
-        fail("loading one file twice gives different map images", std::to_string(size) + " bytes");
-    buildAndWrite(map);
 
     // Any format Qt reads, found from the content alone and shown on a map image directly.
     const QImage other = QImage::fromData(bytes);
