@@ -16,6 +16,7 @@
 #include "cli/NumberOptions.h"
 #include "core/Version.h"
 #include "render/Shading.h"
+#include "render/TerrainView.h"
 #include "viewer/ElevationSource.h"
 
 namespace viewer {
@@ -71,7 +72,9 @@ std::optional<int> ParseViewerOptions(
         "Where the 3D view looks from, compass degrees (default 135, the south-east)", {}, "DEG");
     cli::addNumberOption(app, "--elevation", options.elevation,
         "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)",
-        core::NumberRange{.lowest = 5.0, .highest = 89.0}, "DEG");
+        core::NumberRange{
+            .lowest = render::TerrainCamera::MinimumElevation, .highest = render::TerrainCamera::MaximumElevation},
+        "DEG");
     const core::NumberRange scale{.lowest = render::MinimumExaggeration, .highest = render::MaximumExaggeration};
     auto *exaggeration = cli::addNumberOption(app, "--exaggeration", options.exaggeration,
         "Heights times this over their true scale, 0.1 to 50 (default 1)", scale, "X");

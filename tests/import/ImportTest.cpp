@@ -447,8 +447,8 @@ TEST(Import, TheViewerShowsElevationDataAsTheImportMakesIt)
 
     // Without hillwright-import beside it, the viewer names the package.
     std::filesystem::copy_file(HILLWRIGHT_VIEW, folder / "hillwright-view");
-    const auto alone = runProgram(folder / "hillwright-view",
-        {(folder / "valley.tif").string(), "--snapshot", (folder / "alone.png").string()});
+    const auto alone = runProgram(
+        folder / "hillwright-view", {(folder / "valley.tif").string(), "--snapshot", (folder / "alone.png").string()});
     EXPECT_EQ(alone.exitCode, 1);
     EXPECT_NE(alone.err.find("hillwright-import package"), std::string::npos) << alone.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "alone.png"));
