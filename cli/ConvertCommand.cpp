@@ -273,8 +273,8 @@ void addConvertCommand(CLI::App &command, int &exitCode)
     addGradientOption(command, options->gradient);
     command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
     command.add_flag("--watch", options->watch,
-        "After converting, convert each map again whenever it is saved (in place or by a rename), one "
-        "line per conversion; a save that fails keeps the last .mtx; Ctrl+C or SIGTERM ends with 0");
+        "After converting, convert each map again whenever a save (in place or by a rename) changes its "
+        "bytes, one line per conversion; a save that fails keeps the last .mtx; Ctrl+C or SIGTERM ends with 0");
     command.callback([options, &exitCode] { exitCode = runConvert(*options); });
 }
 
