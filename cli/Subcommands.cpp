@@ -23,7 +23,7 @@ void addHelpCommand(CLI::App &command, int &exitCode);
 
 namespace {
 
-constexpr Subcommand Table[] = {
+constexpr Subcommand SubcommandTable[] = {
     {"convert", addConvertCommand, "Convert map pictures into height matrix files (.mtx, 20180 bytes each)", false},
     {"inspect", addInspectCommand, "Show what a build would see of a map: extent, matched pixels, unmatched colours",
         true},
@@ -63,12 +63,12 @@ std::string exitCodeFooter()
 
 std::span<const Subcommand> Subcommands()
 {
-    return Table;
+    return SubcommandTable;
 }
 
 const Subcommand *FindSubcommand(std::string_view name)
 {
-    for (const Subcommand &row : Table)
+    for (const Subcommand &row : SubcommandTable)
         if (name == row.name)
             return &row;
     return nullptr;
@@ -76,7 +76,7 @@ const Subcommand *FindSubcommand(std::string_view name)
 
 void RegisterSubcommands(CLI::App &app, int &exitCode)
 {
-    for (const Subcommand &row : Table)
+    for (const Subcommand &row : SubcommandTable)
         row.registration(*app.add_subcommand(row.name, row.help), exitCode);
     app.footer(exitCodeFooter());
 }
@@ -84,7 +84,7 @@ void RegisterSubcommands(CLI::App &app, int &exitCode)
 std::string UnknownCommandMessage(std::string_view word)
 {
     std::vector<std::string> names;
-    for (const Subcommand &row : Table)
+    for (const Subcommand &row : SubcommandTable)
         names.emplace_back(row.name);
     return "unknown command \"" + std::string(word) + "\"; the commands are " + joinedAlternatives(names, " and ");
 }
