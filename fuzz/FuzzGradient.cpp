@@ -80,23 +80,28 @@ void checkLookups(const core::GradientTable &table)
 {
     const core::GradientLookup lookup(table);
     const fuzz::FirstIndex firstIndex(table.Entries);
-    auto check = [&](std::int32_t colour) {
+    // linear: FindLinear too. Its 256 compares per colour are most of this target's time, and
+    // a plain search finds every absent colour alike, so it is asked about each entry and a few
+    // absent colours; the hashed lookup, whose probes differ per colour, about all of them.
+    auto check = [&](std::int32_t colour, bool linear) {
         const int expected = firstIndex(colour);
         if (lookup.find(colour) != expected)
             fail("GradientLookup misses the first entry of a colour", "colour " + std::to_string(colour));
-        if (core::FindLinear(table, colour) != expected)
+        if (linear && core::FindLinear(table, colour) != expected)
             fail("FindLinear misses the first entry of a colour", "colour " + std::to_string(colour));
     };
+    bool first = true;
     for (const std::int32_t entry : table.Entries) {
-        check(entry);
-        check(entry ^ 1);
-        check(entry ^ 0x1000000);
+        check(entry, true);
+        check(entry ^ 1, first);
+        check(entry ^ 0x1000000, first);
         // The same slot of a 1024-slot hash table, for many hashes.
-        check(static_cast<std::int32_t>(static_cast<std::uint32_t>(entry) + 1024u));
+        check(static_cast<std::int32_t>(static_cast<std::uint32_t>(entry) + 1024u), first);
+        first = false;
     }
-    check(0);
-    check(core::BorderColour);
-    check(-1);
+    check(0, true);
+    check(core::BorderColour, true);
+    check(-1, true);
 }
 
 // Builds with both lookup methods from the same texts; results, texts and failures agree.
