@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 using clitest::readBytes;
 using clitest::runCli;
+
+using testsupport::namesIn;
 
 namespace {
 
@@ -72,14 +75,6 @@ private:
     bool m_mounted = false;
     std::string m_why;
 };
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 bool mentions(const std::string &text, const std::string &part)
 {

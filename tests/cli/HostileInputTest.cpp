@@ -23,9 +23,12 @@
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 using clitest::runCli;
+
+using testsupport::namesIn;
 
 namespace {
 
@@ -54,14 +57,6 @@ bool onlyOwnLines(const std::string &err)
         begin = end == std::string::npos ? err.size() : end + 1;
     }
     return true;
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 void putLe(std::string &bytes, std::size_t offset, std::uint32_t value, int size)

@@ -20,15 +20,9 @@ using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
 
-namespace {
+using testsupport::namesIn;
 
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+namespace {
 
 std::vector<unsigned char> bytesOf(const std::string &text)
 {

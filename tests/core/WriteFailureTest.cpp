@@ -24,6 +24,8 @@ using testsupport::readBytes;
 using testsupport::TempFolder;
 using testsupport::writeBytes;
 
+using testsupport::namesIn;
+
 namespace {
 
 // A small tmpfs mounted over a fresh folder for one test, unmounted afterwards. Mounting needs
@@ -95,14 +97,6 @@ std::vector<unsigned char> bytesOf(const core::HeightMatrix &matrix)
 {
     const auto bytes = core::EncodeMatrix(matrix);
     return {bytes.begin(), bytes.end()};
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Runs the write and returns the FileError it must raise, checked for the system's reason.

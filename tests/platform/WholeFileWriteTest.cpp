@@ -12,8 +12,11 @@
 #include <string>
 
 #include "platform/ExportFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
+
+using testsupport::namesIn;
 
 namespace {
 
@@ -21,14 +24,6 @@ std::string contentOf(const fs::path &path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const fs::path &folder)
-{
-    std::set<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 QString qt(const fs::path &path)

@@ -1,9 +1,11 @@
-// Whole-file byte reads and writes shared by the tests of every layer.
+// Whole-file byte reads and writes, and a folder's names, shared by the tests of every layer.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -20,6 +22,15 @@ inline void writeBytes(const std::filesystem::path &path, const std::vector<unsi
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Returns the names of the entries of folder, to see that nothing was left beside a file.
+inline std::set<std::string> namesIn(const std::filesystem::path &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 } // namespace testsupport
