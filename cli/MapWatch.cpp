@@ -212,7 +212,10 @@ void MapWatch::convertDue(const std::function<bool(std::size_t)> &convert)
             if (converted)
                 map.converted = before;
         } else if (before || after) {
-            // Saved again while it was converted: once more when it is quiet.
+            // Saved again while it was converted: once more when it is quiet. Which of the two
+            // saves the matrix now holds is not known, so no fingerprint stands for it: a save
+            // that brings back the bytes converted before must not be taken as already done.
+            map.converted.reset();
             map.due = Clock::now() + QuietAfterWrite;
         }
     }
