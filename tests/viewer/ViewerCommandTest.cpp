@@ -97,6 +97,23 @@ TEST(ViewerSnapshot, DrawsTheViewWithoutADisplay)
     EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
 }
 
+// Qt's own warnings (no runtime folder on a headless machine above all) never reach the viewer's
+// user: a snapshot that succeeds says nothing at all.
+TEST(ViewerSnapshot, SaysNothingOfQtsOwnWarnings)
+{
+    const testsupport::TempFolder folder;
+    const std::string file = (folder / "flat.mtx").string();
+    core::WriteMatrixFile(core::HeightMatrix(), file);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const testsupport::ProgramResult run =
+        testsupport::runProgram(HILLWRIGHT_VIEW, {file, "--snapshot", (folder / "flat.png").string()}, {}, environment);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+}
+
 // Neither --snapshot nor --grab writes over a file the view reads, under any name: the file
 // shown (a map or a matrix), the gradient named, or the program folder's gradient when none is
 // named; through a symbolic link or a hard link as well. Each is exit 1 with the reason, and the
