@@ -1,7 +1,6 @@
 // hillwright: the window that turns a map picture into a height matrix file.
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QMetaObject>
 
 #include <csignal>
@@ -10,6 +9,7 @@
 
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
+#include "platform/FileSystemPath.h"
 #include "platform/Languages.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/MapWindow.h"
@@ -36,9 +36,11 @@ int main(int argc, char **argv)
     ui::WindowOptions options;
     if (const auto code = ui::ParseWindowOptions(argc, argv, options, std::cout, std::cerr))
         return *code;
-    // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
-    // stays, instead of the signal ending the program.
+        // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
+        // stays, instead of the signal ending the program.
+#ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (!platform::DisplayAvailable()) {
         std::fprintf(stderr,
             "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -58,6 +60,6 @@ int main(int argc, char **argv)
     if (!window.start())
         return ui::ExitFailure;
     if (!options.map.empty())
-        window.openMapFile(QFile::decodeName(options.map.c_str()));
+        window.openMapFile(platform::QtPath(options.map));
     return QApplication::exec();
 }

@@ -45,7 +45,9 @@ int run(int argc, char **argv)
 {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
     // large" with nothing left behind, instead of the signal ending the program mid-batch.
+#ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     platform::KeepOnlySevereQtMessages();
     // Subcommands that draw text want a Gui application, though no display. The others only read
     // pictures and write files, which Qt's image reader and writer do without one: a plain

@@ -52,7 +52,9 @@ ErrorNumber ErrorNumberOfErrno(int errnoValue) noexcept
     case EROFS:
         return ErrorNumber::PermissionDenied;
     case ENOSPC:
+#ifdef EDQUOT // a quota is a POSIX notion; Windows reports a full quota as ENOSPC
     case EDQUOT:
+#endif
         return ErrorNumber::DiskFull;
     default:
         return ErrorNumber::FileAccess;

@@ -1,13 +1,42 @@
-// A Qt path as the file system names it.
+// A Qt path as the file system names it, and back.
 #include "platform/FileSystemPath.h"
 
 #include <QFile>
 
+#include <type_traits>
+
 namespace platform {
+
+namespace {
+
+// Windows names files in UTF-16, which every QString holds whole; POSIX in bytes, which Qt
+// decodes with the local 8-bit encoding. A template, so that only the system's form is compiled.
+template <typename Char> QString fromNative(const std::basic_string<Char> &name)
+{
+    if constexpr (std::is_same_v<Char, wchar_t>)
+        return QString::fromStdWString(name);
+    else
+        return QFile::decodeName(name.c_str());
+}
+
+template <typename Char> std::basic_string<Char> toNative(const QString &path)
+{
+    if constexpr (std::is_same_v<Char, wchar_t>)
+        return path.toStdWString();
+    else
+        return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
 
 std::filesystem::path FileSystemPath(const QString &path)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return std::filesystem::path(toNative<std::filesystem::path::value_type>(path));
+}
+
+QString QtPath(const std::filesystem::path &path)
+{
+    return fromNative(path.native());
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
 #include "core/ProgramFiles.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
 #include "viewer/ElevationSource.h"
 #include "viewer/MatrixDocument.h"
@@ -81,7 +82,7 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
     // when missing, a gradient named explicitly must exist.
     const core::GradientTable gradient = m_gradient.load();
     auto map = std::make_unique<platform::ConvertedMap>();
-    *map = platform::ConvertMapFile(QFile::decodeName(path.c_str()), m_settings.fields, gradient);
+    *map = platform::ConvertMapFile(platform::QtPath(path), m_settings.fields, gradient);
     const bool same = m_map && m_map->colours == map->colours && m_map->indices == map->indices;
     m_map = std::move(map);
     if (!same)

@@ -1,6 +1,5 @@
 // hillwright-view: shows a height matrix file as a shaded relief or in 3D, and follows its changes.
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <csignal>
@@ -82,7 +81,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     view.setHomeCamera(startCamera(options));
     try {
         const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
-        platform::WriteFileWhole(QFile::decodeName(options.snapshot.c_str()), platform::EncodePng(image));
+        platform::WriteFileWhole(platform::QtPath(options.snapshot), platform::EncodePng(image));
     } catch (const platform::ExportError &error) {
         std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
         return viewer::ExitFailure;
@@ -99,7 +98,9 @@ int main(int argc, char **argv)
 {
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
     // large" with nothing left behind, instead of the signal ending the viewer without a word.
+#ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     viewer::ViewerOptions options;
     if (const auto code = viewer::ParseViewerOptions(argc, argv, options, std::cout, std::cerr))
         return *code;
@@ -121,7 +122,7 @@ int main(int argc, char **argv)
 
     const QString path = options.file.empty()
         ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)
-        : QFile::decodeName(options.file.c_str());
+        : platform::QtPath(options.file);
     // Elevation data needs the import, which comes in a package of its own.
     if (viewer::IsElevationData(platform::FileSystemPath(path), options.importArguments) &&
         !std::filesystem::exists(viewer::ImportProgram())) {
@@ -144,7 +145,7 @@ int main(int argc, char **argv)
 
     if (!options.grab.empty()) {
         // Once the first frame is laid out and drawn.
-        QTimer::singleShot(200, &window, [&window, out = QFile::decodeName(options.grab.c_str())] {
+        QTimer::singleShot(200, &window, [&window, out = platform::QtPath(options.grab)] {
             try {
                 platform::WriteFileWhole(out, platform::EncodePng(window.grab().toImage()));
                 QApplication::exit(viewer::ExitOk);

@@ -6,9 +6,11 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
+#ifndef _WIN32 // Windows has no file-size limit: FileSizeLimit is a POSIX test tool
+#include <sys/resource.h>
+#endif
 
 namespace testsupport {
 
@@ -39,6 +41,7 @@ private:
     std::filesystem::path m_path;
 };
 
+#ifndef _WIN32
 // Limits the size of files this process may write for as long as it lives, with SIGXFSZ
 // ignored so that a write past the limit fails with EFBIG instead of ending the process.
 class FileSizeLimit final {
@@ -67,5 +70,6 @@ private:
     void (*m_savedHandler)(int) = nullptr;
     bool m_active = false;
 };
+#endif
 
 } // namespace testsupport

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <optional>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace testsupport {
 
@@ -42,6 +44,14 @@ inline std::optional<VirtualMemory> ReadVirtualMemory()
 // `ulimit -v` sets it) for as long as it lives, so that a larger allocation fails as it would on a
 // machine out of memory; the limit in force before comes back afterwards. Not for a sanitizer
 // build, whose shadow memory does not fit under such a limit.
+#ifdef _WIN32
+// Windows has no such limit for a process of its own: never active there.
+class MemoryLimit final {
+public:
+    explicit MemoryLimit(std::int64_t) {}
+    bool active() const noexcept { return false; }
+};
+#else
 class MemoryLimit final {
 public:
     explicit MemoryLimit(std::int64_t headroom)
@@ -70,5 +80,6 @@ private:
     rlimit m_saved{};
     bool m_active = false;
 };
+#endif
 
 } // namespace testsupport

@@ -1,4 +1,4 @@
-// Whether a window can be opened at all.
+// Whether a window can be opened at all, the POSIX form: a display server is named.
 #include "platform/Display.h"
 
 #include <cstdlib>

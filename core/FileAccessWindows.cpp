@@ -1,0 +1,404 @@
+// File access, the Windows form: regular files only, opened in binary mode by their UTF-16
+// names, and whole-file writes through a temporary file renamed into place.
+#include "core/FileAccess.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <fcntl.h>
+#include <io.h>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/TemporaryFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace core {
+
+namespace detail {
+
+int closeDescriptor(int fd) noexcept
+{
+    return ::_close(fd) == 0 ? 0 : errno;
+}
+
+} // namespace detail
+
+namespace {
+
+// The errno that stands for a Windows error in the messages and error numbers every form shares.
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    default:
+        return EIO;
+    }
+}
+
+[[noreturn]] void throwLastError(const fs::path &path, const char *action)
+{
+    throw FileError(path, action, errnoOf(::GetLastError()));
+}
+
+// Whether the last part of path is one of the names Windows gives its devices in every folder
+// ("CON", "nul.mtx", "COM1"...): opening such a name reaches the device, never a file.
+bool isDeviceName(const fs::path &path)
+{
+    std::wstring stem = path.filename().native();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':'))
+        stem.pop_back();
+    for (wchar_t &c : stem)
+        c = static_cast<wchar_t>(std::towupper(c));
+    static const std::set<std::wstring> Devices = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    if (Devices.count(stem) != 0)
+        return true;
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1' &&
+        stem[3] <= L'9';
+}
+
+// Throws the error for something at path that exists but is no regular file.
+[[noreturn]] void refuseNonRegular(const fs::path &path, const char *action, bool folder)
+{
+    if (folder)
+        throw FileError(path, action, EISDIR);
+    throw FileError::notRegularFile(path, action);
+}
+
+// Every handle this program opens lets others read, write, rename and delete the file, as a
+// POSIX descriptor does: a viewer following a matrix never stops its writer replacing it.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Owns a Windows handle.
+class Handle final {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : m_handle(handle) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle()
+    {
+        if (*this)
+            ::CloseHandle(m_handle);
+    }
+    explicit operator bool() const noexcept { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE get() const noexcept { return m_handle; }
+    HANDLE release() noexcept { return std::exchange(m_handle, INVALID_HANDLE_VALUE); }
+
+private:
+    HANDLE m_handle;
+};
+
+// Whether an open handle is a regular file on a disk (not a device, pipe, console or folder);
+// sets folder when it is a folder.
+bool isRegularFile(HANDLE handle, bool &folder)
+{
+    folder = false;
+    if (::GetFileType(handle) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info))
+        return false;
+    folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return !folder;
+}
+
+// Writes size bytes at offset through handle; throws FileError naming path.
+void writeAt(HANDLE handle, const fs::path &path, const unsigned char *bytes, std::size_t size, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes + done, chunk, &written, &at))
+            throwLastError(path, "write");
+        if (written == 0)
+            throw FileError(path, "write", ENOSPC); // no progress: the device takes no more
+        done += written;
+    }
+}
+
+// Reads up to size bytes at offset through handle; fewer only at the end of the file.
+std::size_t readAt(HANDLE handle, const fs::path &path, unsigned char *out, std::size_t size, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        const std::uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(handle, out + done, chunk, &got, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            throwLastError(path, "read");
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+} // namespace
+
+FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *action, mode_t)
+{
+    // A look before the open spares a device the open itself; the check after it decides, on the
+    // handle that is kept, so a swap in between changes nothing.
+    if (isDeviceName(path))
+        throw FileError::notRegularFile(path, action);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw FileError(path, action, EISDIR);
+
+    DWORD access = GENERIC_READ;
+    if ((flags & O_ACCMODE) == O_WRONLY)
+        access = GENERIC_WRITE;
+    else if ((flags & O_ACCMODE) == O_RDWR)
+        access = GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    if ((flags & O_CREAT) && (flags & O_EXCL))
+        disposition = CREATE_NEW;
+    else if ((flags & O_CREAT) && (flags & O_TRUNC))
+        disposition = CREATE_ALWAYS;
+    else if (flags & O_CREAT)
+        disposition = OPEN_ALWAYS;
+    else if (flags & O_TRUNC)
+        disposition = TRUNCATE_EXISTING;
+    Handle file(::CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        throwLastError(path, action);
+    bool folder = false;
+    if (!isRegularFile(file.get(), folder))
+        refuseNonRegular(path, action, folder);
+    // Binary always: the C runtime's text mode would turn bytes 0x0A into 0x0D 0x0A.
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_BINARY | (flags & O_APPEND));
+    if (fd < 0)
+        throw FileError(path, action, EMFILE);
+    file.release();
+    return FileDescriptor(fd);
+}
+
+std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
+{
+    return readAt(reinterpret_cast<HANDLE>(::_get_osfhandle(file.get())), path, out, size, 0);
+}
+
+fs::path WriteTarget(const fs::path &path)
+{
+    constexpr int MaxLinkHops = 40; // as the POSIX form: the Linux kernel's own limit
+    fs::path target = path;
+    for (int hop = 0;; ++hop) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(target, error);
+        if (status.type() == fs::file_type::not_found)
+            return target; // a new file, or the missing end of a dangling link
+        if (error)
+            throw FileError(path, "open for writing", error.value() == 0 ? EIO : ENOENT);
+        if (status.type() != fs::file_type::symlink)
+            return target;
+        if (hop == MaxLinkHops)
+            throw FileError(path, "open for writing", ELOOP);
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            throw FileError(path, "open for writing", EIO);
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
+
+namespace {
+
+using detail::isTemporaryName;
+using detail::temporaryName;
+
+// A writer holds its new file open without letting others delete it, from its creation until the
+// rename, so a temporary file that can be deleted belongs to no living writer: a killed one left
+// it. The first write of this process into a folder removes such leftovers, once per folder.
+void removeLeftovers(const fs::path &folder)
+{
+    static std::mutex mutex;
+    static std::set<fs::path> cleaned;
+    std::error_code error;
+    const fs::path key = fs::absolute(folder, error).lexically_normal();
+    const std::lock_guard lock(mutex);
+    if (error || !cleaned.insert(key).second)
+        return;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (isTemporaryName(entry->path().filename()) && entry->is_regular_file(error))
+            (void)::DeleteFileW(entry->path().c_str()); // refused while a writer holds it
+    }
+}
+
+// The new file while it is written, under a temporary name beside the target; removed unless it
+// takes the target's place.
+class NewFile final {
+public:
+    NewFile(const fs::path &path, const fs::path &target) : m_path(path)
+    {
+        for (int attempt = 0; !m_file; ++attempt) {
+            m_name = temporaryName(target);
+            // DELETE access: the rename goes through this handle; no FILE_SHARE_DELETE: nobody
+            // removes the file while this writer lives.
+            m_file = std::make_unique<Handle>(::CreateFileW(m_name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!*m_file) {
+                const DWORD error = ::GetLastError();
+                m_file.reset();
+                if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100)
+                    throw FileError(path, "open for writing", errnoOf(error));
+            }
+        }
+    }
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile()
+    {
+        if (m_name.empty())
+            return;
+        FILE_DISPOSITION_INFO remove{TRUE};
+        if (!::SetFileInformationByHandle(m_file->get(), FileDispositionInfo, &remove, sizeof remove)) {
+            m_file.reset();
+            ::DeleteFileW(m_name.c_str());
+        }
+    }
+
+    HANDLE handle() const noexcept { return m_file->get(); }
+
+    // Copies the bytes of the file at source from offset on to the same offsets of the new file.
+    void copyTail(const FileDescriptor &source, std::uint64_t offset)
+    {
+        const HANDLE from = reinterpret_cast<HANDLE>(::_get_osfhandle(source.get()));
+        std::vector<unsigned char> buffer(65536);
+        for (;;) {
+            const std::size_t got = readAt(from, m_path, buffer.data(), buffer.size(), offset);
+            if (got == 0)
+                return;
+            writeAt(handle(), m_path, buffer.data(), got, offset);
+            offset += got;
+        }
+    }
+
+    // Gives the new file the target's name: replacing it, or only where no file is (EEXIST).
+    // The rename goes through the open handle, so no other process can take the file between
+    // the last write and the rename.
+    void putInPlace(const fs::path &target, bool replace)
+    {
+        const fs::path absoluteTarget = fs::absolute(target);
+        const std::wstring &name = absoluteTarget.native();
+        std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
+        auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(block.data());
+        rename->ReplaceIfExists = replace ? TRUE : FALSE;
+        rename->RootDirectory = nullptr;
+        rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+        std::memcpy(rename->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+        if (::SetFileInformationByHandle(handle(), FileRenameInfo, rename, static_cast<DWORD>(block.size()))) {
+            m_name.clear();
+            m_file.reset();
+            return;
+        }
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            throw FileError(m_path, "open for writing", EEXIST);
+        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_CALL_NOT_IMPLEMENTED)
+            throw FileError(m_path, "rename", errnoOf(error));
+        // A file system without renames through a handle: by name, once the file is closed.
+        m_file.reset();
+        if (!::MoveFileExW(m_name.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+            const DWORD moveError = ::GetLastError();
+            ::DeleteFileW(m_name.c_str());
+            m_name.clear();
+            if (!replace && (moveError == ERROR_FILE_EXISTS || moveError == ERROR_ALREADY_EXISTS))
+                throw FileError(m_path, "open for writing", EEXIST);
+            throw FileError(m_path, "rename", errnoOf(moveError));
+        }
+        m_name.clear();
+    }
+
+private:
+    const fs::path &m_path; // as the caller named it, for messages
+    std::unique_ptr<Handle> m_file;
+    fs::path m_name;
+};
+
+} // namespace
+
+void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, const WholeFileWrite &how)
+{
+    const fs::path target = WriteTarget(path);
+    if (isDeviceName(target))
+        throw FileError::notRegularFile(path, "open for writing");
+
+    // The old file, if any: its kind, and its tail when one is carried over.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw FileError(path, "open for writing", EISDIR);
+    if (exists && !how.replaceExisting)
+        throw FileError(path, "open for writing", EEXIST);
+    FileDescriptor old;
+    std::uint64_t oldSize = 0;
+    if (exists) {
+        old = OpenRegularFile(target, O_RDONLY, "open for writing"); // refuses what is no regular file
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(reinterpret_cast<HANDLE>(::_get_osfhandle(old.get())), &size))
+            oldSize = static_cast<std::uint64_t>(size.QuadPart);
+    }
+    const bool carryTail = exists && how.keepTailFrom != static_cast<std::size_t>(-1) && oldSize > how.keepTailFrom;
+
+    removeLeftovers(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    NewFile file(path, target);
+    writeAt(file.handle(), path, bytes.data(), bytes.size(), 0);
+    if (carryTail)
+        file.copyTail(old, how.keepTailFrom);
+    old = FileDescriptor();
+    if (how.sync && !::FlushFileBuffers(file.handle()))
+        throwLastError(path, "write");
+    file.putInPlace(target, how.replaceExisting);
+}
+
+} // namespace core
