@@ -224,7 +224,7 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *acti
     return FileDescriptor(fd);
 }
 
-std::size_t readAtMost(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
+std::size_t ReadFromStart(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
 {
     return readAt(reinterpret_cast<HANDLE>(::_get_osfhandle(file.get())), path, out, size, 0);
 }

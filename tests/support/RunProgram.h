@@ -10,9 +10,11 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#ifndef _WIN32 // runLimited is a POSIX test tool: fork, setrlimit
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 #include <vector>
 
 namespace testsupport {
@@ -50,6 +52,7 @@ inline ProgramResult runProgram(const std::filesystem::path &program, const std:
     return result;
 }
 
+#ifndef _WIN32
 struct ChildResult {
     int exitCode = -1; // -1 when ended by a signal
     int signal = 0;
@@ -103,5 +106,6 @@ inline ChildResult runLimited(
         result.signal = WTERMSIG(status);
     return result;
 }
+#endif
 
 } // namespace testsupport
