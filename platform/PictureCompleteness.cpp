@@ -1,6 +1,7 @@
 // The completeness check of picture files: one walker per format, chosen by the file's signature.
 #include "platform/PictureCompleteness.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -70,16 +71,51 @@ std::optional<std::string> bmpCutShort(Bytes bytes)
     return std::nullopt;
 }
 
-// A PNG is its signature, then chunks (length, type, data, CRC) up to IEND.
+// The CRC-32 of PNG chunks (ISO 3309, the polynomial 0xEDB88320 reflected), by a table.
+std::uint32_t pngCrc(Bytes bytes)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> made{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            made[n] = c;
+        }
+        return made;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : bytes)
+        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+bool isChunkLetter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A PNG is its signature, then chunks (length, type, data, CRC) up to IEND. A chunk whose type is
+// not four letters, or a critical chunk (its type's first letter upper case) whose CRC does not
+// match, is damaged: libpng would stop there with a message of its own on stderr, so the file is
+// refused here, in the program's words. (libpng drops an ancillary chunk with a wrong CRC and reads
+// on, and so the check lets it be.)
 std::optional<std::string> pngCutShort(Bytes bytes)
 {
     std::size_t at = 8;
     while (at + 12 <= bytes.size()) {
         const std::uint64_t length = bigEndian(bytes, at);
-        const bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
-        at += 12 + length;
-        if (at > bytes.size())
+        const unsigned char *type = bytes.data() + at + 4;
+        if (!std::all_of(type, type + 4, isChunkLetter))
+            return "the PNG's chunk at byte " + std::to_string(at) + " is damaged (its type is not four letters)";
+        const bool end = std::memcmp(type, "IEND", 4) == 0;
+        if (at + 12 + length > bytes.size())
             break;
+        if (type[0] >= 'A' && type[0] <= 'Z' &&
+            pngCrc(bytes.subspan(at + 4, 4 + length)) != bigEndian(bytes, at + 8 + length))
+            return "the PNG's " + std::string(type, type + 4) + " chunk at byte " + std::to_string(at) +
+                " is damaged (its CRC does not match)";
+        at += 12 + length;
         if (end)
             return std::nullopt;
     }

@@ -215,6 +215,56 @@ TEST_F(HostileInputTest, AMapCutShortInAnyFormatIsOneLineOfItsOwn)
     }
 }
 
+// A whole PNG with a damaged chunk (a type of no letters, a critical chunk's CRC wrong) is refused
+// in the program's own words: libpng never gets to print its complaint first. A wrong CRC in an
+// ancillary chunk, which libpng skips, still converts.
+TEST_F(HostileInputTest, APngWithADamagedChunkIsOneLineOfItsOwn)
+{
+    const QImage hill(QString::fromStdString(Hill));
+    ASSERT_FALSE(hill.isNull());
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(hill.save(&buffer, "png"));
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    ASSERT_GT(idat, 8);
+    // An ancillary chunk (tEXt) placed before IDAT, its CRC left as zeros.
+    const QByteArray text = QByteArray::fromHex("00000001") + "tEXt" + "x" + QByteArray(4, '\0');
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::string reason; // empty: converts
+    };
+    QByteArray badType = png;
+    badType[idat + 5] = '#';
+    QByteArray badCrc = png;
+    const qsizetype idatLength =
+        qsizetype(static_cast<unsigned char>(png[idat]) << 24 | static_cast<unsigned char>(png[idat + 1]) << 16 |
+            static_cast<unsigned char>(png[idat + 2]) << 8 | static_cast<unsigned char>(png[idat + 3]));
+    badCrc[idat + 8 + idatLength] = char(badCrc[idat + 8 + idatLength] ^ 0x01);
+    const std::vector<Case> cases{
+        {"type", badType,
+            "the PNG's chunk at byte " + std::to_string(idat) + " is damaged (its type is not four letters)"},
+        {"critical CRC", badCrc,
+            "the PNG's IDAT chunk at byte " + std::to_string(idat) + " is damaged (its CRC does not match)"},
+        {"ancillary CRC", png.left(idat) + text + png.mid(idat), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path map = path("damaged.png");
+        writeText(map, c.bytes.toStdString());
+        const auto result = runCli({"convert", map.string(), "--gradient", Gradient});
+        if (c.reason.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "hillwright-cli: " + map.string() + ": cannot read the picture: " + c.reason + "\n");
+        }
+    }
+}
+
 // With SIGXFSZ at its default (as a parent shell leaves it), a write past `ulimit -f` must not
 // end the program: each output reports "File too large" and leaves nothing, old files stay.
 TEST_F(HostileInputTest, FileSizeLimitIsFileTooLargeAndLeavesNothing)
