@@ -18,7 +18,7 @@
 namespace sample {
 
 // What a one-band raster is: its size, type, georeferencing and no-data value.
-struct RasterSpec {
+struct RasterLayout {
     int columns = 1;
     int rows = 1;
     GDALDataType type = GDT_Float32;
@@ -31,32 +31,32 @@ struct RasterSpec {
 // Writes heights(column, row) for every pixel (the no-data value wherever it gives NaN) as the
 // raster at path. Throws std::runtime_error with GDAL's message when it cannot.
 inline void WriteRaster(
-    const std::filesystem::path &path, const RasterSpec &spec, const std::function<double(int, int)> &heights)
+    const std::filesystem::path &path, const RasterLayout &layout, const std::function<double(int, int)> &heights)
 {
     GDALAllRegister();
     GDALDriverH memory = GDALGetDriverByName("MEM");
-    GDALDriverH target = GDALGetDriverByName(spec.driver.c_str());
+    GDALDriverH target = GDALGetDriverByName(layout.driver.c_str());
     if (memory == nullptr || target == nullptr)
-        throw std::runtime_error("GDAL has no " + spec.driver + " driver");
-    GDALDatasetH dataset = GDALCreate(memory, "", spec.columns, spec.rows, 1, spec.type, nullptr);
-    if (spec.geoTransform)
-        GDALSetGeoTransform(dataset, const_cast<double *>(spec.geoTransform->data()));
-    if (spec.epsg != 0) {
+        throw std::runtime_error("GDAL has no " + layout.driver + " driver");
+    GDALDatasetH dataset = GDALCreate(memory, "", layout.columns, layout.rows, 1, layout.type, nullptr);
+    if (layout.geoTransform)
+        GDALSetGeoTransform(dataset, const_cast<double *>(layout.geoTransform->data()));
+    if (layout.epsg != 0) {
         OGRSpatialReferenceH reference = OSRNewSpatialReference(nullptr);
-        OSRImportFromEPSG(reference, spec.epsg);
+        OSRImportFromEPSG(reference, layout.epsg);
         GDALSetSpatialRef(dataset, reference);
         OSRDestroySpatialReference(reference);
     }
     GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
-    if (spec.noData)
-        GDALSetRasterNoDataValue(band, *spec.noData);
-    std::vector<double> row(static_cast<std::size_t>(spec.columns));
-    for (int y = 0; y < spec.rows; ++y) {
-        for (int x = 0; x < spec.columns; ++x) {
+    if (layout.noData)
+        GDALSetRasterNoDataValue(band, *layout.noData);
+    std::vector<double> row(static_cast<std::size_t>(layout.columns));
+    for (int y = 0; y < layout.rows; ++y) {
+        for (int x = 0; x < layout.columns; ++x) {
             const double value = heights(x, y);
-            row[static_cast<std::size_t>(x)] = std::isnan(value) && spec.noData ? *spec.noData : value;
+            row[static_cast<std::size_t>(x)] = std::isnan(value) && layout.noData ? *layout.noData : value;
         }
-        if (GDALRasterIO(band, GF_Write, 0, y, spec.columns, 1, row.data(), spec.columns, 1, GDT_Float64, 0, 0) !=
+        if (GDALRasterIO(band, GF_Write, 0, y, layout.columns, 1, row.data(), layout.columns, 1, GDT_Float64, 0, 0) !=
             CE_None)
             throw std::runtime_error(CPLGetLastErrorMsg());
     }
@@ -74,13 +74,13 @@ inline void WriteRaster(
 inline void WriteSampleValley(const std::filesystem::path &path, int side = 361, double span = 0.1)
 {
     const double step = span / (side - 1);
-    RasterSpec spec;
-    spec.columns = side;
-    spec.rows = side;
-    spec.type = GDT_Int16;
-    spec.epsg = 4326;
-    spec.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.1 + step / 2, 0.0, -step};
-    WriteRaster(path, spec, [side](int x, int y) {
+    RasterLayout layout;
+    layout.columns = side;
+    layout.rows = side;
+    layout.type = GDT_Int16;
+    layout.epsg = 4326;
+    layout.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.1 + step / 2, 0.0, -step};
+    WriteRaster(path, layout, [side](int x, int y) {
         const double u = x / (side - 1.0); // 0 west .. 1 east
         const double v = y / (side - 1.0); // 0 north .. 1 south
         const double river = 0.5 + 0.12 * std::sin(v * 2.0 * 3.14159265358979 * 1.3);

@@ -39,14 +39,14 @@ testsupport::ProgramResult runImport(std::vector<std::string> args)
 void writeUtm(const std::filesystem::path &path, int side, const std::function<double(int, int)> &heights,
     std::optional<double> noData = std::nullopt, GDALDataType type = GDT_Float32)
 {
-    sample::RasterSpec spec;
-    spec.columns = side;
-    spec.rows = side;
-    spec.type = type;
-    spec.epsg = 32633;
-    spec.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
-    spec.noData = noData;
-    sample::WriteRaster(path, spec, heights);
+    sample::RasterLayout layout;
+    layout.columns = side;
+    layout.rows = side;
+    layout.type = type;
+    layout.epsg = 32633;
+    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+    layout.noData = noData;
+    sample::WriteRaster(path, layout, heights);
 }
 
 double plane(int x, int y)
@@ -148,12 +148,12 @@ TEST(Import, GeographicGroundSizeMatchesTheGeodesicWithinATenthOfAPercent)
 {
     TempFolder folder;
     for (const auto &[west, north] : {std::pair{10.0, 45.4}, std::pair{-3.0, 61.0}, std::pair{120.0, -10.0}}) {
-        sample::RasterSpec spec;
-        spec.columns = 60;
-        spec.rows = 40;
-        spec.epsg = 4326;
-        spec.geoTransform = std::array{west, 0.01, 0.0, north, 0.0, -0.01};
-        sample::WriteRaster(folder / "geo.tif", spec, [](int x, int y) { return 10.0 * x + y; });
+        sample::RasterLayout layout;
+        layout.columns = 60;
+        layout.rows = 40;
+        layout.epsg = 4326;
+        layout.geoTransform = std::array{west, 0.01, 0.0, north, 0.0, -0.01};
+        sample::WriteRaster(folder / "geo.tif", layout, [](int x, int y) { return 10.0 * x + y; });
         const auto result = runImport({(folder / "geo.tif").string(), "-o", (folder / "geo.mtx").string(), "--force"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const core::HeightMatrix matrix = matrixAt(folder / "geo.mtx");
@@ -261,18 +261,18 @@ TEST(Import, TheConvertersExportsComeBackByteForByte)
 TEST(Import, AnSrtmTileWithVoidsReportsThemAndFillsThemWithTheLowestHeight)
 {
     TempFolder folder;
-    sample::RasterSpec spec;
-    spec.columns = 1201;
-    spec.rows = 1201;
-    spec.type = GDT_Int16;
-    spec.driver = "SRTMHGT";
-    spec.epsg = 4326;
+    sample::RasterLayout layout;
+    layout.columns = 1201;
+    layout.rows = 1201;
+    layout.type = GDT_Int16;
+    layout.driver = "SRTMHGT";
+    layout.epsg = 4326;
     const double step = 1.0 / 1200;
-    spec.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.0 + step / 2, 0.0, -step};
-    spec.noData = -32768;
+    layout.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.0 + step / 2, 0.0, -step};
+    layout.noData = -32768;
     // Voids over the top-left 40 x 40 pixels: the first two cells of 17 x 17 pixels whole, and
     // parts of their neighbours.
-    sample::WriteRaster(folder / "N45E007.hgt", spec,
+    sample::WriteRaster(folder / "N45E007.hgt", layout,
         [](int x, int y) { return x < 40 && y < 40 ? std::nan("") : 200.0 + x / 2 + y / 3; });
     const auto result = runImport({(folder / "N45E007.hgt").string(), "-o", (folder / "tile.mtx").string(), "--window",
         "0,0,1207,1207", "--json"});
@@ -397,10 +397,10 @@ TEST(Import, OptionsAndFaultsGiveTheRightResultOrAClearError)
 TEST(Import, KeepAspectFillsTheTopLeftAndLeavesTheRestAtTheLowestHeight)
 {
     TempFolder folder;
-    sample::RasterSpec spec;
-    spec.columns = 100;
-    spec.rows = 50;
-    sample::WriteRaster(folder / "wide.tif", spec, [](int x, int) { return 50.0 + x; });
+    sample::RasterLayout layout;
+    layout.columns = 100;
+    layout.rows = 50;
+    sample::WriteRaster(folder / "wide.tif", layout, [](int x, int) { return 50.0 + x; });
     const auto result = runImport({(folder / "wide.tif").string(), "-o", (folder / "wide.mtx").string(), "--cells",
         "40x40", "--keep-aspect", "--width", "5000"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
