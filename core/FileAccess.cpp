@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 namespace core {
 
+FileChangedError::FileChangedError(const fs::path &path)
+    : Error(ErrorNumber::FileAccess,
+          ErrorFields{path, 0, "changed while it was read", path.string() + " changed while it was read", {}})
+{
+}
+
 FileDescriptor OpenRegularFileForReading(const fs::path &path)
 {
     return OpenRegularFile(path, O_RDONLY, "open for reading");

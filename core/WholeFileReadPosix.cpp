@@ -22,12 +22,6 @@ bool sameState(const struct stat &a, const struct stat &b)
 
 } // namespace
 
-FileChangedError::FileChangedError(const fs::path &path)
-    : Error(ErrorNumber::FileAccess,
-          ErrorFields{path, 0, "changed while it was read", path.string() + " changed while it was read", {}})
-{
-}
-
 std::vector<unsigned char> readFileWhole(const fs::path &path, std::size_t maxBytes)
 {
     const FileDescriptor file = OpenRegularFileForReading(path);

@@ -40,12 +40,6 @@ FileState stateOf(const FileDescriptor &file, const fs::path &path)
 
 } // namespace
 
-FileChangedError::FileChangedError(const fs::path &path)
-    : Error(ErrorNumber::FileAccess,
-          ErrorFields{path, 0, "changed while it was read", path.string() + " changed while it was read", {}})
-{
-}
-
 std::vector<unsigned char> readFileWhole(const fs::path &path, std::size_t maxBytes)
 {
     const FileDescriptor file = OpenRegularFileForReading(path);
