@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -69,6 +71,16 @@ bool isTemporaryName(const fs::path &entry)
     const auto mark = name.begin() + static_cast<std::ptrdiff_t>(name.size() - RandomLetters - TemporaryMark.size());
     return std::equal(TemporaryMark.begin(), TemporaryMark.end(), mark) &&
         std::all_of(name.end() - static_cast<std::ptrdiff_t>(RandomLetters), name.end(), isLetterOrDigit);
+}
+
+bool firstWriteInto(const fs::path &folder)
+{
+    static std::mutex mutex;
+    static std::set<fs::path> seen;
+    std::error_code error;
+    const fs::path key = fs::absolute(folder, error).lexically_normal();
+    const std::lock_guard lock(mutex);
+    return !error && seen.insert(key).second;
 }
 
 } // namespace detail

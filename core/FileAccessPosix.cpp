@@ -4,8 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -125,17 +123,12 @@ using detail::temporaryName;
 
 // A writer holds an exclusive flock on its new file from its creation until the rename, so a
 // temporary file whose lock can be taken belongs to no living writer: a killed one left it. The
-// first write of this process into a folder removes such leftovers, once per folder (a scan per
-// write would cost a batch of thousands of outputs a folder listing each).
+// first write of this process into a folder removes such leftovers (once per folder).
 void removeLeftovers(const fs::path &folder)
 {
-    static std::mutex mutex;
-    static std::set<fs::path> cleaned;
-    std::error_code error;
-    const fs::path key = fs::absolute(folder, error).lexically_normal();
-    const std::lock_guard lock(mutex);
-    if (error || !cleaned.insert(key).second)
+    if (!detail::firstWriteInto(folder))
         return;
+    std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         if (!isTemporaryName(entry->path().filename()))
             continue;

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -261,13 +260,9 @@ using detail::temporaryName;
 // it. The first write of this process into a folder removes such leftovers, once per folder.
 void removeLeftovers(const fs::path &folder)
 {
-    static std::mutex mutex;
-    static std::set<fs::path> cleaned;
-    std::error_code error;
-    const fs::path key = fs::absolute(folder, error).lexically_normal();
-    const std::lock_guard lock(mutex);
-    if (error || !cleaned.insert(key).second)
+    if (!detail::firstWriteInto(folder))
         return;
+    std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         if (isTemporaryName(entry->path().filename()) && entry->is_regular_file(error))
             (void)::DeleteFileW(entry->path().c_str()); // refused while a writer holds it
