@@ -19,7 +19,7 @@
 
 namespace cli {
 
-void printError(const std::string &subject, const std::string &reason)
+void PrintError(const std::string &subject, const std::string &reason)
 {
     std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
 }
@@ -29,85 +29,85 @@ UsageError::UsageError(const std::string &option, const std::string &reason)
 {
 }
 
-int reportUsageError(const CLI::App &app, const UsageError &error)
+int ReportUsageError(const CLI::App &app, const UsageError &error)
 {
     app.exit(CLI::ValidationError(error.what()));
     return ExitUsage;
 }
 
-bool outputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
+bool OutputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
 {
     if (const std::optional<ReadFile> input = core::InputAt(output, std::span(inputs.begin(), inputs.size()))) {
-        printError(output, "is " + input->role + "; choose another output");
+        PrintError(output, "is " + input->role + "; choose another output");
         return true;
     }
     return false;
 }
 
-std::filesystem::path gradientPath(const std::string &explicitPath)
+std::filesystem::path GradientPath(const std::string &explicitPath)
 {
     return platform::GradientSource(explicitPath).file();
 }
 
-core::GradientTable loadGradient(const std::string &explicitPath)
+core::GradientTable LoadCommandGradient(const std::string &explicitPath)
 {
     return platform::GradientSource(explicitPath).load();
 }
 
-std::optional<core::GradientTable> loadGradientOrSay(const std::string &explicitPath)
+std::optional<core::GradientTable> LoadCommandGradientOrSay(const std::string &explicitPath)
 {
     try {
-        return loadGradient(explicitPath);
+        return LoadCommandGradient(explicitPath);
     } catch (const std::exception &error) {
-        printError(
+        PrintError(
             explicitPath.empty() ? "gradient" : explicitPath, core::DescribeError(error, core::Wording::AfterName));
         return std::nullopt;
     }
 }
 
-CLI::Option *addOutputOption(CLI::App &command, std::string &path, const std::string &help, const std::string &typeName)
+CLI::Option *AddOutputOption(CLI::App &command, std::string &path, const std::string &help, const std::string &typeName)
 {
     return command.add_option("-o,--output", path, help)->required()->check(NonEmptyPath())->type_name(typeName);
 }
 
-void addForceOption(CLI::App &command, bool &force)
+void AddForceOption(CLI::App &command, bool &force)
 {
     command.add_flag("-f,--force", force, "Replace OUT when it exists");
 }
 
-int writeOutput(const std::string &output, std::span<const unsigned char> bytes, bool force)
+int WriteOutput(const std::string &output, std::span<const unsigned char> bytes, bool force)
 {
     try {
         // The writer only reads the bytes during the call: they are lent to it, not copied (a
         // template of the largest size is a quarter of a gigabyte).
-        platform::WriteFileWhole(toQtPath(output),
+        platform::WriteFileWhole(ToQtPath(output),
             QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
             force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
     } catch (const platform::ExportError &error) {
         const bool exists = error.kind() == platform::ExportError::Kind::Exists;
-        printError(output,
+        PrintError(output,
             core::DescribeError(error, core::Wording::AfterName) + (exists ? " (use --force to replace it)" : ""));
         return ExitFailure;
     } catch (const std::exception &error) {
-        printError(output, core::DescribeError(error, core::Wording::AfterName));
+        PrintError(output, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     return ExitOk;
 }
 
-int writeOutput(const std::string &output, const QByteArray &bytes, bool force)
+int WriteOutput(const std::string &output, const QByteArray &bytes, bool force)
 {
-    return writeOutput(output,
+    return WriteOutput(output,
         std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
         force);
 }
 
-QString toQtPath(const std::string &path)
+QString ToQtPath(const std::string &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-std::string joinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin)
+std::string JoinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin)
 {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {

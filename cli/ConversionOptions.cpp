@@ -5,7 +5,7 @@
 
 namespace cli {
 
-TextOptions addTextOptions(CLI::App &command, core::TextFields &fields, TextSet set, const std::string &context)
+TextOptions AddTextOptions(CLI::App &command, core::TextFields &fields, TextSet set, const std::string &context)
 {
     const auto add = [&](const char *name, std::string &text, const std::string &help) {
         return command.add_option(name, text, help + context)->capture_default_str()->type_name("T");
@@ -20,7 +20,7 @@ TextOptions addTextOptions(CLI::App &command, core::TextFields &fields, TextSet 
     return options;
 }
 
-CLI::Option *addGradientOption(CLI::App &command, std::string &path)
+CLI::Option *AddGradientOption(CLI::App &command, std::string &path)
 {
     return command
         .add_option("--gradient", path,

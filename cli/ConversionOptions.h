@@ -16,7 +16,7 @@ enum class TextSet {
     Heights, // --max and --min: the command paints or names heights for them
 };
 
-// The options addTextOptions added; width and length are nullptr for TextSet::Heights.
+// The options AddTextOptions added; width and length are nullptr for TextSet::Heights.
 struct TextOptions {
     CLI::Option *maximum = nullptr;
     CLI::Option *minimum = nullptr;
@@ -28,11 +28,11 @@ struct TextOptions {
 // and "--min 1,5" reach the conversion as the window's boxes would hold them), their defaults
 // the window's and shown in the help. context ends each help line, saying what the texts are for
 // in this command (", as given to convert"; " for a map picture"); it may be empty.
-TextOptions addTextOptions(CLI::App &command, core::TextFields &fields, TextSet set, const std::string &context = {});
+TextOptions AddTextOptions(CLI::App &command, core::TextFields &fields, TextSet set, const std::string &context = {});
 
 // Adds "--gradient FILE", storing the name as typed; not given, the path stays empty and means
 // gradient.pix in the program folder (platform::GradientSource). An empty name names no file: a
 // usage error, exit 2, the one rule about it.
-CLI::Option *addGradientOption(CLI::App &command, std::string &path);
+CLI::Option *AddGradientOption(CLI::App &command, std::string &path);
 
 } // namespace cli

@@ -68,7 +68,7 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
 {
     try {
         platform::MapImage image;
-        image.load(toQtPath(job.map));
+        image.load(ToQtPath(job.map));
 
         core::TextFields fields = options.fields; // a negative height text is rewritten in the copy
         auto matrix = std::make_unique<core::HeightMatrix>();
@@ -100,7 +100,7 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
     std::vector<FileIdentity> mapIdentities;
     mapIdentities.reserve(options.maps.size());
     std::map<FileIdentity, std::string> inputs;
-    inputs.emplace(IdentityOf(gradientPath(options.gradient)), "the gradient in use");
+    inputs.emplace(IdentityOf(GradientPath(options.gradient)), "the gradient in use");
     for (const std::string &map : options.maps) {
         mapIdentities.push_back(map.empty() ? FileIdentity{} : identify(map));
         if (!map.empty())
@@ -167,9 +167,9 @@ bool reconvert(const ConvertOptions &options, const core::GradientTable &gradien
     if (job.converted)
         std::cout << job.summary << std::endl;
     else if (std::error_code ignored; fs::exists(job.output, ignored))
-        printError(job.map, job.failure + "; " + job.output.string() + " keeps its last heights");
+        PrintError(job.map, job.failure + "; " + job.output.string() + " keeps its last heights");
     else
-        printError(job.map, job.failure + "; nothing written yet");
+        PrintError(job.map, job.failure + "; nothing written yet");
     return job.converted;
 }
 
@@ -186,7 +186,7 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
             maps.push_back(jobs[i].map);
             watched.push_back(i);
         } else {
-            printError(jobs[i].map.empty() ? "\"\"" : jobs[i].map, jobs[i].failure);
+            PrintError(jobs[i].map.empty() ? "\"\"" : jobs[i].map, jobs[i].failure);
         }
     }
     if (maps.empty())
@@ -195,7 +195,7 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
     try {
         watch.emplace(maps);
     } catch (const std::exception &error) {
-        printError("--watch", core::DescribeError(error));
+        PrintError("--watch", core::DescribeError(error));
         return ExitFailure;
     }
     try {
@@ -206,7 +206,7 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
                           << "; Ctrl+C ends" << std::endl;
             });
     } catch (const std::exception &error) {
-        printError("--watch", core::DescribeError(error));
+        PrintError("--watch", core::DescribeError(error));
         return ExitFailure;
     }
     return ExitOk;
@@ -215,8 +215,8 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
 int runConvert(const ConvertOptions &options)
 {
     // The watcher takes SIGINT and SIGTERM as events; they are blocked before any thread starts.
-    if (options.watch && blockEndSignals() != 0) {
-        printError("--watch", "cannot take over SIGINT and SIGTERM");
+    if (options.watch && BlockEndSignals() != 0) {
+        PrintError("--watch", "cannot take over SIGINT and SIGTERM");
         return ExitFailure;
     }
     const fs::path output = options.output;
@@ -229,9 +229,9 @@ int runConvert(const ConvertOptions &options)
     // One gradient for the whole call: a gradient that cannot be read fails every map alike.
     core::GradientTable gradient;
     try {
-        gradient = loadGradient(options.gradient);
+        gradient = LoadCommandGradient(options.gradient);
     } catch (const std::exception &error) {
-        printError("gradient", core::DescribeError(error, core::Wording::AfterName));
+        PrintError("gradient", core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 
@@ -246,7 +246,7 @@ int runConvert(const ConvertOptions &options)
             if (options.verbose)
                 std::cout << job.summary << '\n';
         } else {
-            printError(job.map.empty() ? "\"\"" : job.map, job.failure);
+            PrintError(job.map.empty() ? "\"\"" : job.map, job.failure);
             allConverted = false;
         }
     }
@@ -256,7 +256,7 @@ int runConvert(const ConvertOptions &options)
 
 } // namespace
 
-void addConvertCommand(CLI::App &command, int &exitCode)
+void AddConvertCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<ConvertOptions>();
     command.add_option("MAP", options->maps, "Map pictures (BMP); the top-left 71 x 71 pixels are read")
@@ -269,8 +269,8 @@ void addConvertCommand(CLI::App &command, int &exitCode)
         ->check(NonEmptyPath())
         ->type_name("PATH");
     // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
-    addTextOptions(command, options->fields, TextSet::All);
-    addGradientOption(command, options->gradient);
+    AddTextOptions(command, options->fields, TextSet::All);
+    AddGradientOption(command, options->gradient);
     command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
     command.add_flag("--watch", options->watch,
         "After converting, convert each map again whenever a save (in place or by a rename) changes its "

@@ -29,7 +29,7 @@ const ExternalCommand *FindExternalCommand(std::string_view name)
     return nullptr;
 }
 
-void addImportCommand(CLI::App &command, int &exitCode)
+void AddImportCommand(CLI::App &command, int &exitCode)
 {
     command.allow_extras()->prefix_command();
     command.set_help_flag();

@@ -28,6 +28,6 @@ int RunExternalCommand(const ExternalCommand &command, const std::vector<std::st
 
 // The registration of the "import" row of the subcommand table: its help names the program,
 // and it takes every word after it for hillwright-import.
-void addImportCommand(CLI::App &command, int &exitCode);
+void AddImportCommand(CLI::App &command, int &exitCode);
 
 } // namespace cli

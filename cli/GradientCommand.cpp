@@ -100,7 +100,7 @@ const std::vector<Rgb> GreyStops = {{0, 0, 0}, {255, 255, 255}};
 // The swatch's picture format from the output's extension: png when there is none.
 QByteArray swatchFormat(const std::string &output)
 {
-    QByteArray suffix = QFileInfo(toQtPath(output)).suffix().toLower().toLatin1();
+    QByteArray suffix = QFileInfo(ToQtPath(output)).suffix().toLower().toLatin1();
     if (suffix.isEmpty())
         return "png";
     if (!QImageWriter::supportedImageFormats().contains(suffix))
@@ -117,7 +117,7 @@ int runGradient(const GradientOptions &options)
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
     if (!input.empty() &&
-        outputIsInput(
+        OutputIsInput(
             options.output, {{input, options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
         return ExitFailure;
 
@@ -131,29 +131,29 @@ int runGradient(const GradientOptions &options)
         } else if (!options.from.empty()) {
             source = options.from;
             const auto encoded =
-                core::EncodeGradient(platform::GradientFromStrip(platform::ReadPicture(toQtPath(options.from))));
+                core::EncodeGradient(platform::GradientFromStrip(platform::ReadPicture(ToQtPath(options.from))));
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
         } else {
             const QByteArray format = swatchFormat(options.output);
             source = options.show;
-            bytes = platform::EncodePicture(platform::GradientSwatch(loadGradient(options.show)), format);
+            bytes = platform::EncodePicture(platform::GradientSwatch(LoadCommandGradient(options.show)), format);
         }
     } catch (const UsageError &) {
         throw;
     } catch (const std::exception &error) {
-        printError(source.empty() ? options.output : source, core::DescribeError(error, core::Wording::AfterName));
+        PrintError(source.empty() ? options.output : source, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 
-    return writeOutput(options.output, bytes, options.force);
+    return WriteOutput(options.output, bytes, options.force);
 }
 
 } // namespace
 
-void addGradientCommand(CLI::App &command, int &exitCode)
+void AddGradientCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<GradientOptions>();
-    addOutputOption(command, options->output, "The gradient file to write, or the swatch picture with --show", "OUT");
+    AddOutputOption(command, options->output, "The gradient file to write, or the swatch picture with --show", "OUT");
     command.add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
     options->rampOption =
         command
@@ -171,7 +171,7 @@ void addGradientCommand(CLI::App &command, int &exitCode)
         .add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
         ->check(NonEmptyPath())
         ->type_name("FILE.pix");
-    addForceOption(command, options->force);
+    AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runGradient(*options); });
 }
 

@@ -8,7 +8,7 @@
 
 namespace cli {
 
-void addHelpCommand(CLI::App &command, int &exitCode)
+void AddHelpCommand(CLI::App &command, int &exitCode)
 {
     auto topic = std::make_shared<std::string>();
     command.add_option("COMMAND", *topic, "The command to explain; without it, the program's help")

@@ -118,7 +118,7 @@ int runInfo(const InfoOptions &options)
         if (error)
             fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
     } catch (const std::exception &error) {
-        printError(options.file, core::DescribeError(error, core::Wording::AfterName));
+        PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 
@@ -146,7 +146,7 @@ int runInfo(const InfoOptions &options)
 
 } // namespace
 
-void addInfoCommand(CLI::App &command, int &exitCode)
+void AddInfoCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<InfoOptions>();
     command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");

@@ -51,7 +51,7 @@ void printSummary(
     const InspectOptions &options, const QImage &picture, const core::MapSurvey &survey, std::ostream &out)
 {
     out << "map: " << options.map << '\n';
-    out << "gradient: " << gradientPath(options.gradient).string() << '\n';
+    out << "gradient: " << GradientPath(options.gradient).string() << '\n';
     out << "picture: " << picture.width() << " x " << picture.height() << " pixels";
     if (picture.width() > core::MatrixSide || picture.height() > core::MatrixSide)
         out << " (only the top-left 71 x 71 are read)";
@@ -88,19 +88,19 @@ int runInspect(const InspectOptions &options)
     QImage picture;
     platform::MapImage surface;
     if (options.map.empty()) {
-        printError("\"\"", "no map file named");
+        PrintError("\"\"", "no map file named");
         return ExitFailure;
     }
     // The audit picture must not replace a file this call reads.
     if (!options.audit.empty() &&
-        outputIsInput(
-            options.audit, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+        OutputIsInput(
+            options.audit, {{options.map, "the map itself"}, {GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     try {
-        picture = platform::ReadPicture(toQtPath(options.map));
+        picture = platform::ReadPicture(ToQtPath(options.map));
         surface.show(picture);
     } catch (const std::exception &error) {
-        printError(options.map, core::DescribeError(error, core::Wording::AfterName));
+        PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
 
@@ -108,9 +108,9 @@ int runInspect(const InspectOptions &options)
     core::MapSurvey survey;
     if (needsGradient) {
         try {
-            survey = core::SurveyMap(surface, loadGradient(options.gradient));
+            survey = core::SurveyMap(surface, LoadCommandGradient(options.gradient));
         } catch (const std::exception &error) {
-            printError("gradient", core::DescribeError(error, core::Wording::AfterName));
+            PrintError("gradient", core::DescribeError(error, core::Wording::AfterName));
             return ExitFailure;
         }
     }
@@ -127,9 +127,9 @@ int runInspect(const InspectOptions &options)
         // Written whole or not at all, like every other picture the tools write.
         try {
             platform::WriteFileWhole(
-                toQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
+                ToQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
         } catch (const std::exception &error) {
-            printError(options.audit, core::DescribeError(error, core::Wording::AfterName));
+            PrintError(options.audit, core::DescribeError(error, core::Wording::AfterName));
             return ExitFailure;
         }
     }
@@ -138,11 +138,11 @@ int runInspect(const InspectOptions &options)
 
 } // namespace
 
-void addInspectCommand(CLI::App &command, int &exitCode)
+void AddInspectCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<InspectOptions>();
     command.add_option("MAP", options->map, "Map picture (BMP)")->required()->type_name("MAP");
-    addGradientOption(command, options->gradient);
+    AddGradientOption(command, options->gradient);
     command.add_flag(
         "--pixels", options->pixels, "Print the 71 x 71 surface instead: 71 lines of 71 colours as bbggrr");
     command

@@ -6,7 +6,7 @@
 
 namespace cli {
 
-void requireExtension(const std::string &path, const std::string &extension)
+void RequireExtension(const std::string &path, const std::string &extension)
 {
     if (!core::HasExtension(path, extension))
         throw UsageError("--output", "\"" + path + "\" must be a " + extension + " file");

@@ -7,6 +7,6 @@
 namespace cli {
 
 // Throws UsageError naming --output unless path ends in extension (any letter case).
-void requireExtension(const std::string &path, const std::string &extension);
+void RequireExtension(const std::string &path, const std::string &extension);
 
 } // namespace cli

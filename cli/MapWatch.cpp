@@ -100,7 +100,7 @@ void MapWatch::resolve(std::size_t index)
         try {
             follow(target, index);
         } catch (const WatchError &error) {
-            printError(map.named.string(), error.what());
+            PrintError(map.named.string(), error.what());
         }
     }
 }
@@ -134,7 +134,7 @@ void MapWatch::take(const FolderNotices::Batch &batch)
     const Clock::time_point now = Clock::now();
     if (batch.overflowed) {
         if (!m_toldOverflow)
-            printError("--watch", m_notices.overflowAdvice());
+            PrintError("--watch", m_notices.overflowAdvice());
         m_toldOverflow = true;
         for (Map &map : m_maps) {
             if (!map.due) {
@@ -150,7 +150,7 @@ void MapWatch::take(const FolderNotices::Batch &batch)
             if (notice.change == FolderNotices::Change::FolderGone) {
                 m_notices.unwatch(folder.number);
                 folder.number = -1;
-                printError(folder.path.string(),
+                PrintError(folder.path.string(),
                     "the folder is gone (deleted or moved away); its maps are watched again once a folder "
                     "stands at this path");
                 continue;
@@ -175,7 +175,7 @@ void MapWatch::lookForLostFolders()
         } catch (const WatchError &) {
             continue; // not back yet
         }
-        printError(folder.path.string(), "the folder is back; watching it again");
+        PrintError(folder.path.string(), "the folder is back; watching it again");
         // Its maps may have changed while it was away.
         for (const auto &[name, index] : folder.names) {
             m_maps[index].due = Clock::now() + QuietAfterClose;

@@ -18,7 +18,7 @@ namespace cli {
 
 // Blocks SIGINT and SIGTERM in this thread, and so in every thread it starts later, so that the
 // watcher takes them as events. Call it before any other thread exists. Returns 0 or an errno.
-int blockEndSignals() noexcept;
+int BlockEndSignals() noexcept;
 
 // A folder or the end signals that cannot be watched; what() is the whole sentence, with what to
 // raise when a system limit is the reason.
@@ -93,7 +93,7 @@ public:
 
     // Calls convert(i) for each settled change of maps[i] whose bytes differ from those it last
     // converted (convert returns whether it converted), until SIGINT or SIGTERM arrives (blocked
-    // beforehand with blockEndSignals), then returns. The first time, every map is converted.
+    // beforehand with BlockEndSignals), then returns. The first time, every map is converted.
     // A map that changed during its conversion is converted again once it is quiet. Throws
     // WatchError when waiting fails. firstPassDone is called once every map has had its first turn.
     void run(const std::function<bool(std::size_t)> &convert, const std::function<void()> &firstPassDone = {});

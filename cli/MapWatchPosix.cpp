@@ -48,7 +48,7 @@ std::string limitAdvice(const std::string &what, const char *name, const char *s
 
 } // namespace
 
-int blockEndSignals() noexcept
+int BlockEndSignals() noexcept
 {
     const sigset_t set = endSignals();
     return ::pthread_sigmask(SIG_BLOCK, &set, nullptr);

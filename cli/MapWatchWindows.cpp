@@ -35,7 +35,7 @@ constexpr DWORD NoticeFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE
 
 } // namespace
 
-int blockEndSignals() noexcept
+int BlockEndSignals() noexcept
 {
     return endEvent() != nullptr && ::SetConsoleCtrlHandler(onConsoleEvent, TRUE) ? 0 : EINVAL;
 }

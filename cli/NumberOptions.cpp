@@ -49,21 +49,21 @@ CLI::Option *addNumber(CLI::App &command, const std::string &name, std::function
 
 } // namespace
 
-CLI::Option *addNumberOption(CLI::App &command, const std::string &name, double &value, const std::string &help,
+CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, double &value, const std::string &help,
     const core::NumberRange &range, const std::string &typeName)
 {
     return addNumber(
         command, name, [&value](double read) { value = read; }, help, range, typeName);
 }
 
-CLI::Option *addNumberOption(CLI::App &command, const std::string &name, std::optional<double> &value,
+CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, std::optional<double> &value,
     const std::string &help, const core::NumberRange &range, const std::string &typeName)
 {
     return addNumber(
         command, name, [&value](double read) { value = read; }, help, range, typeName);
 }
 
-CLI::Option *addNumberOption(CLI::App &command, const std::string &name, int &value, const std::string &help,
+CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, int &value, const std::string &help,
     core::NumberRange range, const std::string &typeName)
 {
     range.whole = true;

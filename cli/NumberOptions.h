@@ -15,11 +15,11 @@ namespace cli {
 // usage error told as "<name>: must be ..." (e.g. "--cellsize: must be greater than 0"); the help
 // gives the range in words. typeName names the value in the help ("N", "DEG"). The int form takes
 // whole numbers only; the optional form is set only when the option is given.
-CLI::Option *addNumberOption(CLI::App &command, const std::string &name, double &value, const std::string &help,
+CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, double &value, const std::string &help,
     const core::NumberRange &range, const std::string &typeName = "NUMBER");
-CLI::Option *addNumberOption(CLI::App &command, const std::string &name, std::optional<double> &value,
+CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, std::optional<double> &value,
     const std::string &help, const core::NumberRange &range, const std::string &typeName = "NUMBER");
-CLI::Option *addNumberOption(CLI::App &command, const std::string &name, int &value, const std::string &help,
+CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, int &value, const std::string &help,
     core::NumberRange range, const std::string &typeName = "INTEGER");
 
 } // namespace cli

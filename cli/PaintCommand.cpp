@@ -39,11 +39,11 @@ int cellsBeyondExtent(const core::HeightMatrix &matrix)
 
 int runPaint(PaintOptions &options)
 {
-    requireExtension(options.output, ".bmp");
-    if (outputIsInput(options.output,
-            {{options.matrix, "the matrix file itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+    RequireExtension(options.output, ".bmp");
+    if (OutputIsInput(options.output,
+            {{options.matrix, "the matrix file itself"}, {GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return ExitFailure;
     auto matrix = std::make_unique<core::HeightMatrix>();
@@ -57,10 +57,10 @@ int runPaint(PaintOptions &options)
             ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
             : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
     } catch (const std::exception &error) {
-        printError(options.matrix, core::DescribeError(error, core::Wording::AfterName));
+        PrintError(options.matrix, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
-    if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)
+    if (const int code = WriteOutput(options.output, bytes, options.force); code != ExitOk)
         return code;
 
     std::cout << options.matrix << " -> " << options.output << ": " << painted.width << " x " << painted.height
@@ -85,23 +85,23 @@ int runPaint(PaintOptions &options)
 
 } // namespace
 
-void addPaintCommand(CLI::App &command, int &exitCode)
+void AddPaintCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<PaintOptions>();
     command.add_option("MATRIX", options->matrix, "The matrix file to paint")->required()->type_name("MATRIX.mtx");
-    addOutputOption(command, options->output,
+    AddOutputOption(command, options->output,
         "The map to write: (LastColumn + 1) x (LastRow + 1) pixels, 8-bit with the gradient as colour "
         "table; converting it with the same --max, --min and gradient gives the heights back",
         "MAP.bmp");
-    addGradientOption(command, options->gradient);
-    addTextOptions(command, options->fields, TextSet::Heights, ", as given to convert");
+    AddGradientOption(command, options->gradient);
+    AddTextOptions(command, options->fields, TextSet::Heights, ", as given to convert");
     command
         .add_option("--mode", options->mode,
             "exact: refuse heights the texts cannot give, naming the cells; nearest: paint the nearest "
             "height that can be had and say how far cells moved")
         ->capture_default_str()
         ->check(CLI::IsMember({"exact", "nearest"}));
-    addForceOption(command, options->force);
+    AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runPaint(*options); });
 }
 

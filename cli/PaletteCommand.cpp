@@ -29,20 +29,20 @@ int runPalette(PaletteOptions &options)
     if (!format)
         throw UsageError(
             "--output", "\"" + options.output + "\" names no palette format: give it .gpl, .pal, .act or .txt");
-    if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
+    if (OutputIsInput(options.output, {{GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return ExitFailure;
     core::HeightScale scale;
     try {
         scale = core::ReadHeightScale(options.fields);
     } catch (const std::exception &error) {
-        printError("heights", core::DescribeError(error, core::Wording::AfterName));
+        PrintError("heights", core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
     const std::string bytes = core::EncodePalette(*format, *gradient, core::PaletteEntryNames(*gradient, scale));
-    const int code = writeOutput(
+    const int code = WriteOutput(
         options.output, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()), options.force);
     if (code == ExitOk && *format == core::PaletteFormat::PaintNet)
         std::cerr << ProgramName << ": note: Paint.NET shows only the first " << core::PaintNetShownEntries
@@ -53,19 +53,19 @@ int runPalette(PaletteOptions &options)
 
 } // namespace
 
-void addPaletteCommand(CLI::App &command, int &exitCode)
+void AddPaletteCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<PaletteOptions>();
     command
         .add_option(
             "GRADIENT", options->gradient, "Gradient file (1024 bytes); default: gradient.pix in the program folder")
         ->type_name("GRADIENT.pix");
-    addOutputOption(command, options->output,
+    AddOutputOption(command, options->output,
         "Palette file; its extension picks the format: .gpl (GIMP, Krita, Inkscape), .pal (JASC-PAL), "
         ".act (Adobe colour table), .txt (Paint.NET)",
         "OUT");
-    addTextOptions(command, options->fields, TextSet::Heights, ", as given to convert");
-    addForceOption(command, options->force);
+    AddTextOptions(command, options->fields, TextSet::Heights, ", as given to convert");
+    AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runPalette(*options); });
 }
 

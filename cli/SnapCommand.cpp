@@ -39,28 +39,28 @@ std::string distanceText(double distance)
 
 int runSnap(const SnapOptions &options)
 {
-    requireExtension(options.output, ".bmp");
-    if (outputIsInput(
-            options.output, {{options.map, "the map itself"}, {gradientPath(options.gradient), "the gradient in use"}}))
+    RequireExtension(options.output, ".bmp");
+    if (OutputIsInput(
+            options.output, {{options.map, "the map itself"}, {GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return ExitFailure;
 
     std::vector<unsigned char> bytes;
     core::SnapReport report;
     try {
-        const QImage picture = platform::ReadPicture(toQtPath(options.map));
+        const QImage picture = platform::ReadPicture(ToQtPath(options.map));
         std::vector<std::int32_t> colours = platform::ColourValuesOf(picture);
         report = core::SnapColours(colours, picture.width(), picture.height(), *gradient,
             options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab, options.maxDistance);
         // 24-bit whatever the map was: the snapped colours need not be in its own colour table.
         bytes = core::EncodeTrueColourBmp(picture.width(), picture.height(), colours);
     } catch (const std::exception &error) {
-        printError(options.map, core::DescribeError(error, core::Wording::AfterName));
+        PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;
     }
-    if (const int code = writeOutput(options.output, bytes, options.force); code != ExitOk)
+    if (const int code = WriteOutput(options.output, bytes, options.force); code != ExitOk)
         return code;
     std::cout << options.map << " -> " << options.output << ": " << report.snapped << " pixel"
               << (report.snapped == 1 ? "" : "s") << " snapped, largest distance "
@@ -71,22 +71,22 @@ int runSnap(const SnapOptions &options)
 
 } // namespace
 
-void addSnapCommand(CLI::App &command, int &exitCode)
+void AddSnapCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<SnapOptions>();
     command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
-    addOutputOption(command, options->output, "The snapped map, a 24-bit BMP of the map's size", "OUT.bmp");
-    addGradientOption(command, options->gradient);
+    AddOutputOption(command, options->output, "The snapped map, a 24-bit BMP of the map's size", "OUT.bmp");
+    AddGradientOption(command, options->gradient);
     command
         .add_option("--metric", options->metric,
             "Colour distance: lab (CIELAB Delta E*76 from sRGB, D65) or rgb (Euclidean over 0..255 channels); "
             "equal distances go to the lowest index")
         ->capture_default_str()
         ->check(CLI::IsMember({"lab", "rgb"}));
-    addNumberOption(command, "--max-distance", options->maxDistance,
+    AddNumberOption(command, "--max-distance", options->maxDistance,
         "Leave a pixel farther than D from every gradient colour as it is, and count it",
         core::NumberRange{.lowest = 0.0}, "D");
-    addForceOption(command, options->force);
+    AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runSnap(*options); });
 }
 

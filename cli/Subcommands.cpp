@@ -10,38 +10,38 @@
 namespace cli {
 
 // Each adds its options and callback to the subcommand made from its row.
-void addConvertCommand(CLI::App &command, int &exitCode);
-void addInspectCommand(CLI::App &command, int &exitCode);
-void addInfoCommand(CLI::App &command, int &exitCode);
-void addExportCommand(CLI::App &command, int &exitCode);
-void addGradientCommand(CLI::App &command, int &exitCode);
-void addPaletteCommand(CLI::App &command, int &exitCode);
-void addTemplateCommand(CLI::App &command, int &exitCode);
-void addSnapCommand(CLI::App &command, int &exitCode);
-void addPaintCommand(CLI::App &command, int &exitCode);
-void addHelpCommand(CLI::App &command, int &exitCode);
+void AddConvertCommand(CLI::App &command, int &exitCode);
+void AddInspectCommand(CLI::App &command, int &exitCode);
+void AddInfoCommand(CLI::App &command, int &exitCode);
+void AddExportCommand(CLI::App &command, int &exitCode);
+void AddGradientCommand(CLI::App &command, int &exitCode);
+void AddPaletteCommand(CLI::App &command, int &exitCode);
+void AddTemplateCommand(CLI::App &command, int &exitCode);
+void AddSnapCommand(CLI::App &command, int &exitCode);
+void AddPaintCommand(CLI::App &command, int &exitCode);
+void AddHelpCommand(CLI::App &command, int &exitCode);
 
 namespace {
 
 constexpr Subcommand SubcommandTable[] = {
-    {"convert", addConvertCommand, "Convert map pictures into height matrix files (.mtx, 20180 bytes each)", false},
-    {"inspect", addInspectCommand, "Show what a build would see of a map: extent, matched pixels, unmatched colours",
+    {"convert", AddConvertCommand, "Convert map pictures into height matrix files (.mtx, 20180 bytes each)", false},
+    {"inspect", AddInspectCommand, "Show what a build would see of a map: extent, matched pixels, unmatched colours",
         true},
-    {"info", addInfoCommand, "Show a matrix file's header and its lowest, highest and mean heights", false},
-    {"export", addExportCommand, "Export a matrix file's heights for other tools (export --help lists the formats)",
+    {"info", AddInfoCommand, "Show a matrix file's header and its lowest, highest and mean heights", false},
+    {"export", AddExportCommand, "Export a matrix file's heights for other tools (export --help lists the formats)",
         false},
-    {"gradient", addGradientCommand, "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch",
+    {"gradient", AddGradientCommand, "Make a gradient file (1024 bytes, 256 colours) or draw one as a 256 x 24 swatch",
         false},
-    {"palette", addPaletteCommand, "Write the gradient as a palette file for paint programs (.gpl, .pal, .act, .txt)",
+    {"palette", AddPaletteCommand, "Write the gradient as a palette file for paint programs (.gpl, .pal, .act, .txt)",
         false},
-    {"template", addTemplateCommand, "Write a blank map to paint on: an 8-bit BMP whose colour table is the gradient",
+    {"template", AddTemplateCommand, "Write a blank map to paint on: an 8-bit BMP whose colour table is the gradient",
         false},
-    {"snap", addSnapCommand, "Give a map's stray colours the nearest gradient colour, leaving its extent alone", false},
-    {"paint", addPaintCommand, "Paint a matrix file back into a map that converts to the same heights", false},
-    {"import", addImportCommand,
+    {"snap", AddSnapCommand, "Give a map's stray colours the nearest gradient colour, leaving its extent alone", false},
+    {"paint", AddPaintCommand, "Paint a matrix file back into a map that converts to the same heights", false},
+    {"import", AddImportCommand,
         "Make a matrix or a map from elevation data (GeoTIFF, SRTM, ASCII grid, 16-bit PNG); needs hillwright-import",
         false},
-    {"help", addHelpCommand, "Show the help of hillwright-cli, or of one command", false},
+    {"help", AddHelpCommand, "Show the help of hillwright-cli, or of one command", false},
 };
 
 // What the exit codes mean, for the help's footer.
@@ -86,7 +86,7 @@ std::string UnknownCommandMessage(std::string_view word)
     std::vector<std::string> names;
     for (const Subcommand &row : SubcommandTable)
         names.emplace_back(row.name);
-    return "unknown command \"" + std::string(word) + "\"; the commands are " + joinedAlternatives(names, " and ");
+    return "unknown command \"" + std::string(word) + "\"; the commands are " + JoinedAlternatives(names, " and ");
 }
 
 } // namespace cli

@@ -66,11 +66,11 @@ std::string fillProblem(const core::GradientTable &gradient, int k)
 
 int runTemplate(const TemplateOptions &options)
 {
-    requireExtension(options.output, ".bmp");
+    RequireExtension(options.output, ".bmp");
     const Size size = parseSize(options.size);
-    if (outputIsInput(options.output, {{gradientPath(options.gradient), "the gradient in use"}}))
+    if (OutputIsInput(options.output, {{GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
-    const std::optional<core::GradientTable> gradient = loadGradientOrSay(options.gradient);
+    const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return ExitFailure;
     if (const std::string problem = fillProblem(*gradient, options.fill); !problem.empty())
@@ -81,23 +81,23 @@ int runTemplate(const TemplateOptions &options)
         const std::vector<std::uint8_t> pixels(
             static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
             static_cast<std::uint8_t>(options.fill));
-        return writeOutput(
+        return WriteOutput(
             options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), options.force);
     } catch (const std::bad_alloc &error) {
-        printError(options.output, core::DescribeError(error, core::Wording::AfterName)); // "out of memory"
+        PrintError(options.output, core::DescribeError(error, core::Wording::AfterName)); // "out of memory"
         return ExitFailure;
     }
 }
 
 } // namespace
 
-void addTemplateCommand(CLI::App &command, int &exitCode)
+void AddTemplateCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<TemplateOptions>();
-    addOutputOption(
+    AddOutputOption(
         command, options->output, "The map to write: an 8-bit BMP whose colour table is the gradient", "MAP.bmp");
-    addGradientOption(command, options->gradient);
-    addNumberOption(command, "--fill", options->fill, "Gradient index of every pixel",
+    AddGradientOption(command, options->gradient);
+    AddNumberOption(command, "--fill", options->fill, "Gradient index of every pixel",
         core::NumberRange{.lowest = 0, .highest = core::GradientEntries - 1}, "INDEX")
         ->default_str(std::to_string(options->fill));
     command
@@ -107,7 +107,7 @@ void addTemplateCommand(CLI::App &command, int &exitCode)
                 "the top-left 71 x 71")
         ->capture_default_str()
         ->type_name("WxH");
-    addForceOption(command, options->force);
+    AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runTemplate(*options); });
 }
 

@@ -85,7 +85,7 @@ int run(int argc, char **argv)
         const int code = app.exit(error);
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
     } catch (const cli::UsageError &error) {
-        return cli::reportUsageError(app, error); // found by a subcommand as it runs
+        return cli::ReportUsageError(app, error); // found by a subcommand as it runs
     } catch (const std::exception &error) {
         // A subcommand reports its own failures; this is the last word on anything it missed.
         std::cerr << "hillwright-cli: " << core::DescribeError(error) << '\n';

@@ -108,10 +108,10 @@ void addOptions(CLI::App &app, ImportOptions &options)
         ->required()
         ->check(cli::NonEmptyPath())
         ->type_name("SOURCE");
-    cli::addOutputOption(app, options.output,
+    cli::AddOutputOption(app, options.output,
         "The matrix file (.mtx) to write, or a map (.bmp) painted with the gradient to go on painting by hand",
         "OUT.mtx|OUT.bmp");
-    cli::addForceOption(app, options.force);
+    cli::AddForceOption(app, options.force);
 
     const auto area = [&request](dem::AreaKind kind, bool whole) {
         return [&request, kind, whole](const std::string &text) {
@@ -215,7 +215,7 @@ void addOptions(CLI::App &app, ImportOptions &options)
     options.minOption = app.add_option("--min", options.texts.minimum,
                                "A map's minimum text, as convert and paint take it (default: the lowest height)")
                             ->type_name("T");
-    cli::addGradientOption(app, options.gradient);
+    cli::AddGradientOption(app, options.gradient);
     app.add_flag("--json", options.json, "Print the report as one JSON object");
 }
 
@@ -295,23 +295,23 @@ int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
     if (!map)
-        cli::requireExtension(options.output, ".mtx");
+        cli::RequireExtension(options.output, ".mtx");
     options.request.source = options.source;
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
     const std::filesystem::path gradientInUse =
-        map ? cli::gradientPath(options.gradient) : std::filesystem::path(options.source);
-    if (cli::outputIsInput(
+        map ? cli::GradientPath(options.gradient) : std::filesystem::path(options.source);
+    if (cli::OutputIsInput(
             options.output, {{options.source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
         return cli::ExitFailure;
     std::optional<core::GradientTable> gradient;
-    if (map && !(gradient = cli::loadGradientOrSay(options.gradient)))
+    if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
         return cli::ExitFailure;
 
     dem::ImportResult result;
     try {
         result = dem::ImportElevation(options.request);
     } catch (const std::exception &error) {
-        cli::printError(options.source, core::DescribeError(error, core::Wording::AfterName));
+        cli::PrintError(options.source, core::DescribeError(error, core::Wording::AfterName));
         return cli::ExitFailure;
     }
     std::optional<MapReport> report;
@@ -332,7 +332,7 @@ int runImport(ImportOptions &options)
                 : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
             report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
         } catch (const std::exception &error) {
-            cli::printError(
+            cli::PrintError(
                 options.output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
             return cli::ExitFailure;
         }
@@ -340,7 +340,7 @@ int runImport(ImportOptions &options)
         const auto encoded = core::EncodeMatrix(result.matrix);
         bytes.assign(encoded.begin(), encoded.end());
     }
-    if (const int code = cli::writeOutput(options.output, bytes, options.force); code != cli::ExitOk)
+    if (const int code = cli::WriteOutput(options.output, bytes, options.force); code != cli::ExitOk)
         return code;
     printReport(options, result, report);
     return cli::ExitOk;
@@ -369,7 +369,7 @@ int run(int argc, char **argv)
         const int code = app.exit(error);
         return code == 0 ? cli::ExitOk : cli::ExitUsage;
     } catch (const cli::UsageError &error) {
-        return cli::reportUsageError(app, error);
+        return cli::ReportUsageError(app, error);
     }
     return exitCode;
 }

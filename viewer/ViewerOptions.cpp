@@ -63,22 +63,22 @@ std::optional<int> ParseViewerOptions(
         ".asc ..., or any file given with an import option) imported by hillwright-import; default: temp.mtx in "
         "the program folder");
     // As convert declares them: an empty --gradient is a usage error here too.
-    cli::addGradientOption(app, options.gradient);
-    cli::addTextOptions(app, options.fields, cli::TextSet::All, " for a map picture");
+    cli::AddGradientOption(app, options.gradient);
+    cli::AddTextOptions(app, options.fields, cli::TextSet::All, " for a map picture");
     AddImportOptions(app, options.importArguments);
     app.add_flag("--3d", options.threeD, "Start in (or take the snapshot of) the 3D view");
     // Read as the converter reads its numbers: "0,5" or "0.5" in every locale, never nan or inf.
-    cli::addNumberOption(app, "--azimuth", options.azimuth,
+    cli::AddNumberOption(app, "--azimuth", options.azimuth,
         "Where the 3D view looks from, compass degrees (default 135, the south-east)", {}, "DEG");
-    cli::addNumberOption(app, "--elevation", options.elevation,
+    cli::AddNumberOption(app, "--elevation", options.elevation,
         "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)",
         core::NumberRange{
             .lowest = render::TerrainCamera::MinimumElevation, .highest = render::TerrainCamera::MaximumElevation},
         "DEG");
     const core::NumberRange scale{.lowest = render::MinimumExaggeration, .highest = render::MaximumExaggeration};
-    auto *exaggeration = cli::addNumberOption(app, "--exaggeration", options.exaggeration,
+    auto *exaggeration = cli::AddNumberOption(app, "--exaggeration", options.exaggeration,
         "Heights times this over their true scale, 0.1 to 50 (default 1)", scale, "X");
-    cli::addNumberOption(app, "--vertical-scale", options.exaggeration, "The same as --exaggeration", scale, "X")
+    cli::AddNumberOption(app, "--vertical-scale", options.exaggeration, "The same as --exaggeration", scale, "X")
         ->excludes(exaggeration);
     app.add_option(
            "--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")

@@ -13,17 +13,17 @@
 namespace clitest {
 
 using CliResult = testsupport::ProgramResult;
-using testsupport::runProgram;
+using testsupport::RunProgram;
 
 // Runs the hillwright-cli under test with args in workDir (the current folder when empty).
-inline CliResult runCli(const std::vector<std::string> &args, const std::filesystem::path &workDir = {})
+inline CliResult RunCli(const std::vector<std::string> &args, const std::filesystem::path &workDir = {})
 {
-    return runProgram(HILLWRIGHT_CLI, args, workDir);
+    return RunProgram(HILLWRIGHT_CLI, args, workDir);
 }
 
-using testsupport::exampleMap;
-using testsupport::greyRampGradient;
-using testsupport::readBytes;
-using testsupport::writeBytes;
+using testsupport::ExampleMap;
+using testsupport::GreyRampGradient;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 } // namespace clitest

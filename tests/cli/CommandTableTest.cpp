@@ -16,8 +16,8 @@
 #include "tests/support/SmallExtentMatrix.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<std::string> listedUnder(const std::string &text, const std::string 
 
 std::string readmeText()
 {
-    const auto bytes = readBytes(fs::path(HILLWRIGHT_SOURCE_DIR) / "README.md");
+    const auto bytes = ReadBytes(fs::path(HILLWRIGHT_SOURCE_DIR) / "README.md");
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -58,24 +58,24 @@ std::vector<std::string> tableFormatNames()
 
 TEST(CommandTableTest, EverySubcommandIsListedExplainedAndNamedInTheUnknownCommandMessage)
 {
-    const auto help = runCli({"--help"});
+    const auto help = RunCli({"--help"});
     ASSERT_EQ(help.exitCode, 0) << help.err;
     const std::vector<std::string> listed = listedUnder(help.out, "Subcommands:");
     ASSERT_GE(listed.size(), 6u) << help.out;
-    EXPECT_EQ(runCli({"help"}).out, help.out);
+    EXPECT_EQ(RunCli({"help"}).out, help.out);
 
-    const auto unknown = runCli({"frobnicate"});
+    const auto unknown = RunCli({"frobnicate"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.out.empty());
-    EXPECT_EQ(runCli({"help", "frobnicate"}).err, unknown.err);
-    EXPECT_EQ(runCli({"help", "frobnicate"}).exitCode, 2);
+    EXPECT_EQ(RunCli({"help", "frobnicate"}).err, unknown.err);
+    EXPECT_EQ(RunCli({"help", "frobnicate"}).exitCode, 2);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const std::string &name = listed[i];
         const std::string separator = i == 0 ? "are " : i + 1 == listed.size() ? " and " : ", ";
         EXPECT_TRUE(mentions(unknown.err, separator + name)) << name << ": " << unknown.err;
 
-        const auto own = runCli({name, "--help"});
-        const auto asked = runCli({"help", name});
+        const auto own = RunCli({name, "--help"});
+        const auto asked = RunCli({"help", name});
         EXPECT_EQ(asked.exitCode, 0) << name;
         EXPECT_EQ(asked.out, own.out) << name;
         EXPECT_TRUE(asked.out.starts_with(own.out.substr(0, own.out.find('\n'))));
@@ -85,7 +85,7 @@ TEST(CommandTableTest, EverySubcommandIsListedExplainedAndNamedInTheUnknownComma
 
 TEST(CommandTableTest, HelpFooterListsTheExitCodesOfTheReadme)
 {
-    const std::vector<std::string> codes = listedUnder(runCli({"--help"}).out, "Exit codes:");
+    const std::vector<std::string> codes = listedUnder(RunCli({"--help"}).out, "Exit codes:");
     const std::string readme = readmeText();
     const std::string section = readme.substr(readme.find("### Exit codes"));
     std::vector<std::string> documented;
@@ -103,7 +103,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         const auto encoded = core::EncodeMatrix(*testsupport::SmallExtentMatrix());
-        clitest::writeBytes(m_matrix, std::vector<unsigned char>(encoded.begin(), encoded.end()));
+        clitest::WriteBytes(m_matrix, std::vector<unsigned char>(encoded.begin(), encoded.end()));
     }
     fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
 
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
 {
-    const auto help = runCli({"export", "--help"});
+    const auto help = RunCli({"export", "--help"});
     ASSERT_EQ(help.exitCode, 0);
     EXPECT_EQ(listedUnder(help.out, "Formats (--format, or else the output's extension):"), tableFormatNames());
 
@@ -131,11 +131,11 @@ TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
     std::string helpChoices = choices;
     std::replace(helpChoices.begin(), helpChoices.end(), ',', '|');
     EXPECT_TRUE(mentions(help.out, "--format " + helpChoices + " ")) << help.out;
-    const auto unknownFormat = runCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--format", "tiff"});
+    const auto unknownFormat = RunCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--format", "tiff"});
     EXPECT_EQ(unknownFormat.exitCode, 2);
     EXPECT_TRUE(mentions(unknownFormat.err, choices)) << unknownFormat.err;
 
-    const auto noExtension = runCli({"export", m_matrix.string(), "-o", path("x.txt").string()});
+    const auto noExtension = RunCli({"export", m_matrix.string(), "-o", path("x.txt").string()});
     EXPECT_EQ(noExtension.exitCode, 2);
     const std::string last = extensions.substr(extensions.rfind(", ") + 2);
     EXPECT_TRUE(mentions(noExtension.err, extensions.substr(0, extensions.rfind(", ")) + " or " + last))
@@ -156,9 +156,9 @@ TEST_F(ExportTableTest, EachExtensionInAnyCaseWritesItsOwnFormatsBytes)
                 if (upper)
                     std::transform(
                         name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-                const auto result = runCli({"export", m_matrix.string(), "-o", path(name).string()});
+                const auto result = RunCli({"export", m_matrix.string(), "-o", path(name).string()});
                 ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
-                const auto bytes = readBytes(path(name));
+                const auto bytes = ReadBytes(path(name));
                 EXPECT_EQ(
                     QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
                     expected)
@@ -167,9 +167,9 @@ TEST_F(ExportTableTest, EachExtensionInAnyCaseWritesItsOwnFormatsBytes)
         }
         // --format names the format whatever the extension.
         const auto named =
-            runCli({"export", m_matrix.string(), "-o", path("named.dat").string(), "--format", format.name});
+            RunCli({"export", m_matrix.string(), "-o", path("named.dat").string(), "--format", format.name});
         ASSERT_EQ(named.exitCode, 0) << named.err;
-        const auto bytes = readBytes(path("named.dat"));
+        const auto bytes = ReadBytes(path("named.dat"));
         EXPECT_EQ(
             QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())), expected)
             << format.name;
@@ -193,13 +193,13 @@ TEST_F(ExportTableTest, CellSizeErrorsSayWhatIsWrongInAFewWords)
         {"2x", "--cellsize: must be a number"},
     };
     for (const Case &c : cases) {
-        const auto result = runCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--cellsize", c.value});
+        const auto result = RunCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--cellsize", c.value});
         EXPECT_EQ(result.exitCode, 2) << c.value;
         EXPECT_TRUE(result.err.starts_with(c.message + "\n")) << c.value << ": " << result.err;
         EXPECT_LT(result.err.size(), 100u) << result.err;
     }
     EXPECT_FALSE(fs::exists(path("x.asc")));
-    const auto csv = runCli({"export", m_matrix.string(), "-o", path("x.csv").string(), "--cellsize", "2"});
+    const auto csv = RunCli({"export", m_matrix.string(), "-o", path("x.csv").string(), "--cellsize", "2"});
     EXPECT_EQ(csv.exitCode, 2);
     EXPECT_TRUE(mentions(csv.err, "--cellsize: applies to the asc format only")) << csv.err;
 }

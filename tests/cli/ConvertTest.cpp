@@ -20,14 +20,14 @@
 #include "tests/support/Pictures.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
-using clitest::writeBytes;
+using clitest::ReadBytes;
+using clitest::RunCli;
+using clitest::WriteBytes;
 using testsupport::MatrixFileOf;
 
 namespace {
 
-const std::string Gradient = clitest::greyRampGradient().string();
+const std::string Gradient = clitest::GreyRampGradient().string();
 
 class ConvertTest : public ::testing::Test {
 protected:
@@ -64,14 +64,14 @@ TEST_F(ConvertTest, ExampleMapsConvertToHeightsThatRiseWithBrightness)
     const std::vector<unsigned char> header = {0xD0, 0x07, 0, 0, 0xD0, 0x07, 0, 0, 0x46, 0, 0, 0, 0x46, 0, 0, 0};
     for (const std::string name : {"hill", "ridge"}) {
         SCOPED_TRACE(name);
-        const fs::path map = clitest::exampleMap(name + ".bmp");
+        const fs::path map = clitest::ExampleMap(name + ".bmp");
         const fs::path output = path(name + ".mtx");
-        const auto result = runCli({"convert", map.string(), "-o", output.string(), "--gradient", Gradient});
+        const auto result = RunCli({"convert", map.string(), "-o", output.string(), "--gradient", Gradient});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, ""); // quiet on success
         EXPECT_EQ(result.err, "");
 
-        const auto file = readBytes(output);
+        const auto file = ReadBytes(output);
         ASSERT_EQ(file.size(), 20180u);
         EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 16), header);
         EXPECT_EQ(file, MatrixFileOf(map));
@@ -83,7 +83,7 @@ TEST_F(ConvertTest, ExampleMapsConvertToHeightsThatRiseWithBrightness)
                 ASSERT_EQ(cellOf(file, x, y), qGray(picture.pixel(x, y))) << "(" << x << ", " << y << ")";
     }
     // The hill is white at its centre and black in its corners.
-    const auto hill = readBytes(path("hill.mtx"));
+    const auto hill = ReadBytes(path("hill.mtx"));
     EXPECT_EQ(cellOf(hill, 35, 35), 255);
     EXPECT_EQ(cellOf(hill, 0, 0), 0);
     EXPECT_EQ(cellOf(hill, 70, 70), 0);
@@ -93,7 +93,7 @@ TEST_F(ConvertTest, ColoursMatchTheGradientBitForBit)
 {
     // Entry 0 black, 1 red (bytes ff 00 00 00), 2 blue (bytes 00 00 ff 00).
     const fs::path gradient = path("colours.pix");
-    writeBytes(gradient, {0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0});
+    WriteBytes(gradient, {0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0});
     const std::string map = saveMap("colours.bmp", 71, 71, [](int x, int y) {
         if (y == 0 && x == 1)
             return qRgb(255, 0, 0);
@@ -103,9 +103,9 @@ TEST_F(ConvertTest, ColoursMatchTheGradientBitForBit)
             return qRgb(0, 255, 0);
         return qRgb(0, 0, 0);
     });
-    const auto result = runCli({"convert", map, "--min", "5", "--gradient", gradient.string()});
+    const auto result = RunCli({"convert", map, "--min", "5", "--gradient", gradient.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto file = readBytes(path("colours.mtx"));
+    const auto file = ReadBytes(path("colours.mtx"));
     EXPECT_EQ(file,
         MatrixFileOf(
             map,
@@ -124,14 +124,14 @@ TEST_F(ConvertTest, ColoursMatchTheGradientBitForBit)
 
 TEST_F(ConvertTest, ExamplesAreOfTheirAdvertisedKind)
 {
-    const auto hill = readBytes(clitest::exampleMap("hill.bmp"));
-    const auto ridge = readBytes(clitest::exampleMap("ridge.bmp"));
+    const auto hill = ReadBytes(clitest::ExampleMap("hill.bmp"));
+    const auto ridge = ReadBytes(clitest::ExampleMap("ridge.bmp"));
     ASSERT_GT(hill.size(), 30u);
     ASSERT_GT(ridge.size(), 30u);
     EXPECT_EQ(hill[28], 8);   // bits per pixel: palette
     EXPECT_EQ(ridge[28], 24); // bits per pixel: true colour
     for (const auto *name : {"hill.bmp", "ridge.bmp"}) {
-        const QImage picture(QString::fromStdString(clitest::exampleMap(name).string()));
+        const QImage picture(QString::fromStdString(clitest::ExampleMap(name).string()));
         EXPECT_EQ(picture.size(), QSize(71, 71)) << name;
         EXPECT_TRUE(picture.allGray()) << name;
     }
@@ -141,22 +141,22 @@ TEST_F(ConvertTest, OutputGoesBesideTheMapOrIntoTheNamedFolder)
 {
     saveSlope("a.bmp");
     saveSlope("b.map.bmp");
-    ASSERT_EQ(runCli({"convert", "a.bmp", "b.map.bmp", "--gradient", Gradient}, path("")).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", "a.bmp", "b.map.bmp", "--gradient", Gradient}, path("")).exitCode, 0);
     EXPECT_EQ(fs::file_size(path("a.mtx")), 20180u);
     EXPECT_EQ(fs::file_size(path("b.map.mtx")), 20180u);
 
     fs::create_directory(path("out"));
-    const auto intoFolder = runCli({"convert", path("a.bmp").string(), path("b.map.bmp").string(), "-o",
+    const auto intoFolder = RunCli({"convert", path("a.bmp").string(), path("b.map.bmp").string(), "-o",
         path("out").string(), "--gradient", Gradient, "-v"});
     ASSERT_EQ(intoFolder.exitCode, 0) << intoFolder.err;
-    EXPECT_EQ(readBytes(path("out/a.mtx")), readBytes(path("a.mtx")));
-    EXPECT_EQ(readBytes(path("out/b.map.mtx")), readBytes(path("b.map.mtx")));
+    EXPECT_EQ(ReadBytes(path("out/a.mtx")), ReadBytes(path("a.mtx")));
+    EXPECT_EQ(ReadBytes(path("out/b.map.mtx")), ReadBytes(path("b.map.mtx")));
     // -v: one line per map with its output, extent and height range.
     EXPECT_NE(intoFolder.out.find("a.mtx: last column 70, last row 70, heights 0 to 255\n"), std::string::npos)
         << intoFolder.out;
 
     // A folder that does not exist is not made: the write fails and says where.
-    const auto noFolder = runCli({"convert", "a.bmp", "-o", "nofolder/a.mtx", "--gradient", Gradient}, path(""));
+    const auto noFolder = RunCli({"convert", "a.bmp", "-o", "nofolder/a.mtx", "--gradient", Gradient}, path(""));
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_EQ(noFolder.err.rfind("hillwright-cli: a.bmp: cannot open nofolder/a.mtx", 0), 0u) << noFolder.err;
     EXPECT_FALSE(fs::exists(path("nofolder")));
@@ -168,10 +168,10 @@ TEST_F(ConvertTest, EveryMapStartsFromAFreshMatrixAndFreshTexts)
     const std::string small = saveMap("small.bmp", 10, 10, [](int, int) { return qRgb(200, 200, 200); });
     fs::create_directory(path("out"));
     const auto result =
-        runCli({"convert", big, small, "-o", path("out").string(), "--min=-50", "--gradient", Gradient});
+        RunCli({"convert", big, small, "-o", path("out").string(), "--min=-50", "--gradient", Gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     // Alone or after a bigger map: the same bytes; nothing of the big map's heights remains.
-    const auto afterBig = readBytes(path("out/small.mtx"));
+    const auto afterBig = ReadBytes(path("out/small.mtx"));
     EXPECT_EQ(afterBig, MatrixFileOf(small, [] {
         core::TextFields f;
         f.minimum = "-50";
@@ -188,9 +188,9 @@ TEST_F(ConvertTest, NegativeTextsWorkWithAndWithoutEquals)
     const auto convert = [&](const std::vector<std::string> &texts, const std::string &out) {
         std::vector<std::string> args = {"convert", map, "-o", path(out).string(), "--gradient", Gradient};
         args.insert(args.end(), texts.begin(), texts.end());
-        const auto result = runCli(args);
+        const auto result = RunCli(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        return readBytes(path(out));
+        return ReadBytes(path(out));
     };
     const auto positive = convert({"--max", "600"}, "positive.mtx");
     EXPECT_EQ(cellOf(positive, 70, 70), 510); // step 600 / 255 = 2
@@ -211,7 +211,7 @@ TEST_F(ConvertTest, NegativeTextsWorkWithAndWithoutEquals)
 TEST_F(ConvertTest, AFailingMapNamesFileAndReasonAndLeavesItsOutputAlone)
 {
     const std::string good = saveSlope("good.bmp");
-    writeBytes(path("text.bmp"), {'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'});
+    WriteBytes(path("text.bmp"), {'n', 'o', 't', ' ', 'a', ' ', 'm', 'a', 'p'});
     struct Case {
         std::string label;
         std::string map;
@@ -236,15 +236,15 @@ TEST_F(ConvertTest, AFailingMapNamesFileAndReasonAndLeavesItsOutputAlone)
         std::vector<std::string> args = {"convert", c.map, "-o", output.string(), "--gradient", Gradient};
         args.insert(args.end(), c.options.begin(), c.options.end());
 
-        const auto missing = runCli(args);
+        const auto missing = RunCli(args);
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_EQ(missing.err.rfind("hillwright-cli: " + c.map + ": ", 0), 0u) << missing.err;
         EXPECT_NE(missing.err.find(c.reason), std::string::npos) << missing.err;
         EXPECT_FALSE(fs::exists(output));
 
-        writeBytes(output, keep);
-        EXPECT_EQ(runCli(args).exitCode, 1);
-        EXPECT_EQ(readBytes(output), keep);
+        WriteBytes(output, keep);
+        EXPECT_EQ(RunCli(args).exitCode, 1);
+        EXPECT_EQ(ReadBytes(output), keep);
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(ConvertTest, SeveralMapsGoOnPastBadOnes)
     for (int i = 0; i < 100; ++i) {
         const std::string name = "map" + std::to_string(i) + ".bmp";
         if (i == 1 || i == 40 || i == 99) {
-            writeBytes(path(name), {'B', 'M'});
+            WriteBytes(path(name), {'B', 'M'});
             expectedErrors += "hillwright-cli: " + name + ": cannot read the picture";
         } else {
             saveMap(name, 71, 71, [i](int x, int y) { return qRgb(x + i, y + i, i); });
@@ -265,7 +265,7 @@ TEST_F(ConvertTest, SeveralMapsGoOnPastBadOnes)
         args.push_back(name);
     }
     fs::create_directory(path("out"));
-    const auto result = runCli(args, path(""));
+    const auto result = RunCli(args, path(""));
     EXPECT_EQ(result.exitCode, 1);
     std::string errors = result.err; // the lines without the loader's own reasons
     std::string shortened;
@@ -280,7 +280,7 @@ TEST_F(ConvertTest, SeveralMapsGoOnPastBadOnes)
         if (i == 1 || i == 40 || i == 99)
             EXPECT_FALSE(fs::exists(output));
         else
-            ASSERT_EQ(readBytes(output), MatrixFileOf(path("map" + std::to_string(i) + ".bmp"))) << i;
+            ASSERT_EQ(ReadBytes(output), MatrixFileOf(path("map" + std::to_string(i) + ".bmp"))) << i;
     }
 }
 
@@ -292,18 +292,18 @@ TEST_F(ConvertTest, TwoMapsOfOneNameDoNotOverwriteEachOther)
     saveSlope("north/hill.bmp");
     saveMap("south/hill.bmp", 71, 71, [](int, int) { return qRgb(9, 9, 9); });
     const auto result =
-        runCli({"convert", "north/hill.bmp", "south/hill.bmp", "-o", "out", "--gradient", Gradient}, path(""));
+        RunCli({"convert", "north/hill.bmp", "south/hill.bmp", "-o", "out", "--gradient", Gradient}, path(""));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("south/hill.bmp: the output out/hill.mtx was already written"), std::string::npos)
         << result.err;
-    EXPECT_EQ(readBytes(path("out/hill.mtx")), MatrixFileOf(path("north/hill.bmp")));
+    EXPECT_EQ(ReadBytes(path("out/hill.mtx")), MatrixFileOf(path("north/hill.bmp")));
 }
 
 TEST_F(ConvertTest, UsageErrorsExitWithTwoAndWriteNothing)
 {
     saveSlope("a.bmp");
     saveSlope("b.bmp");
-    writeBytes(path("taken.mtx"), {'x'});
+    WriteBytes(path("taken.mtx"), {'x'});
     const std::vector<std::vector<std::string>> cases = {
         {"convert"},
         {"convert", "a.bmp", "--no-such-option"},
@@ -316,12 +316,12 @@ TEST_F(ConvertTest, UsageErrorsExitWithTwoAndWriteNothing)
     for (std::vector<std::string> args : cases) {
         if (!args.empty() && args.front() == "convert")
             args.insert(args.begin() + 1, {"--gradient", Gradient});
-        const auto result = runCli(args, path(""));
+        const auto result = RunCli(args, path(""));
         EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args) << result.err;
         EXPECT_FALSE(result.err.empty());
         EXPECT_FALSE(fs::exists(path("a.mtx")));
         EXPECT_FALSE(fs::exists(path("nofolder")));
-        EXPECT_EQ(readBytes(path("taken.mtx")), std::vector<unsigned char>{'x'});
+        EXPECT_EQ(ReadBytes(path("taken.mtx")), std::vector<unsigned char>{'x'});
     }
 }
 
@@ -329,7 +329,7 @@ TEST_F(ConvertTest, AnExplicitGradientMustExistAndIsNeverCreated)
 {
     const std::string map = saveSlope("a.bmp");
     const fs::path gradient = path("missing.pix");
-    const auto result = runCli({"convert", map, "--gradient", gradient.string()});
+    const auto result = RunCli({"convert", map, "--gradient", gradient.string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("hillwright-cli: gradient: ", 0), 0u) << result.err;
     EXPECT_NE(result.err.find(gradient.string()), std::string::npos) << result.err;
@@ -348,19 +348,19 @@ TEST_F(ConvertTest, DefaultGradientLivesBesideTheProgram)
         saveMap("bw.bmp", 71, 71, [](int x, int) { return x < 35 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); });
 
     // No gradient.pix: an empty one appears and the table is all black, so only black matches.
-    auto result = clitest::runProgram(program, {"convert", map, "--min", "7"});
+    auto result = clitest::RunProgram(program, {"convert", map, "--min", "7"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_TRUE(fs::exists(path("program/gradient.pix")));
     EXPECT_EQ(fs::file_size(path("program/gradient.pix")), 0u);
-    auto file = readBytes(path("bw.mtx"));
+    auto file = ReadBytes(path("bw.mtx"));
     EXPECT_EQ(cellOf(file, 0, 0), 7);
     EXPECT_EQ(cellOf(file, 70, 0), 0);
 
     // With the grey ramp beside the program, it is used without being named.
     fs::copy_file(Gradient, path("program/gradient.pix"), fs::copy_options::overwrite_existing);
-    result = clitest::runProgram(program, {"convert", map});
+    result = clitest::RunProgram(program, {"convert", map});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(readBytes(path("bw.mtx")), MatrixFileOf(map));
+    EXPECT_EQ(ReadBytes(path("bw.mtx")), MatrixFileOf(map));
 }
 
 } // namespace

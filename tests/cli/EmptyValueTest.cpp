@@ -13,7 +13,7 @@
 #include "tests/cli/CliRunner.h"
 
 namespace fs = std::filesystem;
-using clitest::runCli;
+using clitest::RunCli;
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace {
 std::set<std::string> longOptionsOf(const std::string &subcommand)
 {
     std::set<std::string> names;
-    std::istringstream lines(runCli({subcommand, "--help"}).out);
+    std::istringstream lines(RunCli({subcommand, "--help"}).out);
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with("  -"))
             continue;
@@ -38,9 +38,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        fs::copy_file(clitest::exampleMap("hill.bmp"), path("hill.bmp"));
-        fs::copy_file(clitest::greyRampGradient(), path("g.pix"));
-        ASSERT_EQ(runCli({"convert", "hill.bmp", "--gradient", "g.pix"}, dir()).exitCode, 0);
+        fs::copy_file(clitest::ExampleMap("hill.bmp"), path("hill.bmp"));
+        fs::copy_file(clitest::GreyRampGradient(), path("g.pix"));
+        ASSERT_EQ(RunCli({"convert", "hill.bmp", "--gradient", "g.pix"}, dir()).exitCode, 0);
     }
     fs::path dir() const { return m_dir.path().toStdString(); }
     fs::path path(const std::string &name) const { return dir() / name; }
@@ -142,7 +142,7 @@ TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
         {"help", {{{"help", "--help=", "later"}, 2, "--help" + noValue}}},
     };
 
-    const auto before = clitest::readBytes(path("hill.mtx"));
+    const auto before = clitest::ReadBytes(path("hill.mtx"));
     for (const auto &[subcommand, rows] : cases) {
         std::set<std::string> covered;
         for (const Case &c : rows) {
@@ -153,7 +153,7 @@ TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
             for (const std::string &arg : c.args)
                 if (arg.starts_with("--") && arg.ends_with("="))
                     covered.insert(arg.substr(0, arg.size() - 1));
-            const auto result = runCli(c.args, dir());
+            const auto result = RunCli(c.args, dir());
             EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
             EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
             EXPECT_FALSE(fs::exists(path("later"))) << "the word after --opt= became a file";
@@ -162,31 +162,31 @@ TEST_F(EmptyValueTest, EveryOptionWithAnEmptyValueFailsAndTakesNothingAfterIt)
         }
         EXPECT_EQ(covered, longOptionsOf(subcommand)) << subcommand << ": an option without its --opt= case";
     }
-    EXPECT_EQ(clitest::readBytes(path("hill.mtx")), before);
+    EXPECT_EQ(clitest::ReadBytes(path("hill.mtx")), before);
 }
 
 TEST_F(EmptyValueTest, TheIssuesCommandLinesNoLongerTakeTheNextWord)
 {
     // "--output= -v" used to write the matrix to a file named "-v".
-    const auto output = runCli({"convert", "hill.bmp", "--output=", "-v"}, dir());
+    const auto output = RunCli({"convert", "hill.bmp", "--output=", "-v"}, dir());
     EXPECT_EQ(output.exitCode, 2);
     EXPECT_FALSE(fs::exists(path("-v")));
     // "--max= 600" used to convert with 600; now 600 is a second map, which does not exist.
-    const auto spaced = runCli({"convert", "hill.bmp", "--max=", "600"}, dir());
+    const auto spaced = RunCli({"convert", "hill.bmp", "--max=", "600"}, dir());
     EXPECT_EQ(spaced.exitCode, 1);
     EXPECT_NE(spaced.err.find("maximum height text \"\" is not a number"), std::string::npos) << spaced.err;
     EXPECT_NE(spaced.err.find("600: cannot read the picture"), std::string::npos) << spaced.err;
     // "--max=" at the end used to be "1 required T missing"; it is the usual conversion failure,
     // the same as an empty text given as a word of its own.
-    const auto last = runCli({"convert", "hill.bmp", "--max="}, dir());
-    const auto word = runCli({"convert", "hill.bmp", "--max", ""}, dir());
+    const auto last = RunCli({"convert", "hill.bmp", "--max="}, dir());
+    const auto word = RunCli({"convert", "hill.bmp", "--max", ""}, dir());
     EXPECT_EQ(last.exitCode, 1);
     EXPECT_EQ(last.err, word.err);
     // A value that is an option's own word stays its value, and "--" ends the options.
-    EXPECT_EQ(runCli({"convert", "hill.bmp", "-o", "--max=", "--gradient", "g.pix"}, dir()).exitCode, 0);
+    EXPECT_EQ(RunCli({"convert", "hill.bmp", "-o", "--max=", "--gradient", "g.pix"}, dir()).exitCode, 0);
     EXPECT_TRUE(fs::exists(path("--max=")));
     fs::copy_file(path("hill.bmp"), path("--width=.bmp"));
-    EXPECT_EQ(runCli({"convert", "--gradient", "g.pix", "--", "--width=.bmp"}, dir()).exitCode, 0);
+    EXPECT_EQ(RunCli({"convert", "--gradient", "g.pix", "--", "--width=.bmp"}, dir()).exitCode, 0);
     EXPECT_TRUE(fs::exists(path("--width=.mtx")));
 }
 

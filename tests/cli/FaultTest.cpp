@@ -20,16 +20,16 @@
 #include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
-using testsupport::namesIn;
+using testsupport::NamesIn;
 
 namespace {
 
-const std::string Gradient = clitest::greyRampGradient().string();
-const std::string Hill = clitest::exampleMap("hill.bmp").string();
-const std::string Ridge = clitest::exampleMap("ridge.bmp").string();
+const std::string Gradient = clitest::GreyRampGradient().string();
+const std::string Hill = clitest::ExampleMap("hill.bmp").string();
+const std::string Ridge = clitest::ExampleMap("ridge.bmp").string();
 
 // A small tmpfs over a fresh folder, for root only; unmounted afterwards.
 class ScratchMount final {
@@ -91,8 +91,8 @@ protected:
         const fs::path out = path("reference.mtx");
         std::vector<std::string> args{"convert", map, "-o", out.string(), "--gradient", Gradient};
         args.insert(args.end(), extra.begin(), extra.end());
-        EXPECT_EQ(runCli(args).exitCode, 0);
-        return readBytes(out);
+        EXPECT_EQ(RunCli(args).exitCode, 0);
+        return ReadBytes(out);
     }
 
     QTemporaryDir m_dir;
@@ -105,39 +105,39 @@ TEST_F(FaultTest, FullDiskFailsEveryMatrixAndKeepsTheOldOne)
         GTEST_SKIP() << disk.why();
     const auto hillDefault = reference(Hill);
     ASSERT_EQ(
-        runCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
+        RunCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
     disk.fill();
 
     // Every matrix is written to a new file before it replaces the old one: with no room left,
     // the rewrite of hill.mtx fails too and leaves the old matrix (built with --max 600).
-    const auto before = readBytes(disk.path() / "hill.mtx");
+    const auto before = ReadBytes(disk.path() / "hill.mtx");
     EXPECT_NE(before, hillDefault);
-    const auto result = runCli({"convert", Hill, Ridge, "-o", disk.path().string(), "--gradient", Gradient});
+    const auto result = RunCli({"convert", Hill, Ridge, "-o", disk.path().string(), "--gradient", Gradient});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(mentions(result.err, "ridge.bmp") && mentions(result.err, "No space left on device")) << result.err;
     EXPECT_TRUE(mentions(result.err, "hill.bmp")) << result.err;
-    EXPECT_EQ(readBytes(disk.path() / "hill.mtx"), before);
-    EXPECT_EQ(namesIn(disk.path()), (std::set<std::string>{"filler", "hill.mtx"}));
+    EXPECT_EQ(ReadBytes(disk.path() / "hill.mtx"), before);
+    EXPECT_EQ(NamesIn(disk.path()), (std::set<std::string>{"filler", "hill.mtx"}));
 }
 
 TEST_F(FaultTest, DeviceAndPipeOutputsAreRefusedAndLeftAsTheyAre)
 {
     if (fs::exists("/dev/full")) {
-        const auto result = runCli({"convert", Hill, "-o", "/dev/full", "--gradient", Gradient});
+        const auto result = RunCli({"convert", Hill, "-o", "/dev/full", "--gradient", Gradient});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(mentions(result.err, "not a regular file")) << result.err;
         EXPECT_TRUE(fs::is_character_file("/dev/full"));
     }
 
     // An export would rename a new file over the pipe instead of writing into it.
-    ASSERT_EQ(runCli({"convert", Hill, "-o", path("hill.mtx").string(), "--gradient", Gradient}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", Hill, "-o", path("hill.mtx").string(), "--gradient", Gradient}).exitCode, 0);
     const fs::path pipe = path("heights.csv");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    const auto result = runCli({"export", path("hill.mtx").string(), "-o", pipe.string()});
+    const auto result = RunCli({"export", path("hill.mtx").string(), "-o", pipe.string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(mentions(result.err, "not a regular file")) << result.err;
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_EQ(namesIn(path("")), (std::set<std::string>{"heights.csv", "hill.mtx"}));
+    EXPECT_EQ(NamesIn(path("")), (std::set<std::string>{"heights.csv", "hill.mtx"}));
 }
 
 TEST_F(FaultTest, ReadOnlyFolderFailsItsMapWhileTheOthersConvert)
@@ -150,8 +150,8 @@ TEST_F(FaultTest, ReadOnlyFolderFailsItsMapWhileTheOthersConvert)
     const fs::path locked = root ? disk.path() : path("locked");
     fs::create_directories(locked);
     fs::copy_file(Hill, locked / "hill.bmp");
-    ASSERT_EQ(runCli({"convert", (locked / "hill.bmp").string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
-    const auto before = readBytes(locked / "hill.mtx");
+    ASSERT_EQ(RunCli({"convert", (locked / "hill.bmp").string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
+    const auto before = ReadBytes(locked / "hill.mtx");
     fs::create_directories(path("open"));
     fs::copy_file(Ridge, path("open/ridge.bmp"));
     if (root)
@@ -162,36 +162,36 @@ TEST_F(FaultTest, ReadOnlyFolderFailsItsMapWhileTheOthersConvert)
     }
 
     const auto result =
-        runCli({"convert", (locked / "hill.bmp").string(), path("open/ridge.bmp").string(), "--gradient", Gradient});
+        RunCli({"convert", (locked / "hill.bmp").string(), path("open/ridge.bmp").string(), "--gradient", Gradient});
     if (!root)
         fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(
         mentions(result.err, "hill.bmp") && mentions(result.err, root ? "Read-only file system" : "Permission denied"))
         << result.err;
-    EXPECT_EQ(readBytes(locked / "hill.mtx"), before);
-    EXPECT_EQ(readBytes(path("open/ridge.mtx")), reference(Ridge));
+    EXPECT_EQ(ReadBytes(locked / "hill.mtx"), before);
+    EXPECT_EQ(ReadBytes(path("open/ridge.mtx")), reference(Ridge));
 }
 
 TEST_F(FaultTest, VanishedOutputFolderIsReportedAndNotRecreated)
 {
     const fs::path out = path("out");
     fs::create_directory(out);
-    ASSERT_EQ(runCli({"convert", Hill, "-o", (out / "hill.mtx").string(), "--gradient", Gradient}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", Hill, "-o", (out / "hill.mtx").string(), "--gradient", Gradient}).exitCode, 0);
     fs::remove_all(out);
 
-    const auto single = runCli({"convert", Hill, "-o", (out / "hill.mtx").string(), "--gradient", Gradient});
+    const auto single = RunCli({"convert", Hill, "-o", (out / "hill.mtx").string(), "--gradient", Gradient});
     EXPECT_EQ(single.exitCode, 1);
     EXPECT_TRUE(mentions(single.err, "No such file or directory")) << single.err;
     // With several maps the output must be a folder that exists: the call is refused before any work.
-    const auto several = runCli({"convert", Hill, Ridge, "-o", out.string(), "--gradient", Gradient});
+    const auto several = RunCli({"convert", Hill, Ridge, "-o", out.string(), "--gradient", Gradient});
     EXPECT_EQ(several.exitCode, 2);
     EXPECT_TRUE(mentions(several.err, out.string())) << several.err;
     EXPECT_FALSE(fs::exists(out));
 
     // The next map to a folder that exists converts as ever.
-    EXPECT_EQ(runCli({"convert", Ridge, "-o", path("ridge.mtx").string(), "--gradient", Gradient}).exitCode, 0);
-    EXPECT_EQ(readBytes(path("ridge.mtx")), reference(Ridge));
+    EXPECT_EQ(RunCli({"convert", Ridge, "-o", path("ridge.mtx").string(), "--gradient", Gradient}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(path("ridge.mtx")), reference(Ridge));
 }
 
 } // namespace
@@ -221,7 +221,7 @@ clitest::CliResult runIntoFullDevice(const std::vector<std::string> &args)
 TEST_F(FaultTest, StandardOutputThatCannotBeWrittenIsAFailure)
 {
     const fs::path matrix = path("hill.mtx");
-    ASSERT_EQ(runCli({"convert", Hill, "-o", matrix.string(), "--gradient", Gradient}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", Hill, "-o", matrix.string(), "--gradient", Gradient}).exitCode, 0);
     struct Case {
         const char *name;
         std::vector<std::string> args;

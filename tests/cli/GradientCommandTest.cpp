@@ -18,9 +18,9 @@
 #include "tests/support/Pictures.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
-using clitest::writeBytes;
+using clitest::ReadBytes;
+using clitest::RunCli;
+using clitest::WriteBytes;
 
 namespace {
 
@@ -53,9 +53,9 @@ protected:
     Entries make(std::vector<std::string> args, const std::string &name = "g.pix")
     {
         args.insert(args.begin(), {"gradient", "-o", path(name).string()});
-        const auto result = runCli(args);
+        const auto result = RunCli(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        const std::vector<unsigned char> bytes = readBytes(path(name));
+        const std::vector<unsigned char> bytes = ReadBytes(path(name));
         EXPECT_EQ(bytes.size(), core::GradientFileSize);
         fs::remove(path(name));
         return core::DecodeGradient(bytes).Entries;
@@ -73,8 +73,8 @@ TEST_F(GradientCommandTest, GreyAndRampsGiveTheExpectedEntries)
 {
     const Entries grey = entriesOf([](int k) { return rgb(k, k, k); });
     EXPECT_EQ(make({"--grey"}), grey);
-    EXPECT_EQ(readBytes(clitest::greyRampGradient()).size(), core::GradientFileSize);
-    EXPECT_EQ(core::DecodeGradient(readBytes(clitest::greyRampGradient())).Entries, grey);
+    EXPECT_EQ(ReadBytes(clitest::GreyRampGradient()).size(), core::GradientFileSize);
+    EXPECT_EQ(core::DecodeGradient(ReadBytes(clitest::GreyRampGradient())).Entries, grey);
 
     EXPECT_EQ(make({"--ramp", "#000000:#ffffff"}), grey);
     EXPECT_EQ(make({"--ramp", "FF0000:0000ff"}), entriesOf([](int k) { return rgb(255 - k, 0, k); }));
@@ -101,7 +101,7 @@ TEST_F(GradientCommandTest, FromTakesTheFirstRowOfAPicture)
     EXPECT_EQ(make({"--from", narrow}),
         entriesOf([](int k) { return k < 10 ? rgb(k + 1, 254 - k, (7 * (k + 1)) % 256) : 0; }));
 
-    const auto broken = runCli({"gradient", "-o", path("b.pix").string(), "--from", path("missing.bmp").string()});
+    const auto broken = RunCli({"gradient", "-o", path("b.pix").string(), "--from", path("missing.bmp").string()});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.err.find("missing.bmp"), std::string::npos) << broken.err;
     EXPECT_FALSE(fs::exists(path("b.pix")));
@@ -109,9 +109,9 @@ TEST_F(GradientCommandTest, FromTakesTheFirstRowOfAPicture)
 
 TEST_F(GradientCommandTest, ShowDrawsEachEntryAsAColumnAndRoundTripsThroughFrom)
 {
-    ASSERT_EQ(runCli({"gradient", "-o", path("g.pix").string(), "--ramp", "#102030:#f0e0d0:#00ff00"}).exitCode, 0);
-    const Entries entries = core::DecodeGradient(readBytes(path("g.pix"))).Entries;
-    ASSERT_EQ(runCli({"gradient", "--show", path("g.pix").string(), "-o", path("swatch.png").string()}).exitCode, 0);
+    ASSERT_EQ(RunCli({"gradient", "-o", path("g.pix").string(), "--ramp", "#102030:#f0e0d0:#00ff00"}).exitCode, 0);
+    const Entries entries = core::DecodeGradient(ReadBytes(path("g.pix"))).Entries;
+    ASSERT_EQ(RunCli({"gradient", "--show", path("g.pix").string(), "-o", path("swatch.png").string()}).exitCode, 0);
     const QImage swatch(QString::fromStdString(path("swatch.png").string()));
     ASSERT_EQ(swatch.size(), QSize(256, 24));
     for (int k = 0; k < 256; ++k)
@@ -123,8 +123,8 @@ TEST_F(GradientCommandTest, ShowDrawsEachEntryAsAColumnAndRoundTripsThroughFrom)
     EXPECT_EQ(make({"--from", path("swatch.png").string()}, "back.pix"), entries);
 
     // A short gradient file draws black where it ends, as the program loads it.
-    writeBytes(path("short.pix"), {1, 2, 3, 0, 4, 5, 6, 0});
-    ASSERT_EQ(runCli({"gradient", "--show", path("short.pix").string(), "-o", path("short.png").string()}).exitCode, 0);
+    WriteBytes(path("short.pix"), {1, 2, 3, 0, 4, 5, 6, 0});
+    ASSERT_EQ(RunCli({"gradient", "--show", path("short.pix").string(), "-o", path("short.png").string()}).exitCode, 0);
     const QImage shortSwatch(QString::fromStdString(path("short.png").string()));
     EXPECT_EQ(shortSwatch.pixel(1, 5), qRgb(4, 5, 6));
     EXPECT_EQ(shortSwatch.pixel(2, 5), qRgb(0, 0, 0));
@@ -133,15 +133,15 @@ TEST_F(GradientCommandTest, ShowDrawsEachEntryAsAColumnAndRoundTripsThroughFrom)
 TEST_F(GradientCommandTest, RefusesToOverwriteUnlessForced)
 {
     const std::vector<unsigned char> old(100, 'x');
-    writeBytes(path("g.pix"), old);
-    const auto refused = runCli({"gradient", "-o", path("g.pix").string(), "--grey"});
+    WriteBytes(path("g.pix"), old);
+    const auto refused = RunCli({"gradient", "-o", path("g.pix").string(), "--grey"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find(path("g.pix").string()), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
-    EXPECT_EQ(readBytes(path("g.pix")), old);
+    EXPECT_EQ(ReadBytes(path("g.pix")), old);
 
-    ASSERT_EQ(runCli({"gradient", "-o", path("g.pix").string(), "--grey", "--force"}).exitCode, 0);
-    EXPECT_EQ(readBytes(path("g.pix")), readBytes(clitest::greyRampGradient()));
+    ASSERT_EQ(RunCli({"gradient", "-o", path("g.pix").string(), "--grey", "--force"}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(path("g.pix")), ReadBytes(clitest::GreyRampGradient()));
 }
 
 TEST_F(GradientCommandTest, UsageErrorsExitWithTwoAndWriteNothing)
@@ -156,7 +156,7 @@ TEST_F(GradientCommandTest, UsageErrorsExitWithTwoAndWriteNothing)
         {"gradient", "--grey"}, // no output
     };
     for (const auto &args : usage) {
-        const auto result = runCli(args);
+        const auto result = RunCli(args);
         EXPECT_EQ(result.exitCode, 2) << args.back() << ": " << result.err;
     }
     EXPECT_FALSE(fs::exists(path("g.pix")));
@@ -165,14 +165,14 @@ TEST_F(GradientCommandTest, UsageErrorsExitWithTwoAndWriteNothing)
 TEST_F(GradientCommandTest, GradientFromAStripConvertsAMapPaintedInItsColours)
 {
     const std::string strip = saveImage("strip.bmp", 256, 1, [](int x, int) { return stripColour(x); });
-    ASSERT_EQ(runCli({"gradient", "-o", path("g.pix").string(), "--from", strip}).exitCode, 0);
+    ASSERT_EQ(RunCli({"gradient", "-o", path("g.pix").string(), "--from", strip}).exitCode, 0);
     // Index (x + 3y) mod 256 reaches 255, so with the default span 300 the step is 1 and each
     // height is its index.
     auto index = [](int x, int y) { return (x + 3 * y) % 256; };
     const std::string map = saveImage("map.bmp", 71, 71, [&](int x, int y) { return stripColour(index(x, y)); });
-    const auto convert = runCli({"convert", map, "--gradient", path("g.pix").string(), "-o", path("map.mtx").string()});
+    const auto convert = RunCli({"convert", map, "--gradient", path("g.pix").string(), "-o", path("map.mtx").string()});
     ASSERT_EQ(convert.exitCode, 0) << convert.err;
-    const std::vector<unsigned char> bytes = readBytes(path("map.mtx"));
+    const std::vector<unsigned char> bytes = ReadBytes(path("map.mtx"));
     ASSERT_EQ(bytes.size(), core::MatrixFileSize);
     const auto matrix = std::make_unique<core::HeightMatrix>(core::DecodeMatrix(bytes));
     EXPECT_EQ(matrix->LastColumn, 70);

@@ -26,15 +26,15 @@
 #include "tests/support/FileBytes.h"
 
 namespace fs = std::filesystem;
-using clitest::runCli;
+using clitest::RunCli;
 
-using testsupport::namesIn;
+using testsupport::NamesIn;
 
 namespace {
 
-const std::string Gradient = clitest::greyRampGradient().string();
-const std::string Hill = clitest::exampleMap("hill.bmp").string();
-const std::string Ridge = clitest::exampleMap("ridge.bmp").string();
+const std::string Gradient = clitest::GreyRampGradient().string();
+const std::string Hill = clitest::ExampleMap("hill.bmp").string();
+const std::string Ridge = clitest::ExampleMap("ridge.bmp").string();
 
 // Whether text holds part, a first letter of either case (reasons read on after a colon).
 bool mentions(const std::string &text, const std::string &part)
@@ -92,7 +92,7 @@ using testsupport::ChildResult;
 // Runs hillwright-cli with args under the given resource limit, its signals at their defaults.
 ChildResult runLimited(const std::vector<std::string> &args, int resource, rlim_t limit)
 {
-    return testsupport::runLimited(HILLWRIGHT_CLI, args, resource, limit);
+    return testsupport::RunLimited(HILLWRIGHT_CLI, args, resource, limit);
 }
 
 class HostileInputTest : public ::testing::Test {
@@ -133,13 +133,13 @@ TEST_F(HostileInputTest, NonRegularInputsAreRefusedAtOnceByEveryCommand)
             for (const std::string &word : command)
                 line += word + " ";
             SCOPED_TRACE(line);
-            const auto result = runCli(command);
+            const auto result = RunCli(command);
             EXPECT_EQ(result.exitCode, 1);
             EXPECT_TRUE(mentions(result.err, input.reason)) << result.err;
             EXPECT_TRUE(onlyOwnLines(result.err)) << result.err;
         }
     }
-    EXPECT_EQ(namesIn(m_dir.path().toStdString()), (std::set<std::string>{"folder", "loop-a", "loop-b", "pipe"}));
+    EXPECT_EQ(NamesIn(m_dir.path().toStdString()), (std::set<std::string>{"folder", "loop-a", "loop-b", "pipe"}));
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
 }
 
@@ -149,11 +149,11 @@ TEST_F(HostileInputTest, APipeInABatchFailsAloneAndTheOtherMapsConvert)
     fs::copy_file(Hill, path("a.bmp"));
     ASSERT_EQ(::mkfifo(path("b.bmp").c_str(), 0644), 0);
     fs::copy_file(Ridge, path("c.bmp"));
-    const auto result = runCli({"convert", path("a.bmp").string(), path("b.bmp").string(), path("c.bmp").string(), "-o",
+    const auto result = RunCli({"convert", path("a.bmp").string(), path("b.bmp").string(), path("c.bmp").string(), "-o",
         path("out").string(), "--gradient", Gradient});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(mentions(result.err, "b.bmp: cannot read the picture: not a regular file")) << result.err;
-    EXPECT_EQ(namesIn(path("out")), (std::set<std::string>{"a.mtx", "c.mtx"}));
+    EXPECT_EQ(NamesIn(path("out")), (std::set<std::string>{"a.mtx", "c.mtx"}));
 }
 
 TEST_F(HostileInputTest, NamesLongerThanThePathLimitAreTooLong)
@@ -162,7 +162,7 @@ TEST_F(HostileInputTest, NamesLongerThanThePathLimitAreTooLong)
     for (const std::vector<std::string> &command :
         {std::vector<std::string>{"convert", name + ".bmp", "--gradient", Gradient}, {"info", name + ".mtx"}}) {
         SCOPED_TRACE(command[0]);
-        const auto result = runCli(command);
+        const auto result = RunCli(command);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(mentions(result.err, "File name too long")) << result.err.substr(result.err.size() - 100);
     }
@@ -181,7 +181,7 @@ TEST_F(HostileInputTest, TinyFileClaimingAHugePictureIsCutShort)
     writeText(path("short.bmp"), small);
     for (const char *name : {"huge.bmp", "short.bmp"}) {
         SCOPED_TRACE(name);
-        const auto result = runCli({"convert", path(name).string(), "--gradient", Gradient});
+        const auto result = RunCli({"convert", path(name).string(), "--gradient", Gradient});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(mentions(result.err, "cannot read the picture: the file is cut short")) << result.err;
     }
@@ -203,7 +203,7 @@ TEST_F(HostileInputTest, AMapCutShortInAnyFormatIsOneLineOfItsOwn)
         ASSERT_TRUE(hill.save(&buffer, format));
         const fs::path cut = path(std::string("cut.") + format);
         writeText(cut, bytes.left(bytes.size() / 2).toStdString());
-        const auto result = runCli({"convert", cut.string(), "--gradient", Gradient});
+        const auto result = RunCli({"convert", cut.string(), "--gradient", Gradient});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err,
             "hillwright-cli: " + cut.string() + ": cannot read the picture: the file is cut short (" +
@@ -254,7 +254,7 @@ TEST_F(HostileInputTest, APngWithADamagedChunkIsOneLineOfItsOwn)
         SCOPED_TRACE(c.name);
         const fs::path map = path("damaged.png");
         writeText(map, c.bytes.toStdString());
-        const auto result = runCli({"convert", map.string(), "--gradient", Gradient});
+        const auto result = RunCli({"convert", map.string(), "--gradient", Gradient});
         if (c.reason.empty()) {
             EXPECT_EQ(result.exitCode, 0) << result.err;
             EXPECT_EQ(result.err, "");
@@ -271,10 +271,10 @@ TEST_F(HostileInputTest, FileSizeLimitIsFileTooLargeAndLeavesNothing)
 {
     fs::create_directory(path("out"));
     const std::vector<unsigned char> old(100, 0x42);
-    clitest::writeBytes(path("out/ridge.mtx"), old);
+    clitest::WriteBytes(path("out/ridge.mtx"), old);
     const fs::path matrix = path("m.mtx");
-    ASSERT_EQ(runCli({"convert", Hill, "-o", matrix.string(), "--gradient", Gradient}).exitCode, 0);
-    const auto before = namesIn(path(""));
+    ASSERT_EQ(RunCli({"convert", Hill, "-o", matrix.string(), "--gradient", Gradient}).exitCode, 0);
+    const auto before = NamesIn(path(""));
 
     const std::vector<std::vector<std::string>> commands{
         {"convert", Hill, Ridge, "-o", path("out").string(), "--gradient", Gradient},
@@ -289,9 +289,9 @@ TEST_F(HostileInputTest, FileSizeLimitIsFileTooLargeAndLeavesNothing)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(mentions(result.err, "File too large")) << result.err;
     }
-    EXPECT_EQ(namesIn(path("")), before);
-    EXPECT_EQ(namesIn(path("out")), (std::set<std::string>{"ridge.mtx"}));
-    EXPECT_EQ(clitest::readBytes(path("out/ridge.mtx")), old);
+    EXPECT_EQ(NamesIn(path("")), before);
+    EXPECT_EQ(NamesIn(path("out")), (std::set<std::string>{"ridge.mtx"}));
+    EXPECT_EQ(clitest::ReadBytes(path("out/ridge.mtx")), old);
 }
 
 // A picture whose pixels do not fit in the memory left (`ulimit -v`) is out of memory, not a

@@ -17,8 +17,8 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
@@ -40,7 +40,7 @@ void saveInPlace(const fs::path &path, const std::vector<unsigned char> &bytes)
 TEST(InPlaceSaveTest, AConversionDuringASaveIsOfOneWholeSaveOrRefused)
 {
     const testsupport::TempFolder folder;
-    const std::string gradient = clitest::greyRampGradient().string();
+    const std::string gradient = clitest::GreyRampGradient().string();
     // Two maps of one size (greys rising to the right, and downwards), so that a mix of them
     // would pass any size check.
     std::vector<std::vector<unsigned char>> saves;
@@ -52,10 +52,10 @@ TEST(InPlaceSaveTest, AConversionDuringASaveIsOfOneWholeSaveOrRefused)
                 picture.setPixel(x, y, qRgb(3 * (across ? x : y), 3 * (across ? x : y), 3 * (across ? x : y)));
         const fs::path name = folder / (across ? "across.bmp" : "down.bmp");
         ASSERT_TRUE(picture.save(QString::fromStdString(name.string()), "BMP"));
-        saves.push_back(readBytes(name));
+        saves.push_back(ReadBytes(name));
         const fs::path out = folder / (across ? "across.mtx" : "down.mtx");
-        ASSERT_EQ(runCli({"convert", name.string(), "--gradient", gradient, "-o", out.string()}).exitCode, 0);
-        matrices.push_back(readBytes(out));
+        ASSERT_EQ(RunCli({"convert", name.string(), "--gradient", gradient, "-o", out.string()}).exitCode, 0);
+        matrices.push_back(ReadBytes(out));
     }
     ASSERT_EQ(saves[0].size(), saves[1].size());
     ASSERT_NE(matrices[0], matrices[1]);
@@ -72,10 +72,10 @@ TEST(InPlaceSaveTest, AConversionDuringASaveIsOfOneWholeSaveOrRefused)
     int refused = 0;
     for (int run = 0; run < 500; ++run) {
         fs::remove(out);
-        const auto result = runCli({"convert", map.string(), "--gradient", gradient, "-o", out.string()});
+        const auto result = RunCli({"convert", map.string(), "--gradient", gradient, "-o", out.string()});
         if (result.exitCode == 0) {
             ++converted;
-            const std::vector<unsigned char> written = readBytes(out);
+            const std::vector<unsigned char> written = ReadBytes(out);
             EXPECT_TRUE(written == matrices[0] || written == matrices[1]) << "run " << run << ": torn heights";
         } else {
             ++refused;

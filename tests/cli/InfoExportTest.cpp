@@ -16,9 +16,9 @@
 #include "tests/support/SmallExtentMatrix.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
-using clitest::writeBytes;
+using clitest::ReadBytes;
+using clitest::RunCli;
+using clitest::WriteBytes;
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         const auto encoded = core::EncodeMatrix(*matrix);
         std::vector<unsigned char> bytes(encoded.begin(), encoded.end());
         bytes.insert(bytes.end(), 20, 0xEE);
-        writeBytes(m_matrix, bytes);
+        WriteBytes(m_matrix, bytes);
     }
 
     fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(InfoExportTest, InfoShowsHeaderStatisticsAndFileLength)
 {
-    const auto text = runCli({"info", m_matrix.string()});
+    const auto text = RunCli({"info", m_matrix.string()});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out,
         "file: " + m_matrix.string() +
@@ -58,7 +58,7 @@ TEST_F(InfoExportTest, InfoShowsHeaderStatisticsAndFileLength)
             "extent: 3 x 2 cells, lowest -5, highest 12, mean 3.50\n"
             "grid: 71 x 71 cells, lowest -2000, highest 1000, mean 998.22\n");
 
-    const auto json = runCli({"info", m_matrix.string(), "--json"});
+    const auto json = RunCli({"info", m_matrix.string(), "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out,
         "{\"file\":\"" + m_matrix.string() +
@@ -70,19 +70,19 @@ TEST_F(InfoExportTest, InfoShowsHeaderStatisticsAndFileLength)
 
 TEST_F(InfoExportTest, InfoAndExportReportFilesThatAreNoMatrix)
 {
-    writeBytes(path("short.mtx"), std::vector<unsigned char>(20179, 0));
+    WriteBytes(path("short.mtx"), std::vector<unsigned char>(20179, 0));
     for (const std::string command : {"info", "export"}) {
         for (const fs::path &bad : {path("short.mtx"), path("missing.mtx")}) {
             std::vector<std::string> args{command, bad.string()};
             if (command == "export")
                 args.insert(args.end(), {"-o", path("out.csv").string()});
-            const auto result = runCli(args);
+            const auto result = RunCli(args);
             EXPECT_EQ(result.exitCode, 1) << command << " " << bad;
             EXPECT_NE(result.err.find(bad.string()), std::string::npos) << result.err;
             EXPECT_TRUE(result.out.empty());
         }
     }
-    EXPECT_NE(runCli({"info", path("short.mtx").string()}).err.find("20179"), std::string::npos);
+    EXPECT_NE(RunCli({"info", path("short.mtx").string()}).err.find("20179"), std::string::npos);
     EXPECT_FALSE(fs::exists(path("out.csv")));
 
     // The file is named once, ahead of the reason: never "short.mtx: short.mtx holds ...".
@@ -90,10 +90,10 @@ TEST_F(InfoExportTest, InfoAndExportReportFilesThatAreNoMatrix)
     const std::vector<std::string> readers[] = {
         {"info", shortName},
         {"export", shortName, "-o", path("out.csv").string()},
-        {"paint", shortName, "-o", path("out.bmp").string(), "--gradient", clitest::greyRampGradient().string()},
+        {"paint", shortName, "-o", path("out.bmp").string(), "--gradient", clitest::GreyRampGradient().string()},
     };
     for (const std::vector<std::string> &args : readers)
-        EXPECT_EQ(runCli(args).err,
+        EXPECT_EQ(RunCli(args).err,
             "hillwright-cli: " + shortName + ": holds 20179 bytes, fewer than the 20180 of a matrix file\n")
             << args[0];
 }
@@ -118,21 +118,21 @@ TEST_F(InfoExportTest, ExportWritesExactTextAndRawBytes)
     for (const Case &c : cases) {
         std::vector<std::string> args{"export", m_matrix.string(), "-o", path(c.output).string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const auto result = runCli(args);
+        const auto result = RunCli(args);
         ASSERT_EQ(result.exitCode, 0) << c.output << ": " << result.err;
-        EXPECT_EQ(readBytes(path(c.output)), c.expected) << c.output;
+        EXPECT_EQ(ReadBytes(path(c.output)), c.expected) << c.output;
     }
 }
 
 TEST_F(InfoExportTest, ExportReplacesAnOutputWholeAndLeavesNoTemporaryFiles)
 {
-    writeBytes(path("out.csv"), std::vector<unsigned char>(5000, 'x'));
-    ASSERT_EQ(runCli({"export", m_matrix.string(), "-o", path("out.csv").string()}).exitCode, 0);
-    EXPECT_EQ(readBytes(path("out.csv")), bytesOf("-5,0,7\n12,3,4\n"));
+    WriteBytes(path("out.csv"), std::vector<unsigned char>(5000, 'x'));
+    ASSERT_EQ(RunCli({"export", m_matrix.string(), "-o", path("out.csv").string()}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(path("out.csv")), bytesOf("-5,0,7\n12,3,4\n"));
 
-    const auto full = runCli({"export", m_matrix.string(), "-o", path("full.csv").string(), "--full"});
+    const auto full = RunCli({"export", m_matrix.string(), "-o", path("full.csv").string(), "--full"});
     ASSERT_EQ(full.exitCode, 0) << full.err;
-    const std::vector<unsigned char> csv = readBytes(path("full.csv"));
+    const std::vector<unsigned char> csv = ReadBytes(path("full.csv"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 71);
 
     std::vector<std::string> names;
@@ -154,19 +154,19 @@ TEST_F(InfoExportTest, ExportRejectsBadCommandLinesAndUnwritableOutputs)
         {"export", in},                                                  // no output
     };
     for (const auto &args : usage)
-        EXPECT_EQ(runCli(args).exitCode, 2) << args.back();
+        EXPECT_EQ(RunCli(args).exitCode, 2) << args.back();
 
-    const auto noFolder = runCli({"export", in, "-o", path("no/such/x.asc").string()});
+    const auto noFolder = RunCli({"export", in, "-o", path("no/such/x.asc").string()});
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_NE(noFolder.err.find("no/such/x.asc"), std::string::npos) << noFolder.err;
-    const auto itself = runCli({"export", in, "-o", in, "--format", "csv"});
+    const auto itself = RunCli({"export", in, "-o", in, "--format", "csv"});
     EXPECT_EQ(itself.exitCode, 1);
-    EXPECT_EQ(readBytes(m_matrix).size(), 20200u);
+    EXPECT_EQ(ReadBytes(m_matrix).size(), 20200u);
 }
 
 TEST_F(InfoExportTest, PngHolds16BitHeightsScaledOverTheExportedArea)
 {
-    ASSERT_EQ(runCli({"export", m_matrix.string(), "-o", path("h.png").string()}).exitCode, 0);
+    ASSERT_EQ(RunCli({"export", m_matrix.string(), "-o", path("h.png").string()}).exitCode, 0);
     const QImage image(QString::fromStdString(path("h.png").string()));
     ASSERT_EQ(image.size(), QSize(3, 2));
     ASSERT_EQ(image.depth(), 16) << image.format();
@@ -175,7 +175,7 @@ TEST_F(InfoExportTest, PngHolds16BitHeightsScaledOverTheExportedArea)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(reinterpret_cast<const quint16 *>(image.constScanLine(y))[x], expected[y][x]) << x << ", " << y;
 
-    ASSERT_EQ(runCli({"export", m_matrix.string(), "-o", path("full.png").string(), "--full"}).exitCode, 0);
+    ASSERT_EQ(RunCli({"export", m_matrix.string(), "-o", path("full.png").string(), "--full"}).exitCode, 0);
     const QImage full(QString::fromStdString(path("full.png").string()));
     ASSERT_EQ(full.size(), QSize(71, 71));
     EXPECT_EQ(reinterpret_cast<const quint16 *>(full.constScanLine(70))[70], 0);   // -2000, the lowest
@@ -185,9 +185,9 @@ TEST_F(InfoExportTest, PngHolds16BitHeightsScaledOverTheExportedArea)
 // The heights GDAL reads, row by row from the top, from gdal_translate's XYZ lines "x y z".
 std::vector<long> gdalHeights(const fs::path &file, const fs::path &xyz)
 {
-    const auto result = clitest::runProgram("gdal_translate", {"-q", "-of", "XYZ", file.string(), xyz.string()});
+    const auto result = clitest::RunProgram("gdal_translate", {"-q", "-of", "XYZ", file.string(), xyz.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    std::istringstream lines(std::string(reinterpret_cast<const char *>(readBytes(xyz).data()), readBytes(xyz).size()));
+    std::istringstream lines(std::string(reinterpret_cast<const char *>(ReadBytes(xyz).data()), ReadBytes(xyz).size()));
     std::vector<long> heights;
     double x = 0, y = 0, z = 0;
     while (lines >> x >> y >> z)
@@ -204,18 +204,18 @@ TEST_F(InfoExportTest, GdalReadsTheAsciiGridAndThePngAsTheMatrix)
 
     // The hill example converted, so GDAL sees a real map; the crafted matrix for the leftovers.
     const fs::path hill = path("hill.mtx");
-    const auto convert = runCli({"convert", clitest::exampleMap("hill.bmp").string(), "--gradient",
-        clitest::greyRampGradient().string(), "-o", hill.string()});
+    const auto convert = RunCli({"convert", clitest::ExampleMap("hill.bmp").string(), "--gradient",
+        clitest::GreyRampGradient().string(), "-o", hill.string()});
     ASSERT_EQ(convert.exitCode, 0) << convert.err;
     const auto matrix = std::make_unique<core::HeightMatrix>();
     {
-        const std::vector<unsigned char> bytes = readBytes(hill);
+        const std::vector<unsigned char> bytes = ReadBytes(hill);
         *matrix = core::DecodeMatrix(bytes);
     }
-    ASSERT_EQ(runCli({"export", hill.string(), "-o", path("hill.asc").string(), "--cellsize", "28"}).exitCode, 0);
-    ASSERT_EQ(runCli({"export", hill.string(), "-o", path("hill.png").string()}).exitCode, 0);
+    ASSERT_EQ(RunCli({"export", hill.string(), "-o", path("hill.asc").string(), "--cellsize", "28"}).exitCode, 0);
+    ASSERT_EQ(RunCli({"export", hill.string(), "-o", path("hill.png").string()}).exitCode, 0);
 
-    const auto info = clitest::runProgram("gdalinfo", {"-stats", path("hill.asc").string()});
+    const auto info = clitest::RunProgram("gdalinfo", {"-stats", path("hill.asc").string()});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     const int lowest = *std::min_element(matrix->Cells.begin(), matrix->Cells.end());
     const int highest = *std::max_element(matrix->Cells.begin(), matrix->Cells.end());
@@ -235,7 +235,7 @@ TEST_F(InfoExportTest, GdalReadsTheAsciiGridAndThePngAsTheMatrix)
     EXPECT_EQ(gdalHeights(path("hill.png"), path("png.xyz")), scaled);
 
     // The leftovers of the crafted matrix reach GDAL only with --full.
-    ASSERT_EQ(runCli({"export", m_matrix.string(), "-o", path("full.asc").string(), "--full"}).exitCode, 0);
+    ASSERT_EQ(RunCli({"export", m_matrix.string(), "-o", path("full.asc").string(), "--full"}).exitCode, 0);
     const std::vector<long> full = gdalHeights(path("full.asc"), path("full.xyz"));
     ASSERT_EQ(full.size(), 5041u);
     EXPECT_EQ(full.front(), -5);

@@ -82,10 +82,10 @@ TEST(InfoJsonTest, FileNamesOfAnyBytesGiveJsonAStrictParserAccepts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        clitest::writeBytes(folder / c.name, matrix);
+        clitest::WriteBytes(folder / c.name, matrix);
         const std::string json = runRaw({HILLWRIGHT_CLI, "info", "--json", c.name}, folder);
         ASSERT_TRUE(json.starts_with("{\"file\":")) << json;
-        clitest::writeBytes(folder / "out.json", std::vector<unsigned char>(json.begin(), json.end()));
+        clitest::WriteBytes(folder / "out.json", std::vector<unsigned char>(json.begin(), json.end()));
         EXPECT_EQ(runRaw({"python3", "-c", StrictParser, "out.json"}, folder), c.parsed);
         fs::remove(folder / c.name);
     }

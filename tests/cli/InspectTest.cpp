@@ -14,7 +14,7 @@
 #include "tests/cli/CliRunner.h"
 
 namespace fs = std::filesystem;
-using clitest::runCli;
+using clitest::RunCli;
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         // Entries 0 black, 1 grey, 2 white, 3 grey again; the rest of the table stays 0 (black).
-        clitest::writeBytes(m_gradient, {0, 0, 0, 0, 0x40, 0x40, 0x40, 0, 0xFF, 0xFF, 0xFF, 0, 0x40, 0x40, 0x40, 0});
+        clitest::WriteBytes(m_gradient, {0, 0, 0, 0, 0x40, 0x40, 0x40, 0, 0xFF, 0xFF, 0xFF, 0, 0x40, 0x40, 0x40, 0});
         // A 6 x 4 map; row 0 has a border-coloured gap at x = 3 that does not end the scan.
         const QRgb rows[4][6] = {
             {Black, Grey, Red, Magenta, Red, Blue},
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(InspectTest, ReportsWhatABuildSeesAndEveryColourTheGradientLacks)
 {
-    const auto result = runCli({"inspect", m_map, "--gradient", m_gradient});
+    const auto result = RunCli({"inspect", m_map, "--gradient", m_gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
         "map: " + m_map +
@@ -84,7 +84,7 @@ TEST_F(InspectTest, SaysWhenTheTopRowIsAllBorderAndWhenThePictureIsLarger)
     const std::string map = path("large.bmp").string();
     ASSERT_TRUE(large.save(QString::fromStdString(map), "BMP"));
 
-    const auto result = runCli({"inspect", map, "--gradient", m_gradient});
+    const auto result = RunCli({"inspect", map, "--gradient", m_gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const std::string line : {"picture: 100 x 80 pixels (only the top-left 71 x 71 are read)\n",
              "last column: 0 (row 0 is all border colour: a build keeps the previous value)\n", "last row: 70\n",
@@ -95,7 +95,7 @@ TEST_F(InspectTest, SaysWhenTheTopRowIsAllBorderAndWhenThePictureIsLarger)
 
 TEST_F(InspectTest, PixelsPrintsTheWholeSurfaceRowByRow)
 {
-    const auto result = runCli({"inspect", m_map, "--pixels", "--gradient", m_gradient});
+    const auto result = RunCli({"inspect", m_map, "--pixels", "--gradient", m_gradient});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::istringstream lines(result.out);
     std::vector<std::vector<std::string>> rows;
@@ -131,7 +131,7 @@ TEST_F(InspectTest, PixelsPrintsTheWholeSurfaceRowByRow)
 TEST_F(InspectTest, AuditMarksUnmatchedPixelsAndDimsWhatLiesOutside)
 {
     const fs::path audit = path("audit.png");
-    const auto result = runCli({"inspect", m_map, "--gradient", m_gradient, "--audit", audit.string()});
+    const auto result = RunCli({"inspect", m_map, "--gradient", m_gradient, "--audit", audit.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const QImage picture(QString::fromStdString(audit.string()), "PNG");
     ASSERT_FALSE(picture.isNull());
@@ -177,7 +177,7 @@ TEST_F(InspectTest, FailuresNameTheFile)
         {{"inspect", m_map, "--audit"}, 2, "audit"},
     };
     for (const Case &c : cases) {
-        const auto result = runCli(c.args);
+        const auto result = RunCli(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(c.args);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");

@@ -17,8 +17,8 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(MapConversionTest, HeightsEqualConvertsBytesAndTheUnmatchedCellsAreMarked)
 {
     testsupport::TempFolder folder;
     core::GradientTable gradient;
-    core::LoadGradient(gradient, clitest::greyRampGradient(), core::MissingGradient::Fail);
+    core::LoadGradient(gradient, clitest::GreyRampGradient(), core::MissingGradient::Fail);
     // 60 x 50 greys with off-grey strays every 7th pixel, magenta in row 3 inside the map.
     const QString map = QString::fromStdString((folder / "map.bmp").string());
     testsupport::WriteMap(map, 60, 50, [](int x, int y) {
@@ -43,8 +43,8 @@ TEST(MapConversionTest, HeightsEqualConvertsBytesAndTheUnmatchedCellsAreMarked)
     for (const Texts &texts : {Texts{"0", "300"}, Texts{"-12.5", "1000"}, Texts{"7", "-20"}}) {
         SCOPED_TRACE(std::string(texts.minimum) + " " + texts.maximum);
         const fs::path mtx = folder / "map.mtx";
-        ASSERT_EQ(runCli({"convert", map.toStdString(), "-o", mtx.string(), "--gradient",
-                             clitest::greyRampGradient().string(), "--min=" + std::string(texts.minimum),
+        ASSERT_EQ(RunCli({"convert", map.toStdString(), "-o", mtx.string(), "--gradient",
+                             clitest::GreyRampGradient().string(), "--min=" + std::string(texts.minimum),
                              "--max=" + std::string(texts.maximum)})
                       .exitCode,
             0);
@@ -54,7 +54,7 @@ TEST(MapConversionTest, HeightsEqualConvertsBytesAndTheUnmatchedCellsAreMarked)
         const auto converted =
             std::make_unique<platform::ConvertedMap>(platform::ConvertMapFile(map, fields, gradient));
         const auto bytes = core::EncodeMatrix(converted->matrix);
-        EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.end()), readBytes(mtx));
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.end()), ReadBytes(mtx));
 
         int unmatched = 0;
         for (int y = 0; y < 71; ++y) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using clitest::runProgram;
+using clitest::RunProgram;
 using testsupport::ProgramResult;
 
 // The locales that write a decimal comma (and Turkish, whose letter case is its own), made with
@@ -82,11 +82,11 @@ std::ostream &operator<<(std::ostream &out, const Outcome &outcome)
 TEST_F(NumberLocaleTest, EveryNumberOptionReadsTheSameInEveryLocale)
 {
     const testsupport::TempFolder folder;
-    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "hill.bmp");
-    ASSERT_EQ(clitest::runCli({"convert", (folder / "hill.bmp").string()}).exitCode, 0);
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "hill.bmp");
+    ASSERT_EQ(clitest::RunCli({"convert", (folder / "hill.bmp").string()}).exitCode, 0);
     const std::string matrix = (folder / "hill.mtx").string();
     const std::string map = (folder / "hill.bmp").string();
-    const std::string gradient = clitest::greyRampGradient().string();
+    const std::string gradient = clitest::GreyRampGradient().string();
 
     struct Case {
         std::string label;
@@ -165,10 +165,10 @@ TEST_F(NumberLocaleTest, EveryNumberOptionReadsTheSameInEveryLocale)
             for (std::string &arg : args)
                 if (arg.starts_with("OUT"))
                     arg = made = out.string() + arg.substr(3);
-            const ProgramResult result = runProgram(c.program, args, folder.path(), env);
+            const ProgramResult result = RunProgram(c.program, args, folder.path(), env);
             Outcome outcome{result.exitCode, result.err.substr(0, result.err.find('\n')), {}};
             if (!made.empty() && fs::exists(made))
-                outcome.output = clitest::readBytes(made);
+                outcome.output = clitest::ReadBytes(made);
             EXPECT_EQ(outcome.exitCode, c.exitCode) << result.err;
             EXPECT_EQ(outcome.firstError, c.firstError);
             EXPECT_EQ(outcome.output.empty(), c.exitCode != 0);

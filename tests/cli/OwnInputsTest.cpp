@@ -12,8 +12,8 @@
 #include "tests/cli/CliRunner.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
@@ -22,22 +22,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        fs::copy_file(clitest::exampleMap("hill.bmp"), path("hill.bmp"));
-        fs::copy_file(clitest::exampleMap("ridge.bmp"), path("q.mtx")); // a picture named .mtx
-        fs::copy_file(clitest::exampleMap("ridge.bmp"), path("q.bmp"));
-        fs::copy_file(clitest::greyRampGradient(), path("g.pix"));
+        fs::copy_file(clitest::ExampleMap("hill.bmp"), path("hill.bmp"));
+        fs::copy_file(clitest::ExampleMap("ridge.bmp"), path("q.mtx")); // a picture named .mtx
+        fs::copy_file(clitest::ExampleMap("ridge.bmp"), path("q.bmp"));
+        fs::copy_file(clitest::GreyRampGradient(), path("g.pix"));
         fs::create_hard_link(path("g.pix"), path("linked.mtx")); // the gradient under a map's output name
         fs::create_directory_symlink(".", path("alias"));        // every file under a second name
-        fs::copy_file(clitest::exampleMap("hill.bmp"), path("linked.bmp"));
-        ASSERT_EQ(runCli({"convert", "hill.bmp", "--gradient", "g.pix", "-o", "m.mtx"}, dir()).exitCode, 0);
+        fs::copy_file(clitest::ExampleMap("hill.bmp"), path("linked.bmp"));
+        ASSERT_EQ(RunCli({"convert", "hill.bmp", "--gradient", "g.pix", "-o", "m.mtx"}, dir()).exitCode, 0);
         fs::create_hard_link(path("m.mtx"), path("m.csv"));
         fs::create_symlink("m.mtx", path("m.bmp")); // the matrix under a map's name
         fs::create_symlink("g.pix", path("g.bmp")); // a write through it lands in the gradient
         fs::create_hard_link(path("g.pix"), path("g.act"));
-        fs::copy_file(clitest::exampleMap("hill.bmp"), path("dangling.bmp"));
-        fs::copy_file(clitest::exampleMap("ridge.bmp"), path("fresh.bmp"));
+        fs::copy_file(clitest::ExampleMap("hill.bmp"), path("dangling.bmp"));
+        fs::copy_file(clitest::ExampleMap("ridge.bmp"), path("fresh.bmp"));
         fs::create_symlink("fresh.mtx", path("dangling.mtx")); // a link to a file not there yet
-        ASSERT_EQ(runCli({"gradient", "-o", "strip.png", "--show", "g.pix"}, dir()).exitCode, 0);
+        ASSERT_EQ(RunCli({"gradient", "-o", "strip.png", "--show", "g.pix"}, dir()).exitCode, 0);
     }
     fs::path dir() const { return m_dir.path().toStdString(); }
     fs::path path(const std::string &name) const { return dir() / name; }
@@ -101,15 +101,15 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
         SCOPED_TRACE(c.label);
         std::vector<std::vector<unsigned char>> before;
         for (const std::string &name : c.kept)
-            before.push_back(readBytes(path(name)));
+            before.push_back(ReadBytes(path(name)));
         for (const std::string &name : c.made)
             fs::remove(path(name));
 
-        const auto result = runCli(c.args, dir());
+        const auto result = RunCli(c.args, dir());
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         for (std::size_t i = 0; i < c.kept.size(); ++i)
-            EXPECT_EQ(readBytes(path(c.kept[i])), before[i]) << c.kept[i] << " was replaced";
+            EXPECT_EQ(ReadBytes(path(c.kept[i])), before[i]) << c.kept[i] << " was replaced";
         for (const std::string &name : c.made)
             EXPECT_TRUE(fs::exists(path(name))) << name << ": the other maps of the call still convert";
     }
@@ -138,7 +138,7 @@ TEST_F(OwnInputsTest, AnOutputLinkedToTheProgramFoldersGradientIsRefused)
     for (const std::vector<std::string> &args : calls) {
         SCOPED_TRACE(args[0]);
         fs::remove(gradient);
-        const auto result = clitest::runProgram(program, args, dir());
+        const auto result = clitest::RunProgram(program, args, dir());
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find("is the gradient in use"), std::string::npos) << result.err;
         // Made empty by a call that loads it, never written as the output.

@@ -18,8 +18,8 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(PaintCommandTest, ConvertingThePaintedMapGivesTheSameMatrixBytes)
         const core::GradientTable gradient = testGradient(kind);
         const auto gradientBytes = core::EncodeGradient(gradient);
         const std::string gradientFile = (folder / ("g" + std::to_string(kind) + ".pix")).string();
-        clitest::writeBytes(gradientFile, {gradientBytes.begin(), gradientBytes.end()});
+        clitest::WriteBytes(gradientFile, {gradientBytes.begin(), gradientBytes.end()});
         const auto &[minimum, maximum] = texts[static_cast<std::size_t>(round) % texts.size()];
         // Small maps and wide ones; the largest index 1, 255 (kind 0) or any.
         const int width = round < 4 ? 1 + round : 20 + static_cast<int>(random() % 60);
@@ -75,7 +75,7 @@ TEST(PaintCommandTest, ConvertingThePaintedMapGivesTheSameMatrixBytes)
         const std::vector<std::string> heights = {"--gradient", gradientFile, "--min=" + minimum, "--max=" + maximum};
         const auto withTexts = [&](std::vector<std::string> args) {
             args.insert(args.end(), heights.begin(), heights.end());
-            return runCli(args);
+            return RunCli(args);
         };
         const std::string first = (folder / "first.mtx").string(), painted = (folder / "painted.bmp").string(),
                           second = (folder / "second.mtx").string();
@@ -84,7 +84,7 @@ TEST(PaintCommandTest, ConvertingThePaintedMapGivesTheSameMatrixBytes)
         ASSERT_EQ(paint.exitCode, 0) << paint.err;
         EXPECT_EQ(testsupport::BmpBitCount(QString::fromStdString(painted)), 8);
         ASSERT_EQ(withTexts({"convert", painted, "-o", second}).exitCode, 0);
-        EXPECT_EQ(readBytes(second), readBytes(first));
+        EXPECT_EQ(ReadBytes(second), ReadBytes(first));
     }
 }
 
@@ -103,21 +103,21 @@ std::string rowMatrix(const fs::path &path, const std::vector<std::int32_t> &hei
 TEST(PaintCommandTest, ExactRefusesUnreachableHeightsAndNearestReportsTheMove)
 {
     testsupport::TempFolder folder;
-    const std::string gradient = clitest::greyRampGradient().string();
+    const std::string gradient = clitest::GreyRampGradient().string();
     // Span 300: 301 lies beyond every step.
     const std::string matrix = rowMatrix(folder / "m.mtx", {0, 7, 301, 150});
     const std::string map = (folder / "m.bmp").string();
-    const auto exact = runCli({"paint", matrix, "-o", map, "--gradient", gradient});
+    const auto exact = RunCli({"paint", matrix, "-o", map, "--gradient", gradient});
     EXPECT_EQ(exact.exitCode, 1);
     EXPECT_NE(exact.err.find("(2, 0) 301"), std::string::npos) << exact.err;
     EXPECT_FALSE(fs::exists(map));
 
-    const auto nearest = runCli({"paint", matrix, "-o", map, "--gradient", gradient, "--mode", "nearest"});
+    const auto nearest = RunCli({"paint", matrix, "-o", map, "--gradient", gradient, "--mode", "nearest"});
     ASSERT_EQ(nearest.exitCode, 0) << nearest.err;
     // Step 2 moves 7 and 301 by 1 each, better than step 1's 46 at 301.
     EXPECT_NE(nearest.out.find("step 2 (largest index 150); 2 cells moved, by at most 1"), std::string::npos)
         << nearest.out;
-    ASSERT_EQ(runCli({"convert", map, "-o", (folder / "back.mtx").string(), "--gradient", gradient}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", map, "-o", (folder / "back.mtx").string(), "--gradient", gradient}).exitCode, 0);
     const core::HeightMatrix back = core::ReadMatrixFile(folder / "back.mtx");
     const std::vector<std::int32_t> heights = {back.cell(0, 0), back.cell(1, 0), back.cell(2, 0), back.cell(3, 0)};
     EXPECT_EQ(heights[0], 0);
@@ -125,8 +125,8 @@ TEST(PaintCommandTest, ExactRefusesUnreachableHeightsAndNearestReportsTheMove)
     EXPECT_EQ(heights[2], 300);
     EXPECT_EQ(heights[3], 150);
 
-    EXPECT_EQ(runCli({"paint", matrix, "-o", map, "--gradient", gradient, "--mode", "closest"}).exitCode, 2);
-    EXPECT_EQ(runCli({"paint", (folder / "none.mtx").string(), "-o", map, "--gradient", gradient}).exitCode, 1);
+    EXPECT_EQ(RunCli({"paint", matrix, "-o", map, "--gradient", gradient, "--mode", "closest"}).exitCode, 2);
+    EXPECT_EQ(RunCli({"paint", (folder / "none.mtx").string(), "-o", map, "--gradient", gradient}).exitCode, 1);
 }
 
 } // namespace

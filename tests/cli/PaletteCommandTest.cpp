@@ -15,16 +15,16 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
-const std::string Gradient = clitest::greyRampGradient().string();
+const std::string Gradient = clitest::GreyRampGradient().string();
 
 std::string text(const fs::path &path)
 {
-    const std::vector<unsigned char> bytes = readBytes(path);
+    const std::vector<unsigned char> bytes = ReadBytes(path);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -41,7 +41,7 @@ TEST(PaletteCommandTest, TheExtensionPicksTheFormat)
         {Case{"p.gpl", "GIMP Palette\n", 0, false}, Case{"p.pal", "JASC-PAL\r\n0100\r\n256\r\n", 0, false},
             Case{"p.act", "\0\0\0\1\1\1", 768, false}, Case{"p.txt", "; paint.net Palette File", 0, true}}) {
         SCOPED_TRACE(c.name);
-        const auto result = runCli({"palette", Gradient, "-o", (folder / c.name).string(), "--max", "-510"});
+        const auto result = RunCli({"palette", Gradient, "-o", (folder / c.name).string(), "--max", "-510"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const std::string written = text(folder / c.name);
         const std::string opening = c.size ? std::string(c.opening, 6) : std::string(c.opening);
@@ -55,12 +55,12 @@ TEST(PaletteCommandTest, TheExtensionPicksTheFormat)
     EXPECT_NE(text(folder / "p.gpl").find("255: height 510"), std::string::npos);
     EXPECT_NE(text(folder / "p.txt").find("; 1: height 2\nFF010101\n"), std::string::npos);
 
-    const auto again = runCli({"palette", Gradient, "-o", (folder / "p.gpl").string()});
+    const auto again = RunCli({"palette", Gradient, "-o", (folder / "p.gpl").string()});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find("exists"), std::string::npos) << again.err;
-    EXPECT_EQ(runCli({"palette", Gradient, "-o", (folder / "p.gpl").string(), "--force"}).exitCode, 0);
-    EXPECT_EQ(runCli({"palette", Gradient, "-o", (folder / "p.png").string()}).exitCode, 2);
-    EXPECT_EQ(runCli({"palette", (folder / "missing.pix").string(), "-o", (folder / "q.gpl").string()}).exitCode, 1);
+    EXPECT_EQ(RunCli({"palette", Gradient, "-o", (folder / "p.gpl").string(), "--force"}).exitCode, 0);
+    EXPECT_EQ(RunCli({"palette", Gradient, "-o", (folder / "p.png").string()}).exitCode, 2);
+    EXPECT_EQ(RunCli({"palette", (folder / "missing.pix").string(), "-o", (folder / "q.gpl").string()}).exitCode, 1);
     EXPECT_FALSE(fs::exists(folder / "missing.pix"));
 }
 

@@ -16,7 +16,7 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::runCli;
+using clitest::RunCli;
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
     const core::GradientTable gradient = seamGradient();
     const auto gradientBytes = core::EncodeGradient(gradient);
     const std::string gradientFile = (folder / "seam.pix").string();
-    clitest::writeBytes(gradientFile, {gradientBytes.begin(), gradientBytes.end()});
+    clitest::WriteBytes(gradientFile, {gradientBytes.begin(), gradientBytes.end()});
     const QImage before = seamMap();
     const QString map = QString::fromStdString((folder / "map.bmp").string());
     ASSERT_TRUE(before.save(map, "BMP"));
@@ -80,7 +80,7 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
         SCOPED_TRACE(metric);
         const fs::path out = folder / (std::string(metric) + ".bmp");
         const auto result =
-            runCli({"snap", map.toStdString(), "-o", out.string(), "--gradient", gradientFile, "--metric", metric});
+            RunCli({"snap", map.toStdString(), "-o", out.string(), "--gradient", gradientFile, "--metric", metric});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const QString outPath = QString::fromStdString(out.string());
         EXPECT_EQ(unmatchedPixels(outPath, gradient), 0);
@@ -109,7 +109,7 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
     // Within 3 of a gradient colour: the noise is snapped; the seam and the near-magenta strays,
     // 73 pixels, are left and counted.
     const fs::path limited = folder / "limited.bmp";
-    const auto result = runCli({"snap", map.toStdString(), "-o", limited.string(), "--gradient", gradientFile,
+    const auto result = RunCli({"snap", map.toStdString(), "-o", limited.string(), "--gradient", gradientFile,
         "--metric", "rgb", "--max-distance", "3"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(unmatchedPixels(QString::fromStdString(limited.string()), gradient), 73);
@@ -120,29 +120,29 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
 TEST(SnapCommandTest, RefusesAnExistingOutputWithoutForceAndTheMapAlways)
 {
     testsupport::TempFolder folder;
-    const std::string gradient = clitest::greyRampGradient().string();
+    const std::string gradient = clitest::GreyRampGradient().string();
     const QString map = QString::fromStdString((folder / "map.bmp").string());
     ASSERT_TRUE(seamMap().save(map, "BMP"));
-    const std::vector<unsigned char> mapBytes = clitest::readBytes(map.toStdString());
+    const std::vector<unsigned char> mapBytes = clitest::ReadBytes(map.toStdString());
     const std::string out = (folder / "out.bmp").string();
-    clitest::writeBytes(out, {'x'});
+    clitest::WriteBytes(out, {'x'});
 
-    const auto kept = runCli({"snap", map.toStdString(), "-o", out, "--gradient", gradient});
+    const auto kept = RunCli({"snap", map.toStdString(), "-o", out, "--gradient", gradient});
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_NE(kept.err.find("exists"), std::string::npos) << kept.err;
-    EXPECT_EQ(clitest::readBytes(out), std::vector<unsigned char>{'x'});
-    EXPECT_EQ(runCli({"snap", map.toStdString(), "-o", out, "--gradient", gradient, "--force"}).exitCode, 0);
+    EXPECT_EQ(clitest::ReadBytes(out), std::vector<unsigned char>{'x'});
+    EXPECT_EQ(RunCli({"snap", map.toStdString(), "-o", out, "--gradient", gradient, "--force"}).exitCode, 0);
 
     fs::create_symlink(folder / "map.bmp", folder / "alias.bmp");
     for (const fs::path &itself : {folder / "map.bmp", folder / "alias.bmp", folder / "." / "map.bmp"}) {
         const auto refused =
-            runCli({"snap", map.toStdString(), "-o", itself.string(), "--gradient", gradient, "--force"});
+            RunCli({"snap", map.toStdString(), "-o", itself.string(), "--gradient", gradient, "--force"});
         EXPECT_EQ(refused.exitCode, 1) << itself;
         EXPECT_NE(refused.err.find("the map itself"), std::string::npos) << refused.err;
     }
-    EXPECT_EQ(clitest::readBytes(map.toStdString()), mapBytes);
+    EXPECT_EQ(clitest::ReadBytes(map.toStdString()), mapBytes);
     EXPECT_EQ(
-        runCli({"snap", (folder / "none.bmp").string(), "-o", (folder / "n.bmp").string(), "--gradient", gradient})
+        RunCli({"snap", (folder / "none.bmp").string(), "-o", (folder / "n.bmp").string(), "--gradient", gradient})
             .exitCode,
         1);
 }

@@ -15,12 +15,12 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
-using clitest::runCli;
+using clitest::ReadBytes;
+using clitest::RunCli;
 
 namespace {
 
-const std::string Gradient = clitest::greyRampGradient().string();
+const std::string Gradient = clitest::GreyRampGradient().string();
 
 TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
 {
@@ -41,7 +41,7 @@ TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
         const fs::path map = folder / ("t" + std::to_string(c.fill) + ".bmp");
         std::vector<std::string> args = {"template", "-o", map.string(), "--gradient", Gradient};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const auto result = runCli(args);
+        const auto result = RunCli(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(testsupport::BmpBitCount(QString::fromStdString(map.string())), 8);
         const QImage picture(QString::fromStdString(map.string()));
@@ -55,7 +55,7 @@ TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
                 ASSERT_EQ(picture.pixelIndex(x, y), c.fill);
 
         const fs::path mtx = folder / "t.mtx";
-        ASSERT_EQ(runCli({"convert", map.string(), "-o", mtx.string(), "--gradient", Gradient}).exitCode, 0);
+        ASSERT_EQ(RunCli({"convert", map.string(), "-o", mtx.string(), "--gradient", Gradient}).exitCode, 0);
         const core::HeightMatrix matrix = core::ReadMatrixFile(mtx);
         EXPECT_EQ(matrix.LastColumn, std::min(c.width, 71) - 1);
         EXPECT_EQ(matrix.LastRow, std::min(c.height, 71) - 1);
@@ -72,9 +72,9 @@ TEST(TemplateCommandTest, ATemplateOfMoreThanSixtyFourMegapixelsConverts)
 {
     testsupport::TempFolder folder;
     const fs::path map = folder / "wide.bmp";
-    const auto made = runCli({"template", "-o", map.string(), "--gradient", Gradient, "--size", "16384x4100"});
+    const auto made = RunCli({"template", "-o", map.string(), "--gradient", Gradient, "--size", "16384x4100"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const auto converted = runCli({"convert", map.string(), "--gradient", Gradient});
+    const auto converted = RunCli({"convert", map.string(), "--gradient", Gradient});
     EXPECT_EQ(converted.exitCode, 0) << converted.err;
     EXPECT_EQ(fs::file_size(folder / "wide.mtx"), core::MatrixFileSize);
 }
@@ -88,7 +88,7 @@ TEST(TemplateCommandTest, RefusesFillsThatWouldNotConvertAsThemselvesAndBadSizes
     gradient.Entries[10] = core::BorderColour;
     const fs::path odd = folder / "odd.pix";
     const auto bytes = core::EncodeGradient(gradient);
-    clitest::writeBytes(odd, {bytes.begin(), bytes.end()});
+    clitest::WriteBytes(odd, {bytes.begin(), bytes.end()});
     const std::string map = (folder / "t.bmp").string();
     struct Case {
         std::vector<std::string> args;
@@ -99,12 +99,12 @@ TEST(TemplateCommandTest, RefusesFillsThatWouldNotConvertAsThemselvesAndBadSizes
              Case{{"--size", "5x99999"}, "--size"}}) {
         std::vector<std::string> args = {"template", "-o", map, "--gradient", odd.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const auto result = runCli(args);
+        const auto result = RunCli(args);
         EXPECT_EQ(result.exitCode, 2) << c.args[1];
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(map));
     }
-    EXPECT_EQ(runCli({"template", "-o", (folder / "t.png").string(), "--gradient", odd.string()}).exitCode, 2);
+    EXPECT_EQ(RunCli({"template", "-o", (folder / "t.png").string(), "--gradient", odd.string()}).exitCode, 2);
 }
 
 } // namespace

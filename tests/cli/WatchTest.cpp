@@ -22,7 +22,7 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using clitest::readBytes;
+using clitest::ReadBytes;
 
 namespace {
 
@@ -35,7 +35,7 @@ public:
         QStringList args{"convert"};
         for (const std::string &map : maps)
             args << QString::fromStdString(map);
-        args << "--gradient" << QString::fromStdString(clitest::greyRampGradient().string()) << "--watch";
+        args << "--gradient" << QString::fromStdString(clitest::GreyRampGradient().string()) << "--watch";
         m_process.start(HILLWRIGHT_CLI, args);
     }
     ~Watcher()
@@ -89,26 +89,26 @@ private:
 
 std::vector<unsigned char> fileBytes(const std::string &example)
 {
-    return readBytes(clitest::exampleMap(example));
+    return ReadBytes(clitest::ExampleMap(example));
 }
 
 TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
 {
     testsupport::TempFolder folder;
     const fs::path map = folder / "map.bmp", matrix = folder / "map.mtx";
-    fs::copy_file(clitest::exampleMap("hill.bmp"), map);
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), map);
     Watcher watcher(map);
     ASSERT_TRUE(watcher.waitFor([](const std::string &out, const std::string &err) {
         return err.find("watching 1 map") != std::string::npos && !out.empty();
     })) << watcher.err();
-    EXPECT_EQ(readBytes(matrix), testsupport::MatrixFileOf(clitest::exampleMap("hill.bmp")));
+    EXPECT_EQ(ReadBytes(matrix), testsupport::MatrixFileOf(clitest::ExampleMap("hill.bmp")));
 
     // A rename over the map, as most editors save.
-    clitest::writeBytes(folder / ".map.bmp.part", fileBytes("ridge.bmp"));
+    clitest::WriteBytes(folder / ".map.bmp.part", fileBytes("ridge.bmp"));
     fs::rename(folder / ".map.bmp.part", map);
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 2; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), 2);
-    EXPECT_EQ(readBytes(matrix), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(ReadBytes(matrix), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
 
     // Written in place, in a burst of pieces.
     {
@@ -123,19 +123,19 @@ TEST(WatchTest, EachSaveGivesOneConversionAndACutShortSaveKeepsTheLastMatrix)
     }
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 3; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), 3);
-    const std::vector<unsigned char> hillMatrix = testsupport::MatrixFileOf(clitest::exampleMap("hill.bmp"));
-    EXPECT_EQ(readBytes(matrix), hillMatrix);
+    const std::vector<unsigned char> hillMatrix = testsupport::MatrixFileOf(clitest::ExampleMap("hill.bmp"));
+    EXPECT_EQ(ReadBytes(matrix), hillMatrix);
 
     // Cut short: reported, and the matrix keeps the last good heights.
     std::vector<unsigned char> part = fileBytes("ridge.bmp");
     part.resize(3000);
-    clitest::writeBytes(map, part);
+    clitest::WriteBytes(map, part);
     ASSERT_TRUE(watcher.waitFor([](const std::string &, const std::string &err) {
         return err.find("keeps its last heights") != std::string::npos;
     })) << watcher.err();
     EXPECT_NE(watcher.err().find("cut short"), std::string::npos) << watcher.err();
     EXPECT_EQ(watcher.conversionsAfterPause(), 3);
-    EXPECT_EQ(readBytes(matrix), hillMatrix);
+    EXPECT_EQ(ReadBytes(matrix), hillMatrix);
 
     EXPECT_EQ(watcher.end(SIGINT), 0);
 }
@@ -144,24 +144,24 @@ TEST(WatchTest, AMapNamedThroughALinkFollowsSavesOfItsTarget)
 {
     testsupport::TempFolder folder;
     fs::create_directories(folder / "art");
-    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "art" / "hill.bmp");
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "art" / "hill.bmp");
     fs::create_symlink(folder / "art" / "hill.bmp", folder / "map.bmp");
     Watcher watcher(folder / "map.bmp");
     ASSERT_TRUE(watcher.waitFor([](const std::string &out, const std::string &err) {
         return err.find("watching 1 map") != std::string::npos && !out.empty();
     })) << watcher.err();
-    clitest::writeBytes(folder / "art" / ".hill.bmp.part", fileBytes("ridge.bmp"));
+    clitest::WriteBytes(folder / "art" / ".hill.bmp.part", fileBytes("ridge.bmp"));
     fs::rename(folder / "art" / ".hill.bmp.part", folder / "art" / "hill.bmp");
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 2; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), 2);
-    EXPECT_EQ(readBytes(folder / "map.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(ReadBytes(folder / "map.mtx"), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
     EXPECT_EQ(watcher.end(SIGTERM), 0);
 }
 
 TEST(WatchTest, SigtermEndsItWithSuccess)
 {
     testsupport::TempFolder folder;
-    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "map.bmp");
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "map.bmp");
     Watcher watcher(folder / "map.bmp");
     ASSERT_TRUE(watcher.waitFor([](const std::string &, const std::string &err) {
         return err.find("watching 1 map") != std::string::npos;
@@ -180,7 +180,7 @@ TEST(WatchTest, ThousandsOfMapsWithTheirOutputsBesideThemSettle)
     const std::vector<unsigned char> hill = fileBytes("hill.bmp");
     for (int i = 0; i < Maps; ++i) {
         maps.push_back((folder / ("m" + std::to_string(i) + ".bmp")).string());
-        clitest::writeBytes(maps.back(), hill);
+        clitest::WriteBytes(maps.back(), hill);
     }
     QElapsedTimer timer;
     timer.start();
@@ -196,12 +196,12 @@ TEST(WatchTest, ThousandsOfMapsWithTheirOutputsBesideThemSettle)
     std::printf("5000 maps: first pass %lld ms, settled at %d conversions\n", static_cast<long long>(firstPass),
         watcher.conversions());
 
-    clitest::writeBytes(folder / ".part", fileBytes("ridge.bmp"));
+    clitest::WriteBytes(folder / ".part", fileBytes("ridge.bmp"));
     fs::rename(folder / ".part", maps[17]);
     ASSERT_TRUE(
         watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == Maps + 1; }));
     EXPECT_EQ(watcher.conversionsAfterPause(), Maps + 1);
-    EXPECT_EQ(readBytes(folder / "m17.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(ReadBytes(folder / "m17.mtx"), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
     EXPECT_EQ(watcher.end(SIGINT), 0);
 }
 
@@ -213,10 +213,10 @@ TEST(WatchTest, AReplacedFolderADeletedOneAndARepointedLink)
     testsupport::TempFolder folder;
     fs::create_directories(folder / "maps");
     const fs::path map = folder / "maps" / "map.bmp";
-    fs::copy_file(clitest::exampleMap("hill.bmp"), map);
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), map);
     fs::create_directories(folder / "art");
-    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "art" / "a.bmp");
-    fs::copy_file(clitest::exampleMap("hill.bmp"), folder / "art" / "b.bmp");
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "art" / "a.bmp");
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "art" / "b.bmp");
     const fs::path link = folder / "linked.bmp";
     fs::create_symlink(folder / "art" / "a.bmp", link);
     Watcher watcher({map.string(), link.string()});
@@ -227,15 +227,15 @@ TEST(WatchTest, AReplacedFolderADeletedOneAndARepointedLink)
     // Replaced: renamed away, made anew with a changed map.
     fs::rename(folder / "maps", folder / "maps.old");
     fs::create_directories(folder / "maps");
-    clitest::writeBytes(map, fileBytes("ridge.bmp"));
+    clitest::WriteBytes(map, fileBytes("ridge.bmp"));
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
         return err.find("the folder is back") != std::string::npos && watcher.conversions() == 3;
     })) << watcher.err();
     EXPECT_NE(watcher.err().find((folder / "maps").string() + ": the folder is gone"), std::string::npos)
         << watcher.err();
-    EXPECT_EQ(readBytes(folder / "maps" / "map.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
+    EXPECT_EQ(ReadBytes(folder / "maps" / "map.mtx"), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
     // A save into the new folder is seen.
-    clitest::writeBytes(folder / "maps" / ".part", fileBytes("hill.bmp"));
+    clitest::WriteBytes(folder / "maps" / ".part", fileBytes("hill.bmp"));
     fs::rename(folder / "maps" / ".part", map);
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 4; }));
 
@@ -244,11 +244,11 @@ TEST(WatchTest, AReplacedFolderADeletedOneAndARepointedLink)
     fs::create_symlink(folder / "art" / "b.bmp", folder / "new-link");
     fs::rename(folder / "new-link", link);
     EXPECT_EQ(watcher.conversionsAfterPause(), 4);
-    clitest::writeBytes(folder / "art" / ".part", fileBytes("ridge.bmp"));
+    clitest::WriteBytes(folder / "art" / ".part", fileBytes("ridge.bmp"));
     fs::rename(folder / "art" / ".part", folder / "art" / "b.bmp");
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 5; }));
-    EXPECT_EQ(readBytes(folder / "linked.mtx"), testsupport::MatrixFileOf(clitest::exampleMap("ridge.bmp")));
-    clitest::writeBytes(folder / "art" / ".part", fileBytes("ridge.bmp"));
+    EXPECT_EQ(ReadBytes(folder / "linked.mtx"), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
+    clitest::WriteBytes(folder / "art" / ".part", fileBytes("ridge.bmp"));
     fs::rename(folder / "art" / ".part", folder / "art" / "a.bmp");
     EXPECT_EQ(watcher.conversionsAfterPause(), 5);
 

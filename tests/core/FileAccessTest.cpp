@@ -16,11 +16,11 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using testsupport::readBytes;
+using testsupport::ReadBytes;
 using testsupport::TempFolder;
-using testsupport::writeBytes;
+using testsupport::WriteBytes;
 
-using testsupport::namesIn;
+using testsupport::NamesIn;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(FileAccessTest, OnlyRegularFilesAreOpenedForReading)
 TEST(FileAccessTest, ARegularFileReadsInBlockingMode)
 {
     TempFolder folder;
-    writeBytes(folder / "a.bin", bytesOf("abcdef"));
+    WriteBytes(folder / "a.bin", bytesOf("abcdef"));
     const core::FileDescriptor file = core::OpenRegularFileForReading(folder / "a.bin");
     EXPECT_EQ(::fcntl(file.get(), F_GETFL) & O_NONBLOCK, 0);
     std::vector<unsigned char> bytes(100);
@@ -85,13 +85,13 @@ TEST(FileAccessTest, ARegularFileReadsInBlockingMode)
 TEST(FileAccessTest, WholeWriteKeepsModeAndTailAndLeavesNoTemporaryFile)
 {
     TempFolder folder;
-    writeBytes(folder / "m.bin", bytesOf("0123456789"));
+    WriteBytes(folder / "m.bin", bytesOf("0123456789"));
     ASSERT_EQ(::chmod((folder / "m.bin").c_str(), 0640), 0);
     core::WholeFileWrite keepTail;
     keepTail.keepTailFrom = 4;
     core::WriteFileWhole(folder / "m.bin", bytesOf("ab"), keepTail);
     // The new bytes, then the old file from offset 4 on; what lay between is not carried.
-    const auto written = readBytes(folder / "m.bin");
+    const auto written = ReadBytes(folder / "m.bin");
     ASSERT_EQ(written.size(), 10u);
     EXPECT_EQ(std::string(written.begin(), written.begin() + 2), "ab");
     EXPECT_EQ(std::string(written.begin() + 4, written.end()), "456789");
@@ -100,37 +100,37 @@ TEST(FileAccessTest, WholeWriteKeepsModeAndTailAndLeavesNoTemporaryFile)
 
     // A shorter or equal old file has no tail to carry; a file without keepTailFrom none either.
     core::WriteFileWhole(folder / "m.bin", bytesOf("xyz"));
-    EXPECT_EQ(readBytes(folder / "m.bin"), bytesOf("xyz"));
+    EXPECT_EQ(ReadBytes(folder / "m.bin"), bytesOf("xyz"));
     core::WriteFileWhole(folder / "n.bin", bytesOf("new"), keepTail);
-    EXPECT_EQ(readBytes(folder / "n.bin"), bytesOf("new"));
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"m.bin", "n.bin"}));
+    EXPECT_EQ(ReadBytes(folder / "n.bin"), bytesOf("new"));
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"m.bin", "n.bin"}));
 }
 
 TEST(FileAccessTest, WholeWriteGoesThroughSymbolicLinks)
 {
     TempFolder folder;
     fs::create_directory(folder / "real");
-    writeBytes(folder / "real/target.bin", bytesOf("old"));
+    WriteBytes(folder / "real/target.bin", bytesOf("old"));
     fs::create_symlink("real/target.bin", folder / "link1.bin");
     fs::create_symlink(folder / "link1.bin", folder / "link2.bin"); // absolute, to a link
     fs::create_symlink("real/later.bin", folder / "dangling.bin");
 
     core::WriteFileWhole(folder / "link2.bin", bytesOf("new"));
-    EXPECT_EQ(readBytes(folder / "real/target.bin"), bytesOf("new"));
+    EXPECT_EQ(ReadBytes(folder / "real/target.bin"), bytesOf("new"));
     EXPECT_TRUE(fs::is_symlink(folder / "link1.bin"));
     EXPECT_TRUE(fs::is_symlink(folder / "link2.bin"));
 
     // A dangling link gets its target made, as an open for writing would.
     core::WriteFileWhole(folder / "dangling.bin", bytesOf("made"));
     EXPECT_TRUE(fs::is_symlink(folder / "dangling.bin"));
-    EXPECT_EQ(readBytes(folder / "real/later.bin"), bytesOf("made"));
-    EXPECT_EQ(namesIn(folder / "real"), (std::set<std::string>{"later.bin", "target.bin"}));
+    EXPECT_EQ(ReadBytes(folder / "real/later.bin"), bytesOf("made"));
+    EXPECT_EQ(NamesIn(folder / "real"), (std::set<std::string>{"later.bin", "target.bin"}));
 }
 
 TEST(FileAccessTest, WholeWriteWithoutReplacingRefusesAnExistingFile)
 {
     TempFolder folder;
-    writeBytes(folder / "g.pix", bytesOf("old"));
+    WriteBytes(folder / "g.pix", bytesOf("old"));
     core::WholeFileWrite keep;
     keep.replaceExisting = false;
     try {
@@ -140,9 +140,9 @@ TEST(FileAccessTest, WholeWriteWithoutReplacingRefusesAnExistingFile)
         EXPECT_EQ(error.errnoValue(), EEXIST);
     }
     core::WriteFileWhole(folder / "h.pix", bytesOf("new"), keep);
-    EXPECT_EQ(readBytes(folder / "g.pix"), bytesOf("old"));
-    EXPECT_EQ(readBytes(folder / "h.pix"), bytesOf("new"));
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"g.pix", "h.pix"}));
+    EXPECT_EQ(ReadBytes(folder / "g.pix"), bytesOf("old"));
+    EXPECT_EQ(ReadBytes(folder / "h.pix"), bytesOf("new"));
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"g.pix", "h.pix"}));
 }
 
 TEST(FileAccessTest, NewFilesGetTheUmaskMode)
@@ -161,14 +161,14 @@ TEST(FileAccessTest, NewFilesGetTheUmaskMode)
 TEST(FileAccessTest, LaterWriteRemovesOnlyTheLeftoversOfDeadWriters)
 {
     TempFolder folder;
-    writeBytes(folder / ".m.mtx.hwnew~Ab12cd", bytesOf("dead writer"));
-    writeBytes(folder / ".m.mtx.hwnew~Xy34ef", bytesOf("living writer"));
-    writeBytes(folder / ".m.mtx.hwnew~short", bytesOf("not ours"));
-    writeBytes(folder / ".profile.backup", bytesOf("not ours"));
+    WriteBytes(folder / ".m.mtx.hwnew~Ab12cd", bytesOf("dead writer"));
+    WriteBytes(folder / ".m.mtx.hwnew~Xy34ef", bytesOf("living writer"));
+    WriteBytes(folder / ".m.mtx.hwnew~short", bytesOf("not ours"));
+    WriteBytes(folder / ".profile.backup", bytesOf("not ours"));
     const core::FileDescriptor living(::open((folder / ".m.mtx.hwnew~Xy34ef").c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(living.get(), LOCK_EX), 0);
 
     core::WriteFileWhole(folder / "other.mtx", bytesOf("new"));
-    EXPECT_EQ(namesIn(folder.path()),
+    EXPECT_EQ(NamesIn(folder.path()),
         (std::set<std::string>{".m.mtx.hwnew~Xy34ef", ".m.mtx.hwnew~short", ".profile.backup", "other.mtx"}));
 }

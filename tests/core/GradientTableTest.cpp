@@ -17,9 +17,9 @@
 namespace core {
 namespace {
 
-using testsupport::readBytes;
+using testsupport::ReadBytes;
 using testsupport::TempFolder;
-using testsupport::writeBytes;
+using testsupport::WriteBytes;
 
 // Bytes b, b+1, b+2, ... so that each entry shows where its bytes came from.
 std::vector<unsigned char> countingBytes(std::size_t size)
@@ -57,7 +57,7 @@ TEST(GradientTableTest, LoadsWhatTheFileCovers)
         TempFolder folder;
         const auto path = folder / "gradient.pix";
         const auto bytes = countingBytes(c.fileSize);
-        writeBytes(path, bytes);
+        WriteBytes(path, bytes);
         GradientTable table;
         table.Entries.fill(-7); // everything is replaced, also what the file does not reach
         LoadGradient(table, path);
@@ -67,7 +67,7 @@ TEST(GradientTableTest, LoadsWhatTheFileCovers)
                                                             : 0;
             ASSERT_EQ(table.entry(k), expected) << c.name << ", entry " << k;
         }
-        EXPECT_EQ(readBytes(path), bytes) << c.name << ": the file must stay unchanged";
+        EXPECT_EQ(ReadBytes(path), bytes) << c.name << ": the file must stay unchanged";
     }
 }
 
@@ -121,7 +121,7 @@ TEST(GradientTableTest, ReadOnlyFileStillLoads)
 {
     TempFolder folder;
     const auto path = folder / "gradient.pix";
-    writeBytes(path, countingBytes(8));
+    WriteBytes(path, countingBytes(8));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     for (auto whenMissing : {MissingGradient::Create, MissingGradient::Fail}) {
         GradientTable table;

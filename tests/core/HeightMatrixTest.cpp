@@ -18,9 +18,9 @@ namespace core {
 namespace {
 
 using testsupport::FileSizeLimit;
-using testsupport::readBytes;
+using testsupport::ReadBytes;
 using testsupport::TempFolder;
-using testsupport::writeBytes;
+using testsupport::WriteBytes;
 
 std::vector<unsigned char> bytesAt(const std::vector<unsigned char> &bytes, std::size_t offset)
 {
@@ -105,7 +105,7 @@ TEST(HeightMatrixTest, FreshMatrixWritesTwentyThousandZeros)
 {
     TempFolder folder;
     WriteMatrixFile(HeightMatrix{}, folder / "temp.mtx");
-    EXPECT_EQ(readBytes(folder / "temp.mtx"), std::vector<unsigned char>(20180, 0));
+    EXPECT_EQ(ReadBytes(folder / "temp.mtx"), std::vector<unsigned char>(20180, 0));
 }
 
 TEST(HeightMatrixTest, WritesOverExistingFilesKeepingALongerOnesTail)
@@ -124,9 +124,9 @@ TEST(HeightMatrixTest, WritesOverExistingFilesKeepingALongerOnesTail)
     for (const auto &c : cases) {
         TempFolder folder;
         const auto path = folder / "map.mtx";
-        writeBytes(path, std::vector<unsigned char>(c.oldSize, 0x5A));
+        WriteBytes(path, std::vector<unsigned char>(c.oldSize, 0x5A));
         WriteMatrixFile(matrix, path);
-        const auto bytes = readBytes(path);
+        const auto bytes = ReadBytes(path);
         ASSERT_EQ(bytes.size(), c.newSize) << c.name;
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 20180), expected) << c.name;
         EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 20180, bytes.end()),
@@ -141,9 +141,9 @@ TEST(HeightMatrixTest, TwoWritesGiveTheSameFile)
     TempFolder folder;
     const HeightMatrix matrix = numberedMatrix();
     WriteMatrixFile(matrix, folder / "a.mtx");
-    const auto first = readBytes(folder / "a.mtx");
+    const auto first = ReadBytes(folder / "a.mtx");
     WriteMatrixFile(matrix, folder / "a.mtx");
-    EXPECT_EQ(readBytes(folder / "a.mtx"), first);
+    EXPECT_EQ(ReadBytes(folder / "a.mtx"), first);
 }
 
 TEST(HeightMatrixTest, MissingFolderFailsAtTheOpenAndCreatesNothing)
@@ -218,7 +218,7 @@ TEST(HeightMatrixTest, FileSizeLimitLeavesNoNewFileAndKeepsAnOldOne)
 {
     TempFolder folder;
     const std::vector<unsigned char> old(100, 0x11);
-    writeBytes(folder / "old.mtx", old);
+    WriteBytes(folder / "old.mtx", old);
 
     bool newFailed = false;
     bool oldFailed = false;
@@ -240,13 +240,13 @@ TEST(HeightMatrixTest, FileSizeLimitLeavesNoNewFileAndKeepsAnOldOne)
     EXPECT_TRUE(newFailed);
     EXPECT_TRUE(oldFailed);
     EXPECT_FALSE(std::filesystem::exists(folder / "new.mtx"));
-    EXPECT_EQ(readBytes(folder / "old.mtx"), old);
+    EXPECT_EQ(ReadBytes(folder / "old.mtx"), old);
 }
 
 TEST(HeightMatrixTest, ReadingRejectsShortAndMissingFiles)
 {
     TempFolder folder;
-    writeBytes(folder / "short.mtx", std::vector<unsigned char>(20179, 0));
+    WriteBytes(folder / "short.mtx", std::vector<unsigned char>(20179, 0));
     try {
         ReadMatrixFile(folder / "short.mtx");
         FAIL() << "no error";

@@ -20,11 +20,11 @@
 
 namespace fs = std::filesystem;
 using testsupport::FileSizeLimit;
-using testsupport::readBytes;
+using testsupport::ReadBytes;
 using testsupport::TempFolder;
-using testsupport::writeBytes;
+using testsupport::WriteBytes;
 
-using testsupport::namesIn;
+using testsupport::NamesIn;
 
 namespace {
 
@@ -125,11 +125,11 @@ TEST(WriteFailureTest, FullFileSystemKeepsEveryFileAsItWas)
     const core::HeightMatrix later = sampleMatrix(-7000);
     core::WriteMatrixFile(earlier, disk / "good.mtx");
     const std::vector<unsigned char> shortFile(100, 0xAB);
-    writeBytes(disk / "short.mtx", shortFile);
-    writeBytes(disk / "notes.txt", {'k', 'e', 'e', 'p'});
+    WriteBytes(disk / "short.mtx", shortFile);
+    WriteBytes(disk / "notes.txt", {'k', 'e', 'e', 'p'});
     disk.fill("filler");
-    const auto fillerBytes = readBytes(disk / "filler");
-    const auto namesBefore = namesIn(disk.path());
+    const auto fillerBytes = ReadBytes(disk / "filler");
+    const auto namesBefore = NamesIn(disk.path());
 
     // Every matrix goes to a new file first, and there is no room for one: a new file, a short
     // one and a whole one all fail and stay as they were.
@@ -138,12 +138,12 @@ TEST(WriteFailureTest, FullFileSystemKeepsEveryFileAsItWas)
         const core::FileError error = failingWrite(later, disk / name, ENOSPC);
         EXPECT_EQ(error.number(), core::ErrorNumber::DiskFull);
     }
-    EXPECT_EQ(readBytes(disk / "short.mtx"), shortFile);
-    EXPECT_EQ(readBytes(disk / "good.mtx"), bytesOf(earlier));
+    EXPECT_EQ(ReadBytes(disk / "short.mtx"), shortFile);
+    EXPECT_EQ(ReadBytes(disk / "good.mtx"), bytesOf(earlier));
 
-    EXPECT_EQ(namesIn(disk.path()), namesBefore);
-    EXPECT_EQ(readBytes(disk / "notes.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
-    EXPECT_EQ(readBytes(disk / "filler"), fillerBytes);
+    EXPECT_EQ(NamesIn(disk.path()), namesBefore);
+    EXPECT_EQ(ReadBytes(disk / "notes.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(disk / "filler"), fillerBytes);
 }
 
 TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
@@ -174,7 +174,7 @@ TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
         }
         EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
     }
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"folder.mtx", "link.mtx", "pipe.mtx"}));
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"folder.mtx", "link.mtx", "pipe.mtx"}));
 }
 
 TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
@@ -208,8 +208,8 @@ TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
         EXPECT_EQ(error.number(), core::ErrorNumber::PermissionDenied);
         EXPECT_EQ(fs::exists(folder / c.name), c.exists);
     }
-    EXPECT_EQ(readBytes(folder / "good.mtx"), bytesOf(earlier));
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"good.mtx"}));
+    EXPECT_EQ(ReadBytes(folder / "good.mtx"), bytesOf(earlier));
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"good.mtx"}));
 }
 
 TEST(WriteFailureTest, VanishedFolderIsReportedAndNotRecreated)
@@ -226,7 +226,7 @@ TEST(WriteFailureTest, VanishedFolderIsReportedAndNotRecreated)
 
     // The next write to a folder that is there works as ever.
     core::WriteMatrixFile(sampleMatrix(4), top / "hill.mtx");
-    EXPECT_EQ(readBytes(top / "hill.mtx"), bytesOf(sampleMatrix(4)));
+    EXPECT_EQ(ReadBytes(top / "hill.mtx"), bytesOf(sampleMatrix(4)));
 }
 
 TEST(WriteFailureTest, FileSizeLimitRemovesOnlyTheFileItCreated)
@@ -234,7 +234,7 @@ TEST(WriteFailureTest, FileSizeLimitRemovesOnlyTheFileItCreated)
     // A file size limit below 20180 bytes makes the write of the new file fail.
     TempFolder folder;
     const std::vector<unsigned char> shortFile(100, 0x5A);
-    writeBytes(folder / "short.mtx", shortFile);
+    WriteBytes(folder / "short.mtx", shortFile);
 
     const struct {
         const char *name;
@@ -251,8 +251,8 @@ TEST(WriteFailureTest, FileSizeLimitRemovesOnlyTheFileItCreated)
         }
     }
 
-    EXPECT_EQ(readBytes(folder / "short.mtx"), shortFile);
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"short.mtx"}));
+    EXPECT_EQ(ReadBytes(folder / "short.mtx"), shortFile);
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"short.mtx"}));
 }
 
 } // namespace

@@ -17,9 +17,9 @@
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
-using testsupport::readBytes;
+using testsupport::ReadBytes;
 using testsupport::TempFolder;
-using testsupport::writeBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(WriteMatrixRegressionTest, FullExt4KeepsTheLengthOfAShortFile)
     const fs::path image = folder / "disk.img";
     const fs::path disk = folder / "disk";
     fs::create_directory(disk);
-    writeBytes(image, {});
+    WriteBytes(image, {});
     fs::resize_file(image, 2 * 1024 * 1024);
     const std::string quiet = " >/dev/null 2>&1";
     if (std::system(("mkfs.ext4 -q -F " + image.string() + quiet).c_str()) != 0)
@@ -41,7 +41,7 @@ TEST(WriteMatrixRegressionTest, FullExt4KeepsTheLengthOfAShortFile)
         GTEST_SKIP() << "cannot loop-mount an ext4 image here";
 
     const std::vector<unsigned char> shortFile(100, 0x3C);
-    writeBytes(disk / "short.mtx", shortFile);
+    WriteBytes(disk / "short.mtx", shortFile);
     {
         const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::vector<char> block(4096, 'f');
@@ -54,7 +54,7 @@ TEST(WriteMatrixRegressionTest, FullExt4KeepsTheLengthOfAShortFile)
     } catch (const core::FileError &error) {
         EXPECT_EQ(error.errnoValue(), ENOSPC) << error.what();
     }
-    EXPECT_EQ(readBytes(disk / "short.mtx"), shortFile);
+    EXPECT_EQ(ReadBytes(disk / "short.mtx"), shortFile);
     ::umount2(disk.c_str(), MNT_DETACH);
 }
 

@@ -31,7 +31,7 @@ using Bytes = std::vector<unsigned char>;
 // The file's bytes; none for a missing file.
 Bytes BytesOf(const fs::path &path)
 {
-    return fs::exists(path) ? testsupport::readBytes(path) : Bytes();
+    return fs::exists(path) ? testsupport::ReadBytes(path) : Bytes();
 }
 
 // One installed copy: the programs and gradient.pix in <top>/lib/hillwright, a home folder and
@@ -88,7 +88,7 @@ public:
             args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", executable.string()});
             executable = QStandardPaths::findExecutable(QStringLiteral("setpriv")).toStdString();
         }
-        return testsupport::runProgram(executable, args, m_scratch, environment);
+        return testsupport::RunProgram(executable, args, m_scratch, environment);
     }
 
     const fs::path &install() const { return m_install; }
@@ -137,7 +137,7 @@ TEST(ProgramFolderRunTest, ConverterWindowAndViewerMeetInOneFolderThatTheUserCan
         const Bytes gradient = c.ownGradient ? inverted : installed;
         if (c.ownGradient) {
             fs::create_directories(folder);
-            testsupport::writeBytes(folder / "gradient.pix", inverted);
+            testsupport::WriteBytes(folder / "gradient.pix", inverted);
             if (Sandbox::asNobody()) {
                 for (fs::path up = folder; up != box.home(); up = up.parent_path())
                     Sandbox::giveToNobody(up);
@@ -145,8 +145,8 @@ TEST(ProgramFolderRunTest, ConverterWindowAndViewerMeetInOneFolderThatTheUserCan
             }
         }
         // What the build tree's converter makes of the map with that gradient.
-        testsupport::writeBytes(box / "expected.pix", gradient);
-        ASSERT_EQ(testsupport::runProgram(HILLWRIGHT_CLI,
+        testsupport::WriteBytes(box / "expected.pix", gradient);
+        ASSERT_EQ(testsupport::RunProgram(HILLWRIGHT_CLI,
                       {"convert", (box.scratch() / "hill.bmp").string(), "--gradient", (box / "expected.pix").string(),
                           "-o", (box / "expected.mtx").string()})
                       .exitCode,

@@ -25,13 +25,13 @@
 
 namespace {
 
-using testsupport::runProgram;
+using testsupport::RunProgram;
 using testsupport::TempFolder;
 
 testsupport::ProgramResult runImport(std::vector<std::string> args)
 {
     args.insert(args.begin(), "import");
-    return runProgram(HILLWRIGHT_CLI, args);
+    return RunProgram(HILLWRIGHT_CLI, args);
 }
 
 // A UTM zone 33N raster (30 m pixels, its top-left corner at easting 497000, northing 5000000,
@@ -232,7 +232,7 @@ TEST(Import, TheConvertersExportsComeBackByteForByte)
         core::WriteMatrixFile(original, folder / "m.mtx");
         const std::filesystem::path exported = folder / ("m." + c.extension);
         std::filesystem::remove(exported);
-        auto result = runProgram(HILLWRIGHT_CLI, {"export", (folder / "m.mtx").string(), "-o", exported.string()});
+        auto result = RunProgram(HILLWRIGHT_CLI, {"export", (folder / "m.mtx").string(), "-o", exported.string()});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         if (c.extension == "raw") {
             std::ofstream header(folder / "m.hdr");
@@ -254,7 +254,7 @@ TEST(Import, TheConvertersExportsComeBackByteForByte)
         }
         result = runImport(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(testsupport::readBytes(folder / "back.mtx"), testsupport::readBytes(folder / "m.mtx"));
+        EXPECT_EQ(testsupport::ReadBytes(folder / "back.mtx"), testsupport::ReadBytes(folder / "m.mtx"));
     }
 }
 
@@ -304,7 +304,7 @@ TEST(Import, AMapPaintedFromElevationDataConvertsWithinTheReportedDifference)
     ASSERT_EQ(mapRun.exitCode, 0) << mapRun.err;
     const QJsonObject map = QJsonDocument::fromJson(QByteArray::fromStdString(mapRun.out)).object()["map"].toObject();
     const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(mapRun.out)).object();
-    const auto converted = runProgram(HILLWRIGHT_CLI,
+    const auto converted = RunProgram(HILLWRIGHT_CLI,
         {"convert", (folder / "valley.bmp").string(), "-o", (folder / "converted.mtx").string(), "--max",
             map["max"].toString().toStdString(), "--min", map["min"].toString().toStdString(), "--width",
             std::to_string(report["width"].toInt()), "--length", std::to_string(report["length"].toInt())});
@@ -391,7 +391,7 @@ TEST(Import, OptionsAndFaultsGiveTheRightResultOrAClearError)
             EXPECT_EQ(matrix.cell(70, 70), c.farCorner);
         }
     }
-    EXPECT_EQ(testsupport::readBytes(folder / "taken.mtx").size(), 3u);
+    EXPECT_EQ(testsupport::ReadBytes(folder / "taken.mtx").size(), 3u);
 }
 
 TEST(Import, KeepAspectFillsTheTopLeftAndLeavesTheRestAtTheLowestHeight)
@@ -419,9 +419,9 @@ TEST(Import, WithoutTheImportProgramTheConverterSaysWhichPackageToInstall)
 {
     TempFolder folder;
     std::filesystem::copy_file(HILLWRIGHT_CLI, folder / "hillwright-cli");
-    const auto help = runProgram(folder / "hillwright-cli", {"--help"});
+    const auto help = RunProgram(folder / "hillwright-cli", {"--help"});
     EXPECT_NE(help.out.find("import"), std::string::npos);
-    const auto result = runProgram(folder / "hillwright-cli", {"import", "tile.tif", "-o", "x.mtx"}, folder.path());
+    const auto result = RunProgram(folder / "hillwright-cli", {"import", "tile.tif", "-o", "x.mtx"}, folder.path());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("hillwright-import package"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "x.mtx"));
@@ -440,14 +440,14 @@ TEST(Import, TheViewerShowsElevationDataAsTheImportMakesIt)
     EXPECT_TRUE(source.showsElevation());
     EXPECT_EQ(source.map(), nullptr);
 
-    const auto shown = runProgram(HILLWRIGHT_VIEW,
+    const auto shown = RunProgram(HILLWRIGHT_VIEW,
         {(folder / "valley.tif").string(), "--snapshot", (folder / "valley.png").string(), "--3d", "--size", "64x48"});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "valley.png"));
 
     // Without hillwright-import beside it, the viewer names the package.
     std::filesystem::copy_file(HILLWRIGHT_VIEW, folder / "hillwright-view");
-    const auto alone = runProgram(
+    const auto alone = RunProgram(
         folder / "hillwright-view", {(folder / "valley.tif").string(), "--snapshot", (folder / "alone.png").string()});
     EXPECT_EQ(alone.exitCode, 1);
     EXPECT_NE(alone.err.find("hillwright-import package"), std::string::npos) << alone.err;

@@ -48,7 +48,7 @@ TEST_F(PlatformErrorsTest, PictureErrorNamesTheFileTheReasonAndTheSystemsNumber)
         SCOPED_TRACE(c.name);
         const fs::path file = path(c.name);
         if (c.content != nullptr)
-            testsupport::writeBytes(file, std::vector<unsigned char>(c.content, c.content + std::strlen(c.content)));
+            testsupport::WriteBytes(file, std::vector<unsigned char>(c.content, c.content + std::strlen(c.content)));
         try {
             platform::ReadPicture(qt(file));
             ADD_FAILURE() << "read without an error";
@@ -65,7 +65,7 @@ TEST_F(PlatformErrorsTest, PictureErrorNamesTheFileTheReasonAndTheSystemsNumber)
 TEST_F(PlatformErrorsTest, ExportErrorSaysWhichKindOfFailureAndTheSystemsNumber)
 {
     fs::create_directory(path("folder"));
-    testsupport::writeBytes(path("old.csv"), {'1', '\n'});
+    testsupport::WriteBytes(path("old.csv"), {'1', '\n'});
     struct Case {
         std::string label;
         fs::path target;
@@ -95,7 +95,7 @@ TEST_F(PlatformErrorsTest, ExportErrorSaysWhichKindOfFailureAndTheSystemsNumber)
             EXPECT_EQ(std::string(error.what()), "Cannot write " + c.target.string() + ": " + error.reason());
         }
     }
-    EXPECT_EQ(testsupport::readBytes(path("old.csv")), (std::vector<unsigned char>{'1', '\n'}));
+    EXPECT_EQ(testsupport::ReadBytes(path("old.csv")), (std::vector<unsigned char>{'1', '\n'}));
 }
 
 TEST_F(PlatformErrorsTest, EncodingFailureIsItsOwnKind)
@@ -114,8 +114,8 @@ TEST_F(PlatformErrorsTest, EncodingFailureIsItsOwnKind)
 // number the window reports and reads on after its file's name as the converter prints it.
 TEST_F(PlatformErrorsTest, PictureAndWriteFailuresCarryTheirNumbersAndWording)
 {
-    testsupport::writeBytes(path("notes.bmp"), {'n', 'o'});
-    testsupport::writeBytes(path("old.csv"), {'1', '\n'});
+    testsupport::WriteBytes(path("notes.bmp"), {'n', 'o'});
+    testsupport::WriteBytes(path("old.csv"), {'1', '\n'});
     struct Case {
         const char *label;
         std::function<void()> raise;

@@ -16,7 +16,7 @@
 
 namespace fs = std::filesystem;
 
-using testsupport::namesIn;
+using testsupport::NamesIn;
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(WholeFileWriteTest, ReplacingWritesThroughALinkKeepsTheModeAndLeavesNothing
         EXPECT_EQ(error.kind(), platform::ExportError::Kind::Exists);
     }
     EXPECT_EQ(contentOf(folder / "real/g.pix"), "new");
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"g.pix", "real"}));
-    EXPECT_EQ(namesIn(folder / "real"), (std::set<std::string>{"g.pix"}));
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"g.pix", "real"}));
+    EXPECT_EQ(NamesIn(folder / "real"), (std::set<std::string>{"g.pix"}));
 }
 
 } // namespace

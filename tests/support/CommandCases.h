@@ -30,17 +30,17 @@ inline void PrintTo(const CommandCase &c, std::ostream *out)
 }
 
 // Runs program with args in an environment that names no display at all.
-inline ProgramResult runWithoutDisplay(const std::filesystem::path &program, const std::vector<std::string> &args)
+inline ProgramResult RunWithoutDisplay(const std::filesystem::path &program, const std::vector<std::string> &args)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    return runProgram(program, args, {}, environment);
+    return RunProgram(program, args, {}, environment);
 }
 
 // Checks what run gave against the case: exit code, the texts, and that a failure for want of a
 // display is one plain line rather than Qt's plugin trace.
-inline void expectAnswer(const CommandCase &c, const ProgramResult &run)
+inline void ExpectAnswer(const CommandCase &c, const ProgramResult &run)
 {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     if (*c.out == '\0') {

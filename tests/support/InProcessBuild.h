@@ -23,7 +23,7 @@ namespace testsupport {
 // that is cleared once at the start and never in between, with the gradient read from
 // gradientFile. Throws what loading the gradient or building throws.
 inline std::vector<unsigned char> MatrixFileAfterBuilds(const QStringList &maps, core::TextFields fields = {},
-    const std::filesystem::path &gradientFile = greyRampGradient())
+    const std::filesystem::path &gradientFile = GreyRampGradient())
 {
     core::GradientTable gradient;
     core::LoadGradient(gradient, gradientFile, core::MissingGradient::Fail);
@@ -41,7 +41,7 @@ inline std::vector<unsigned char> MatrixFileAfterBuilds(const QStringList &maps,
 // What the converter or the window's save writes for this one picture (default texts and the
 // grey ramp unless given).
 inline std::vector<unsigned char> MatrixFileOf(const std::filesystem::path &map, core::TextFields fields = {},
-    const std::filesystem::path &gradientFile = greyRampGradient())
+    const std::filesystem::path &gradientFile = GreyRampGradient())
 {
     return MatrixFileAfterBuilds({QString::fromStdString(map.string())}, std::move(fields), gradientFile);
 }

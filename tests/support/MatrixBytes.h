@@ -8,7 +8,7 @@
 namespace testsupport {
 
 // Returns the bytes of the matrix file that holds matrix (core::EncodeMatrix). Throws nothing.
-inline QByteArray bytesOf(const core::HeightMatrix &matrix)
+inline QByteArray BytesOf(const core::HeightMatrix &matrix)
 {
     const auto encoded = core::EncodeMatrix(matrix);
     return QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-#ifndef _WIN32 // runLimited is a POSIX test tool: fork, setrlimit
+#ifndef _WIN32 // RunLimited is a POSIX test tool: fork, setrlimit
 #include <sys/resource.h>
 #include <sys/wait.h>
 #endif
@@ -28,7 +28,7 @@ struct ProgramResult {
 // Runs program with args in workDir (the current folder when empty) and waits for it, with the
 // environment given or, when that is empty, this process's own. Returns its exit code and
 // output; exitCode is -1 when it crashed or did not finish in 60 s.
-inline ProgramResult runProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
+inline ProgramResult RunProgram(const std::filesystem::path &program, const std::vector<std::string> &args,
     const std::filesystem::path &workDir = {}, const QProcessEnvironment &environment = QProcessEnvironment())
 {
     QStringList arguments;
@@ -62,7 +62,7 @@ struct ChildResult {
 // Runs program with args in a forked child whose signals are all at their defaults (so SIGXFSZ
 // would end it, as in a plain shell) under the given resource limit; returns how it ended and
 // what it said on stderr (its stdout is this process's).
-inline ChildResult runLimited(
+inline ChildResult RunLimited(
     const std::filesystem::path &program, const std::vector<std::string> &args, int resource, rlim_t limit)
 {
     int pipeEnds[2];

@@ -8,13 +8,13 @@
 namespace testsupport {
 
 // The grey-ramp gradient committed with the sources (entry k = k, k, k, 0).
-inline std::filesystem::path greyRampGradient()
+inline std::filesystem::path GreyRampGradient()
 {
     return std::filesystem::path(HILLWRIGHT_SOURCE_DIR) / "data" / "gradient.pix";
 }
 
 // An example map committed with the sources, e.g. "hill.bmp".
-inline std::filesystem::path exampleMap(const std::string &name)
+inline std::filesystem::path ExampleMap(const std::string &name)
 {
     return std::filesystem::path(HILLWRIGHT_SOURCE_DIR) / "examples" / name;
 }

@@ -120,7 +120,7 @@ protected:
     {
         const QString out = file(QStringLiteral("converted.mtx"));
         QFile::remove(out);
-        const testsupport::ProgramResult result = testsupport::runProgram(HILLWRIGHT_CLI,
+        const testsupport::ProgramResult result = testsupport::RunProgram(HILLWRIGHT_CLI,
             {"convert", c.picture.toStdString(), "-o", out.toStdString(), "--gradient", gradient.toStdString(),
                 "--max=" + c.texts.maximum, "--min=" + c.texts.minimum, "--width=" + c.texts.width,
                 "--length=" + c.texts.length});
@@ -155,7 +155,7 @@ protected:
         viewer::MapSource source;
         source.setSettings({gradient.toStdString(), c.texts});
         try {
-            return testsupport::bytesOf(source.read(QFile::encodeName(c.picture).toStdString()));
+            return testsupport::BytesOf(source.read(QFile::encodeName(c.picture).toStdString()));
         } catch (const core::Error &) {
             return {};
         }

@@ -17,7 +17,7 @@ class WindowCommandLine : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(WindowCommandLine, AnswersWithoutADisplay)
 {
-    testsupport::expectAnswer(GetParam(), testsupport::runWithoutDisplay(HILLWRIGHT_WINDOW, GetParam().args));
+    testsupport::ExpectAnswer(GetParam(), testsupport::RunWithoutDisplay(HILLWRIGHT_WINDOW, GetParam().args));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowCommandLine,
@@ -38,7 +38,7 @@ TEST(WindowCommandTest, StartsWithAMapReadableOrNot)
     for (const char *map : {HILLWRIGHT_SOURCE_DIR "/examples/hill.bmp", "no-such-map.bmp"}) {
         SCOPED_TRACE(map);
         const testsupport::ProgramResult run =
-            testsupport::runProgram(HILLWRIGHT_WINDOW, {map, "--quit-when-shown"}, {}, environment);
+            testsupport::RunProgram(HILLWRIGHT_WINDOW, {map, "--quit-when-shown"}, {}, environment);
         EXPECT_EQ(run.exitCode, 0) << run.err;
     }
 }

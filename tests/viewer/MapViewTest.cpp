@@ -62,7 +62,7 @@ QByteArray converted(const QString &map, const QString &folder, const QStringLis
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-using testsupport::bytesOf;
+using testsupport::BytesOf;
 
 std::vector<bool> expectedMarks(int width, int height, int seed)
 {
@@ -99,13 +99,13 @@ private slots:
         window.mapSource().setSettings(settings);
         window.openFile(m_map);
         QVERIFY2(window.message().isEmpty(), qPrintable(window.message()));
-        QCOMPARE(bytesOf(window.document().matrix()), converted(m_map, m_folder.path(), texts));
-        QCOMPARE(bytesOf(window.view().matrix()), bytesOf(window.document().matrix()));
+        QCOMPARE(BytesOf(window.document().matrix()), converted(m_map, m_folder.path(), texts));
+        QCOMPARE(BytesOf(window.view().matrix()), BytesOf(window.document().matrix()));
 
         // Saved again with other pixels: the view follows, still equal to a fresh convert.
         writeMap(m_map, 71, 71, 3);
         const QByteArray expected = converted(m_map, m_folder.path(), texts);
-        QTRY_COMPARE_WITH_TIMEOUT(bytesOf(window.view().matrix()), expected, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(BytesOf(window.view().matrix()), expected, 3000);
         QTRY_COMPARE(window.view().markedCells(), expectedMarks(71, 71, 3));
 
         // A save that is no picture: reported, the last heights stay.
@@ -114,7 +114,7 @@ private slots:
         broken.write("not a picture at all");
         broken.close();
         QTRY_VERIFY_WITH_TIMEOUT(!window.message().isEmpty(), 3000);
-        QCOMPARE(bytesOf(window.view().matrix()), expected);
+        QCOMPARE(BytesOf(window.view().matrix()), expected);
     }
 
     void layerMarksExactlyTheUnmatchedCells()

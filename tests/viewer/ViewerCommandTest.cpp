@@ -24,14 +24,14 @@ using testsupport::CommandCase;
 // Runs the viewer with args in an environment that names no display at all.
 testsupport::ProgramResult runWithoutDisplay(const std::vector<std::string> &args)
 {
-    return testsupport::runWithoutDisplay(HILLWRIGHT_VIEW, args);
+    return testsupport::RunWithoutDisplay(HILLWRIGHT_VIEW, args);
 }
 
 class ViewerCommandLine : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(ViewerCommandLine, AnswersWithoutADisplay)
 {
-    testsupport::expectAnswer(GetParam(), runWithoutDisplay(GetParam().args));
+    testsupport::ExpectAnswer(GetParam(), runWithoutDisplay(GetParam().args));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLine,
@@ -74,7 +74,7 @@ TEST(ViewerSnapshot, DrawsTheViewWithoutADisplay)
         args.insert(args.end(), view.begin(), view.end());
         const testsupport::ProgramResult run = runWithoutDisplay(args);
         EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
-        return testsupport::readBytes(out);
+        return testsupport::ReadBytes(out);
     };
     const auto first = snapshot("a.png", {"--3d", "--azimuth", "30", "--elevation", "40", "--exaggeration", "3"});
     const QImage picture = QImage::fromData(first.data(), static_cast<int>(first.size()), "PNG");
@@ -109,7 +109,7 @@ TEST(ViewerSnapshot, SaysNothingOfQtsOwnWarnings)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     const testsupport::ProgramResult run =
-        testsupport::runProgram(HILLWRIGHT_VIEW, {file, "--snapshot", (folder / "flat.png").string()}, {}, environment);
+        testsupport::RunProgram(HILLWRIGHT_VIEW, {file, "--snapshot", (folder / "flat.png").string()}, {}, environment);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
 }
@@ -126,9 +126,9 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
     const fs::path viewer = folder / "program" / "hillwright-view";
     fs::copy_file(HILLWRIGHT_VIEW, viewer);
     const fs::path programGradient = folder / "program" / "gradient.pix";
-    fs::copy_file(testsupport::greyRampGradient(), programGradient);
-    fs::copy_file(testsupport::greyRampGradient(), folder / "g.pix");
-    fs::copy_file(testsupport::exampleMap("hill.bmp"), folder / "map.bmp");
+    fs::copy_file(testsupport::GreyRampGradient(), programGradient);
+    fs::copy_file(testsupport::GreyRampGradient(), folder / "g.pix");
+    fs::copy_file(testsupport::ExampleMap("hill.bmp"), folder / "map.bmp");
     auto matrix = std::make_unique<core::HeightMatrix>();
     matrix->LastColumn = matrix->LastRow = 70;
     core::WriteMatrixFile(*matrix, folder / "m.mtx");
@@ -155,16 +155,16 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const Case &c : cases) {
-        const std::vector<unsigned char> before = testsupport::readBytes(c.kept);
+        const std::vector<unsigned char> before = testsupport::ReadBytes(c.kept);
         for (const fs::path &output : {c.kept, folder / (c.stem + ".link.png"), folder / (c.stem + ".hard.png")}) {
             for (const char *option : {"--snapshot", "--grab"}) {
                 SCOPED_TRACE(std::string(option) + " " + output.string());
                 std::vector<std::string> args = c.view;
                 args.insert(args.end(), {option, output.string()});
-                const testsupport::ProgramResult run = testsupport::runProgram(viewer, args, {}, offscreen);
+                const testsupport::ProgramResult run = testsupport::RunProgram(viewer, args, {}, offscreen);
                 EXPECT_EQ(run.exitCode, 1) << run.err;
                 EXPECT_NE(run.err.find("it is " + c.role), std::string::npos) << run.err;
-                EXPECT_EQ(testsupport::readBytes(c.kept), before);
+                EXPECT_EQ(testsupport::ReadBytes(c.kept), before);
             }
         }
     }
@@ -183,7 +183,7 @@ TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
     const std::string out = (folder / "s.png").string();
 
     const testsupport::ChildResult tooLarge =
-        testsupport::runLimited(HILLWRIGHT_VIEW, {file, "--snapshot", out}, RLIMIT_FSIZE, 100);
+        testsupport::RunLimited(HILLWRIGHT_VIEW, {file, "--snapshot", out}, RLIMIT_FSIZE, 100);
     EXPECT_EQ(tooLarge.signal, 0);
     EXPECT_EQ(tooLarge.exitCode, 1);
     EXPECT_NE(tooLarge.err.find("File too large"), std::string::npos) << tooLarge.err;
@@ -191,7 +191,7 @@ TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a virtual memory limit";
 #endif
-    const testsupport::ChildResult noMemory = testsupport::runLimited(
+    const testsupport::ChildResult noMemory = testsupport::RunLimited(
         HILLWRIGHT_VIEW, {file, "--snapshot", out, "--size", "8192x8192", "--3d"}, RLIMIT_AS, rlim_t{500} << 20);
     EXPECT_EQ(noMemory.signal, 0);
     EXPECT_EQ(noMemory.exitCode, 1);

@@ -47,7 +47,7 @@ protected:
         matrix.cell(20, 30) = 300;
         QFile file(path("temp.mtx"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testsupport::bytesOf(matrix));
+        file.write(testsupport::BytesOf(matrix));
         file.close();
         m_window.openFile(path("temp.mtx"));
         m_window.show();
@@ -169,7 +169,7 @@ TEST_F(ViewerDialogsTest, SaveMatrixOfAMapAsksBeforeReplacingAFileAndRefusesTheM
     m_script.setNextFileName(path("hill.mtx"));
     m_script.setNextAnswer(true);
     saveMatrix();
-    EXPECT_EQ(ReadAll(path("hill.mtx")), testsupport::bytesOf(m_window.document().matrix()));
+    EXPECT_EQ(ReadAll(path("hill.mtx")), testsupport::BytesOf(m_window.document().matrix()));
 
     // The map the view reads is never written over: a warning, and no question.
     m_script.setNextFileName(map);

@@ -44,7 +44,7 @@ std::unique_ptr<core::HeightMatrix> peakMatrix(int height)
     return matrix;
 }
 
-using testsupport::bytesOf;
+using testsupport::BytesOf;
 
 // Truncating write: the file's length becomes that of bytes.
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -248,7 +248,7 @@ private slots:
         viewer::ViewerWindow window;
         auto matrix = peakMatrix(123456);
         matrix->Width = 0;
-        writeFile(m_path, bytesOf(*matrix));
+        writeFile(m_path, BytesOf(*matrix));
         window.openFile(m_path);
         window.resize(1600, 700);
         window.show();
@@ -299,7 +299,7 @@ private slots:
     void viewKeepsTheMatrixSquareAndReadsTheCellUnderTheMouse()
     {
         viewer::ViewerWindow window;
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        writeFile(m_path, BytesOf(*peakMatrix(300)));
         window.openFile(m_path);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -324,16 +324,16 @@ private slots:
     {
         viewer::ViewerWindow window;
         window.document().setPollInterval(3600 * 1000); // the watcher alone must notice
-        writeFile(m_path, bytesOf(*peakMatrix(100)));
+        writeFile(m_path, BytesOf(*peakMatrix(100)));
         window.openFile(m_path);
         QCOMPARE(window.document().matrix().cell(PeakX, PeakY), 100);
 
-        writeInPlace(m_path, bytesOf(*peakMatrix(200)));
+        writeInPlace(m_path, BytesOf(*peakMatrix(200)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 200, 2000);
-        replaceByRename(m_path, bytesOf(*peakMatrix(300)));
+        replaceByRename(m_path, BytesOf(*peakMatrix(300)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 2000);
         // After the rename the watcher must follow the new file, not the one it replaced.
-        writeInPlace(m_path, bytesOf(*peakMatrix(400)));
+        writeInPlace(m_path, BytesOf(*peakMatrix(400)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
         QVERIFY(window.matrixStatus().contains(QStringLiteral("highest 400")));
         // The converter's and the window's own writer, which swaps a finished file into place:
@@ -348,11 +348,11 @@ private slots:
     void shortOrUnreadableFileKeepsTheLastGoodView()
     {
         viewer::ViewerWindow window;
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        writeFile(m_path, BytesOf(*peakMatrix(300)));
         window.openFile(m_path);
         const QString goodStatus = window.matrixStatus();
 
-        writeFile(m_path, bytesOf(*peakMatrix(999)).left(100));
+        writeFile(m_path, BytesOf(*peakMatrix(999)).left(100));
         QTRY_VERIFY_WITH_TIMEOUT(window.message().contains(QStringLiteral("holds 100 bytes")), 2000);
         QVERIFY(window.message().contains(QStringLiteral("temp.mtx")));
         QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
@@ -369,7 +369,7 @@ private slots:
         QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         // A good file again clears the message; bytes after the matrix are not part of it.
-        writeFile(m_path, bytesOf(*peakMatrix(500)) + QByteArray(300, '\x7f'));
+        writeFile(m_path, BytesOf(*peakMatrix(500)) + QByteArray(300, '\x7f'));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 500, 2000);
         QVERIFY(window.message().isEmpty());
         QCOMPARE(window.view().matrix().cell(70, 70), 0);
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(!window.view().hasMatrix());
         QCOMPARE(window.matrixStatus(), QStringLiteral("No matrix loaded"));
 
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        writeFile(m_path, BytesOf(*peakMatrix(300)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 300, 1000);
         QVERIFY(window.message().isEmpty());
         QVERIFY(window.emptyState().isEmpty());
@@ -426,7 +426,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         viewer::ViewerWindow window;
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        writeFile(m_path, BytesOf(*peakMatrix(300)));
         window.openFile(m_path);
         QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
 
@@ -456,7 +456,7 @@ private slots:
             QVERIFY(QDir().rmdir(m_path));
         else
             QVERIFY(::unlink(name.constData()) == 0);
-        writeFile(m_path, bytesOf(*peakMatrix(400)));
+        writeFile(m_path, BytesOf(*peakMatrix(400)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
         QVERIFY(window.message().isEmpty());
     }
@@ -465,7 +465,7 @@ private slots:
     {
         viewer::ViewerWindow window;
         window.openFile(m_folder.filePath(QStringLiteral("missing.mtx")));
-        writeFile(m_path, bytesOf(*peakMatrix(300)));
+        writeFile(m_path, BytesOf(*peakMatrix(300)));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(m_path)});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -484,7 +484,7 @@ private:
     // whether the window was exposed.
     [[nodiscard]] bool showIn3D(viewer::ViewerWindow &window, const core::HeightMatrix &matrix)
     {
-        writeFile(m_path, bytesOf(matrix));
+        writeFile(m_path, BytesOf(matrix));
         window.openFile(m_path);
         window.setThreeDView(true);
         window.show();

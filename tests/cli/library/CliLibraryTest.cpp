@@ -64,8 +64,8 @@ TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradien
         CLI::App app;
         core::TextFields fields;
         std::string gradient;
-        const cli::TextOptions added = cli::addTextOptions(app, fields, cli::TextSet::All);
-        cli::addGradientOption(app, gradient);
+        const cli::TextOptions added = cli::AddTextOptions(app, fields, cli::TextSet::All);
+        cli::AddGradientOption(app, gradient);
         parse(app, {"--max=-300", "--width", " 2000,5 ", "--gradient", "g.pix"});
         EXPECT_EQ(fields.maximum, "-300");
         EXPECT_EQ(fields.width, " 2000,5 ");
@@ -77,7 +77,7 @@ TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradien
     {
         CLI::App app;
         core::TextFields fields;
-        const cli::TextOptions added = cli::addTextOptions(app, fields, cli::TextSet::Heights, ", as given to convert");
+        const cli::TextOptions added = cli::AddTextOptions(app, fields, cli::TextSet::Heights, ", as given to convert");
         EXPECT_EQ(added.width, nullptr);
         EXPECT_EQ(app.get_option_no_throw("--width"), nullptr);
         EXPECT_EQ(added.maximum->get_description(), "Maximum height text, as given to convert");
@@ -85,7 +85,7 @@ TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradien
     for (const std::vector<std::string> &words : {std::vector<std::string>{"--gradient", ""}, {"--gradient="}}) {
         CLI::App app;
         std::string gradient;
-        cli::addGradientOption(app, gradient);
+        cli::AddGradientOption(app, gradient);
         try {
             parse(app, words);
             ADD_FAILURE() << "an empty gradient name was taken";
@@ -101,9 +101,9 @@ TEST(CliLibraryTest, NumberOptionsTakeTheTextSyntaxAndSayTheirRange)
     double size = 1.0;
     std::optional<double> distance;
     int fill = 0;
-    cli::addNumberOption(app, "--cellsize", size, "", core::NumberRange{.lowest = 0.0, .lowestExcluded = true});
-    cli::addNumberOption(app, "--max-distance", distance, "", core::NumberRange{.lowest = 0.0});
-    cli::addNumberOption(app, "--fill", fill, "", core::NumberRange{.lowest = 0, .highest = 255});
+    cli::AddNumberOption(app, "--cellsize", size, "", core::NumberRange{.lowest = 0.0, .lowestExcluded = true});
+    cli::AddNumberOption(app, "--max-distance", distance, "", core::NumberRange{.lowest = 0.0});
+    cli::AddNumberOption(app, "--fill", fill, "", core::NumberRange{.lowest = 0, .highest = 255});
     parse(app, {"--cellsize", "0,25", "--fill", "1e2"});
     EXPECT_EQ(size, 0.25);
     EXPECT_EQ(fill, 100);
@@ -134,21 +134,21 @@ TEST(CliLibraryTest, AnOutputThatIsAFileTheCallReadsIsRefusedByIdentity)
 {
     const testsupport::TempFolder folder;
     const fs::path map = folder / "map.bmp";
-    testsupport::writeBytes(map, {'B', 'M'});
+    testsupport::WriteBytes(map, {'B', 'M'});
     fs::create_hard_link(map, folder / "hard.bmp");
     fs::create_symlink(map, folder / "soft.bmp");
     const cli::ReadFile inputs[] = {{folder / "g.pix", "the gradient in use"}, {map, "the map itself"}};
     for (const fs::path &output : {map, folder / "hard.bmp", folder / "soft.bmp", folder / "." / "map.bmp"}) {
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(cli::outputIsInput(output.string(), {inputs[0], inputs[1]})) << output;
+        EXPECT_TRUE(cli::OutputIsInput(output.string(), {inputs[0], inputs[1]})) << output;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "hillwright-cli: " + output.string() + ": is the map itself; choose another output\n");
     }
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(cli::outputIsInput((folder / "g.pix").string(), {inputs[0], inputs[1]})) << "a file not yet there";
+    EXPECT_TRUE(cli::OutputIsInput((folder / "g.pix").string(), {inputs[0], inputs[1]})) << "a file not yet there";
     testing::internal::GetCapturedStderr();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(cli::outputIsInput((folder / "other.bmp").string(), {inputs[0], inputs[1]}));
+    EXPECT_FALSE(cli::OutputIsInput((folder / "other.bmp").string(), {inputs[0], inputs[1]}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -159,7 +159,7 @@ TEST(CliLibraryTest, AUsageErrorFoundWhileRunningIsToldAsTheParsersOwn)
     std::ostringstream parserErr;
     app.exit(CLI::ValidationError("--output", "\"x\" must be a .bmp file"), out, parserErr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(cli::reportUsageError(app, cli::UsageError("--output", "\"x\" must be a .bmp file")), cli::ExitUsage);
+    EXPECT_EQ(cli::ReportUsageError(app, cli::UsageError("--output", "\"x\" must be a .bmp file")), cli::ExitUsage);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), parserErr.str());
     const cli::UsageError error("--fill", "entry 9 has the colour of entry 3");
     EXPECT_EQ(error.number(), core::ErrorNumber::InvalidArgument);
