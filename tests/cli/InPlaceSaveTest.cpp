@@ -6,14 +6,13 @@
 #include <QImage>
 
 #include <atomic>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/InPlaceSave.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -21,21 +20,6 @@ using clitest::ReadBytes;
 using clitest::RunCli;
 
 namespace {
-
-// Writes bytes over the file at path in place: truncated, then written in eight pieces with a
-// moment between them, so that a reader often meets a part of the file.
-void saveInPlace(const fs::path &path, const std::vector<unsigned char> &bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    const std::size_t piece = bytes.size() / 8 + 1;
-    for (std::size_t at = 0; at < bytes.size(); at += piece) {
-        const std::size_t size = std::min(piece, bytes.size() - at);
-        ASSERT_EQ(::write(fd, bytes.data() + at, size), static_cast<ssize_t>(size));
-        ::usleep(50);
-    }
-    ::close(fd);
-}
 
 TEST(InPlaceSaveTest, AConversionDuringASaveIsOfOneWholeSaveOrRefused)
 {
@@ -66,7 +50,7 @@ TEST(InPlaceSaveTest, AConversionDuringASaveIsOfOneWholeSaveOrRefused)
     std::atomic<bool> done{false};
     std::thread painter([&] {
         for (std::size_t k = 0; !done; ++k)
-            saveInPlace(map, saves[k % 2]);
+            ASSERT_TRUE(testsupport::SaveInPlace(map, saves[k % 2]));
     });
     int converted = 0;
     int refused = 0;

@@ -4,20 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/InPlaceSave.h"
 #include "tests/support/InProcessBuild.h"
 #include "tests/support/TempFolder.h"
 
@@ -64,6 +70,12 @@ public:
         QThread::msleep(static_cast<unsigned long>(pause));
         read();
         return conversions();
+    }
+    // Takes in what it said, waiting up to limit ms for it to say something.
+    void pump(int limit)
+    {
+        m_process.waitForReadyRead(limit);
+        read();
     }
     int conversions() const { return static_cast<int>(std::count(m_out.begin(), m_out.end(), '\n')); }
     const std::string &err() const { return m_err; }
@@ -257,6 +269,114 @@ TEST(WatchTest, AReplacedFolderADeletedOneAndARepointedLink)
     ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
         return err.rfind("the folder is gone") != err.find("the folder is gone");
     })) << watcher.err();
+    EXPECT_EQ(watcher.end(SIGTERM), 0);
+}
+
+// Thirty seconds of saves in place (truncated, then written in pieces, as paint programs save),
+// some held half written, with pauses between them from none to longer than the watch's quiet
+// times, so that it converts both between saves and while one is under way: every .mtx that
+// ever stands is the whole conversion of one save, never a part or a mix of two; after the last
+// save its matrix stands. The duration belongs to the scenario; nothing here is timed.
+TEST(WatchThroughSavesTest, ThirtySecondsOfSavesInPlaceNeverLeaveATornMatrix)
+{
+    testsupport::TempFolder folder;
+    // Three maps of one size (greys rising to the right, downwards, along the diagonal): a mix
+    // of two passes every size check, and only its heights tell.
+    std::vector<std::vector<unsigned char>> saves;
+    std::vector<std::vector<unsigned char>> matrices;
+    for (int kind = 0; kind < 3; ++kind) {
+        QImage picture(71, 71, QImage::Format_RGB888);
+        for (int y = 0; y < 71; ++y) {
+            for (int x = 0; x < 71; ++x) {
+                const int grey = kind == 0 ? 3 * x : kind == 1 ? 3 * y : 3 * (x + y) / 2;
+                picture.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        }
+        const fs::path name = folder / ("save" + std::to_string(kind) + ".bmp");
+        ASSERT_TRUE(picture.save(QString::fromStdString(name.string()), "BMP"));
+        saves.push_back(ReadBytes(name));
+        matrices.push_back(testsupport::MatrixFileOf(name));
+        ASSERT_EQ(saves.back().size(), saves.front().size());
+    }
+    ASSERT_NE(matrices[0], matrices[1]);
+    ASSERT_NE(matrices[1], matrices[2]);
+    ASSERT_NE(matrices[0], matrices[2]);
+
+    const fs::path map = folder / "map.bmp";
+    const fs::path matrix = folder / "map.mtx";
+    clitest::WriteBytes(map, saves[0]);
+    Watcher watcher(map);
+    ASSERT_TRUE(watcher.waitFor([](const std::string &out, const std::string &err) {
+        return err.find("watching 1 map") != std::string::npos && !out.empty();
+    })) << watcher.err();
+    ASSERT_EQ(ReadBytes(matrix), matrices[0]);
+
+    std::atomic<bool> painting{true};
+    std::atomic<int> last{0};
+    int savesMade = 0;
+    std::thread painter([&] {
+        using namespace std::chrono_literals;
+        // Around the watch's quiet times (20 ms after a close, 120 ms after a write).
+        constexpr int PausesMs[] = {0, 3, 10, 18, 22, 30, 45, 80, 150, 300};
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        for (int n = 1; std::chrono::steady_clock::now() < end; ++n) {
+            const bool held = n % 7 == 0; // half written for longer than the watch waits
+            EXPECT_TRUE(testsupport::SaveInPlace(map, saves[n % 3], 50us, held ? 200ms : 0ms));
+            last = n % 3;
+            savesMade = n;
+            std::this_thread::sleep_for(std::chrono::milliseconds(PausesMs[n * 7 % 10]));
+        }
+        painting = false;
+    });
+
+    // The reader: each .mtx that stands is looked at as soon as it is seen.
+    std::vector<unsigned char> standing = matrices[0];
+    int changes = 0;
+    std::vector<int> torn; // the changes that held no save's heights
+    const auto look = [&] {
+        std::vector<unsigned char> now = ReadBytes(matrix);
+        if (now == standing)
+            return;
+        standing = std::move(now);
+        ++changes;
+        if (std::find(matrices.begin(), matrices.end(), standing) == matrices.end())
+            torn.push_back(changes);
+    };
+    while (painting) {
+        watcher.pump(1);
+        look();
+    }
+    painter.join();
+    const int whileSaving = changes;
+
+    ASSERT_TRUE(watcher.waitFor(
+        [&](const std::string &, const std::string &) {
+            look();
+            return standing == matrices[last];
+        },
+        120000))
+        << "the last save's matrix does not stand; " << watcher.err().substr(0, 2000);
+    watcher.conversionsAfterPause();
+    look();
+    EXPECT_EQ(standing, matrices[last]);
+    EXPECT_TRUE(torn.empty()) << torn.size() << " of " << changes << " matrices seen were torn, the first "
+                              << torn.front();
+    EXPECT_GT(whileSaving, 0) << "the matrix never followed a save while they went on";
+
+    // Each failure said is a save caught under way, and the last .mtx was kept.
+    int refused = 0;
+    std::istringstream lines(watcher.err());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("watching 1 map") != std::string::npos)
+            continue;
+        ++refused;
+        EXPECT_TRUE(line.find("changed while it was read") != std::string::npos ||
+            line.find("cut short") != std::string::npos || line.find("is empty") != std::string::npos)
+            << line;
+        EXPECT_NE(line.find("keeps its last heights"), std::string::npos) << line;
+    }
+    std::printf("30 s of saves in place: %d saves, %d conversions, %d refused, %d matrices seen (%d torn)\n", savesMade,
+        watcher.conversions(), refused, changes, static_cast<int>(torn.size()));
     EXPECT_EQ(watcher.end(SIGTERM), 0);
 }
 
