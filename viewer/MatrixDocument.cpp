@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/Errors.h"
+#include "platform/ErrorWording.h"
 #include "platform/FileSystemPath.h"
 
 namespace viewer {
@@ -111,7 +112,7 @@ void MatrixDocument::load(bool force)
         return;
     } catch (const core::Error &error) {
         m_lastReadFailed = true;
-        setError(QString::fromLocal8Bit(core::DescribeError(error)));
+        setError(platform::ErrorLineText(platform::DesktopProgram::Viewer, error));
         return;
     }
     if (!force && !m_lastReadFailed && m_hasMatrix && matrix == *m_matrix)

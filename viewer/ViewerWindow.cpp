@@ -29,6 +29,7 @@
 #include "core/FileIdentity.h"
 #include "core/MatrixExport.h"
 #include "core/ProgramFiles.h"
+#include "platform/ErrorWording.h"
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
@@ -82,7 +83,11 @@ QRect FirstGeometry(const QRect &available, QSize minimum)
     return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
 }
 
-ViewerWindow::ViewerWindow(QWidget *parent) : ViewerWindow(std::make_unique<platform::QtToolkit>(), nullptr, parent) {}
+ViewerWindow::ViewerWindow(QWidget *parent)
+    : ViewerWindow(std::make_unique<platform::QtToolkit>(platform::ProgramFolder(), platform::DesktopProgram::Viewer),
+          nullptr, parent)
+{
+}
 
 ViewerWindow::ViewerWindow(platform::Toolkit &toolkit, QWidget *parent) : ViewerWindow(nullptr, &toolkit, parent) {}
 
@@ -298,7 +303,7 @@ QString ViewerWindow::chooseOutput(
     try {
         refuseOverInput(path);
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(title, QString::fromLocal8Bit(core::DescribeError(error)), this);
+        m_toolkit.showWarning(title, platform::ErrorReportText(platform::DesktopProgram::Viewer, error), this);
         return {};
     }
     if (QFileInfo::exists(path) &&
@@ -342,7 +347,8 @@ void ViewerWindow::chooseMatrixToSave()
     try {
         saveMatrix(path);
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(tr("Save matrix as"), QString::fromLocal8Bit(core::DescribeError(error)), this);
+        m_toolkit.showWarning(
+            tr("Save matrix as"), platform::ErrorReportText(platform::DesktopProgram::Viewer, error), this);
     } catch (const std::bad_alloc &) {
         m_toolkit.showWarning(tr("Save matrix as"), tr("Cannot write %1: out of memory").arg(path), this);
     }
@@ -424,7 +430,8 @@ void ViewerWindow::chooseImageToSave()
     try {
         saveImage(path, QSize(size->width, size->height));
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(tr("Save image"), QString::fromLocal8Bit(core::DescribeError(error)), this);
+        m_toolkit.showWarning(
+            tr("Save image"), platform::ErrorReportText(platform::DesktopProgram::Viewer, error), this);
     } catch (const std::bad_alloc &) {
         m_toolkit.showWarning(tr("Save image"), tr("Cannot draw %1: out of memory").arg(path), this);
     }

@@ -12,6 +12,8 @@
 
 #include <utility>
 
+#include "platform/ErrorWording.h"
+
 namespace platform {
 
 namespace {
@@ -21,7 +23,10 @@ constexpr int TitleBarAllowance = 160;
 
 } // namespace
 
-QtToolkit::QtToolkit(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+QtToolkit::QtToolkit(QString programFolder, DesktopProgram program)
+    : Toolkit(program), m_programFolder(std::move(programFolder))
+{
+}
 
 bool QtToolkit::showOpen(FileDialog &dialog, QWidget *parent)
 {
@@ -118,7 +123,7 @@ bool QtToolkit::askYesNo(const QString &title, const QString &question, QWidget 
 void QtToolkit::reportError(const std::exception &error, QWidget *parent) noexcept
 {
     try {
-        messageBox(ErrorReportText(error), parent, QString::fromUtf8(ApplicationTitle));
+        messageBox(ErrorReportText(program(), error), parent, QString::fromUtf8(ApplicationTitle));
     } catch (...) {
         // Out of memory even for the report: the window goes on without telling.
     }

@@ -13,7 +13,8 @@ namespace platform {
 class QtToolkit final : public Toolkit {
 public:
     // programFolder is the folder the program's files are named from; tests point it elsewhere.
-    explicit QtToolkit(QString programFolder = ProgramFolder());
+    // program is the one served, whose language the error reports speak.
+    explicit QtToolkit(QString programFolder = ProgramFolder(), DesktopProgram program = DesktopProgram::Window);
 
     QString programFolder() const override { return m_programFolder; }
     bool showOpen(FileDialog &dialog, QWidget *parent) override;

@@ -6,7 +6,9 @@
 
 #include <exception>
 
+#include "platform/DesktopIdentity.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorWording.h"
 #include "platform/FileSystemPath.h"
 
 class QWidget;
@@ -15,10 +17,6 @@ namespace platform {
 
 // The title of every message box for which the caller gives none, error reports included.
 inline constexpr const char *ApplicationTitle = "Hillwright";
-
-// Returns the report of an error: "Error <number>: <short description>" and, after a blank line,
-// the reason the error carries, e.g. "Error 13: Type mismatch\n\nthe width text ...".
-QString ErrorReportText(const std::exception &error);
 
 // What the window and the viewer need of the toolkit under them. Every dialog of both programs
 // goes through here, so neither builds one itself: QtToolkit shows Qt's own dialogs, and the tests
@@ -61,13 +59,19 @@ public:
     virtual bool askYesNo(const QString &title, const QString &question, QWidget *parent) = 0;
 
     // Report error: tells the user of error in a message box titled ApplicationTitle, with
-    // ErrorReportText(error). Throws nothing.
+    // ErrorReportText(program(), error), in the language of the program's texts. Throws nothing.
     virtual void reportError(const std::exception &error, QWidget *parent) noexcept = 0;
 
+    // The program the toolkit serves, whose language its error reports speak.
+    DesktopProgram program() const noexcept { return m_program; }
+
 protected:
-    Toolkit() = default;
+    explicit Toolkit(DesktopProgram program) noexcept : m_program(program) {}
     Toolkit(const Toolkit &) = default;
     Toolkit &operator=(const Toolkit &) = default;
+
+private:
+    DesktopProgram m_program;
 };
 
 } // namespace platform

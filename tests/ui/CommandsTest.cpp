@@ -11,6 +11,7 @@
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
+#include "platform/Languages.h"
 #include "platform/MapImage.h"
 #include "tests/support/InProcessBuild.h"
 #include "tests/support/VirtualMemory.h"
@@ -141,6 +142,8 @@ TEST_F(OpenMapTest, AsksForBitmapsEachTimeStartingFromTheHeldName)
 // dialog and one named on the command line alike. The surface keeps its picture either way.
 TEST_F(OpenMapTest, OutOfMemoryIsReportedWhereAnUnreadableFileIsIgnored)
 {
+    // The reports below are read in the window's English, its translation of its Russian texts.
+    const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a virtual memory limit";
 #endif
@@ -333,6 +336,8 @@ using CommandErrorTest = WindowFixture;
 
 TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
 {
+    // The reports below are read in the window's English, its translation of its Russian texts.
+    const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
     struct Row {
         const char *what;
         std::optional<Role> box; // the text box to spoil, if any
@@ -396,6 +401,8 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
 // refusal is an error report; the file keeps its bytes and the window goes on.
 TEST_F(CommandErrorTest, NeverWritesOverTheGradientOrTheMap)
 {
+    // The reports below are read in the window's English, its translation of its Russian texts.
+    const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
     const QString map = WriteMap(file("pic.mtx"), 71, 71, RampGreys); // a map under a matrix's name
     openMap(map);
     const QString gradient = file("gradient.pix");

@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "core/HeightMatrix.h"
+#include "platform/Languages.h"
 #include "tests/support/InProcessBuild.h"
 
 namespace uitest {
@@ -89,6 +90,8 @@ TEST_F(RealDialogsTest, CarryTheCommandsThrough)
     EXPECT_FALSE(shown.hasIcon);
 
     widthBox().setText(QStringLiteral("abc"));
+    // The reports below are read in the window's English, its translation of its Russian texts.
+    const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
     ShownMessage report;
     click(Role::SaveButton, {CloseMessage(report)});
     EXPECT_TRUE(report.text.startsWith(QStringLiteral("Error 13: Type mismatch\n\n"))) << report.text.toStdString();

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/ErrorWording.h"
+
 namespace uitest {
 
 void ScriptedToolkit::open(const Dialog &dialog)
@@ -86,7 +88,7 @@ bool ScriptedToolkit::askYesNo(const QString &title, const QString &question, QW
 
 void ScriptedToolkit::reportError(const std::exception &error, QWidget *) noexcept
 {
-    const Dialog report{.kind = Dialog::Kind::ErrorReport, .text = platform::ErrorReportText(error)};
+    const Dialog report{.kind = Dialog::Kind::ErrorReport, .text = platform::ErrorReportText(program(), error)};
     open(report);
     m_messages.push_back(report);
 }

@@ -31,7 +31,11 @@ public:
         QString startName{};
     };
 
-    explicit ScriptedToolkit(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+    // program is the one whose language the error reports speak, as the real toolkit's do.
+    explicit ScriptedToolkit(QString programFolder, platform::DesktopProgram program = platform::DesktopProgram::Window)
+        : Toolkit(program), m_programFolder(std::move(programFolder))
+    {
+    }
 
     // The next file dialog (open or save): path is chosen and OK pressed; or Cancel is pressed.
     void setNextFileName(const QString &path) { m_files.push_back(path); }

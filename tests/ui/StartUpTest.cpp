@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "UiFixture.h"
+#include "platform/Languages.h"
 
 namespace uitest {
 namespace {
@@ -15,6 +16,8 @@ protected:
 
 TEST_F(StartUpTest, UnreadableGradientIsReportedAndTheWindowNeverShows)
 {
+    // The reports below are read in the window's English, its translation of its Russian texts.
+    const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
     // A folder in its place cannot be read as a file, even by root.
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("gradient.pix")));
     EXPECT_FALSE(m_window->start());

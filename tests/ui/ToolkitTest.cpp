@@ -35,11 +35,13 @@ TEST(NameFiltersTest, TranslatesDescriptionBarPatternEntries)
 
 TEST(ErrorReportTest, GivesNumberDescriptionAndReason)
 {
-    EXPECT_EQ(platform::ErrorReportText(core::ConversionError("the width text \"abc\" is not a number")),
+    // The viewer's texts are written in English.
+    constexpr auto viewer = platform::DesktopProgram::Viewer;
+    EXPECT_EQ(platform::ErrorReportText(viewer, core::ConversionError("the width text \"abc\" is not a number")),
         QStringLiteral("Error 13: Type mismatch\n\nthe width text \"abc\" is not a number"));
-    EXPECT_EQ(platform::ErrorReportText(core::OverflowError("the value 1e+20 is out of range")),
+    EXPECT_EQ(platform::ErrorReportText(viewer, core::OverflowError("the value 1e+20 is out of range")),
         QStringLiteral("Error 6: Overflow\n\nthe value 1e+20 is out of range"));
-    EXPECT_EQ(platform::ErrorReportText(std::out_of_range("cell (71, 0)")),
+    EXPECT_EQ(platform::ErrorReportText(viewer, std::out_of_range("cell (71, 0)")),
         QStringLiteral("Error 9: Subscript out of range\n\ncell (71, 0)"));
 }
 

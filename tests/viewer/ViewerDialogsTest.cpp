@@ -84,7 +84,7 @@ protected:
     void saveMatrix() { trigger(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); }
 
     QTemporaryDir m_folder;
-    uitest::ScriptedToolkit m_script{QString()};
+    uitest::ScriptedToolkit m_script{QString(), platform::DesktopProgram::Viewer};
     viewer::ViewerWindow m_window{m_script};
 };
 
