@@ -5,8 +5,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <iostream>
+#include <sstream>
 
+#include "platform/CommandLineAnswer.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/FileSystemPath.h"
@@ -34,10 +35,16 @@ public:
 int main(int argc, char **argv)
 {
     ui::WindowOptions options;
-    if (const auto code = ui::ParseWindowOptions(argc, argv, options, std::cout, std::cerr))
+    // Said once the line is read, where the user who typed it reads it (on Windows a window program
+    // has no console of its own).
+    std::ostringstream answer;
+    std::ostringstream complaint;
+    if (const auto code = ui::ParseWindowOptions(argc, argv, options, answer, complaint)) {
+        platform::WriteCommandLineAnswer(answer.str(), complaint.str());
         return *code;
-        // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
-        // stays, instead of the signal ending the program.
+    }
+    // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
+    // stays, instead of the signal ending the program.
 #ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
     std::signal(SIGXFSZ, SIG_IGN);
 #endif

@@ -74,9 +74,33 @@ int errnoOf(DWORD error)
     }
 }
 
+// The longest name of one file or folder that Windows' file systems keep (NTFS, exFAT, FAT's long
+// names), in UTF-16 units.
+constexpr std::size_t MaxNameLength = 255;
+
+bool hasOverlongName(const fs::path &path)
+{
+    return std::any_of(
+        path.begin(), path.end(), [](const fs::path &part) { return part.native().size() > MaxNameLength; });
+}
+
+// Throws the error of an operation on path (opened under the name opened) that Windows failed with
+// error. A name too long for any file system reads as such, whatever the layer below made of it
+// (an invalid name on Windows, no such file under Wine); a missing folder on the way is told
+// apart from a missing file, as the POSIX form does.
+[[noreturn]] void throwError(const fs::path &path, const char *action, DWORD error, const fs::path &opened)
+{
+    const bool notFound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+    if (error == ERROR_FILENAME_EXCED_RANGE || (notFound && hasOverlongName(opened)))
+        throw FileError(path, action, ENAMETOOLONG);
+    if (error == ERROR_PATH_NOT_FOUND)
+        throw FileError(path, action, ENOENT, ErrorNumber::PathNotFound);
+    throw FileError(path, action, errnoOf(error));
+}
+
 [[noreturn]] void throwLastError(const fs::path &path, const char *action)
 {
-    throw FileError(path, action, errnoOf(::GetLastError()));
+    throwError(path, action, ::GetLastError(), path);
 }
 
 // Whether the last part of path is one of the names Windows gives its devices in every folder
@@ -285,7 +309,7 @@ public:
                 const DWORD error = ::GetLastError();
                 m_file.reset();
                 if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100)
-                    throw FileError(path, "open for writing", errnoOf(error));
+                    throwError(path, "open for writing", error, m_name);
             }
         }
     }

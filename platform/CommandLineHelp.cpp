@@ -143,6 +143,8 @@ public:
 void UsePlainHelp(CLI::App &app)
 {
     app.formatter(std::make_shared<PlainFormatter>());
+    // CLI11 reads "/name" as an option on Windows; there it is a file name on the current drive.
+    app.allow_windows_style_options(false);
 }
 
 } // namespace platform

@@ -11,8 +11,9 @@ namespace platform {
 // option's value is named by the word its declaration gives (FILE, T, INDEX...), or NUMBER,
 // INTEGER or VALUE for one that gives none; choices read "a|b"; a range or a sign rule the
 // description does not already state is added to it in words ("(0 to 255)", "(0 or more)").
-// A positional shows its name alone. Call it before adding subcommands. Throws nothing but
-// std::bad_alloc.
+// A positional shows its name alone. Options are written with dashes on every system: a word
+// starting with '/' is a file name, on Windows too. Call it before adding subcommands. Throws
+// nothing but std::bad_alloc.
 void UsePlainHelp(CLI::App &app);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // A Qt path as the file system names it, and back.
 #include "platform/FileSystemPath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <type_traits>
@@ -21,8 +22,10 @@ template <typename Char> QString fromNative(const std::basic_string<Char> &name)
 
 template <typename Char> std::basic_string<Char> toNative(const QString &path)
 {
+    // Qt writes '/' on every system; a Windows path takes '\', which every message built from the
+    // path then shows as a Windows user expects it.
     if constexpr (std::is_same_v<Char, wchar_t>)
-        return path.toStdWString();
+        return QDir::toNativeSeparators(path).toStdWString();
     else
         return QFile::encodeName(path).toStdString();
 }

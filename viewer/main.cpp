@@ -5,14 +5,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/ProgramFiles.h"
 #include "core/Version.h"
+#include "platform/CommandLineAnswer.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
 #include "platform/ExportFiles.h"
@@ -102,8 +103,14 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     viewer::ViewerOptions options;
-    if (const auto code = viewer::ParseViewerOptions(argc, argv, options, std::cout, std::cerr))
+    // Said once the line is read, where the user who typed it reads it (on Windows a window program
+    // has no console of its own).
+    std::ostringstream answer;
+    std::ostringstream complaint;
+    if (const auto code = viewer::ParseViewerOptions(argc, argv, options, answer, complaint)) {
+        platform::WriteCommandLineAnswer(answer.str(), complaint.str());
         return *code;
+    }
     platform::KeepOnlySevereQtMessages();
     const bool snapshot = !options.snapshot.empty();
     if (snapshot) {

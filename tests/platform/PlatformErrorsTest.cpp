@@ -26,7 +26,11 @@ namespace {
 class PlatformErrorsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+    // In the system's own form, as the errors name it ('\' on Windows).
+    fs::path path(const std::string &name) const
+    {
+        return (fs::path(m_dir.path().toStdString()) / name).make_preferred();
+    }
     static QString qt(const fs::path &path) { return QString::fromStdString(path.string()); }
 
     QTemporaryDir m_dir;

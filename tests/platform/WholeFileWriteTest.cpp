@@ -13,6 +13,7 @@
 
 #include "platform/ExportFiles.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SymbolicLinks.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,8 @@ QString qt(const fs::path &path)
 
 TEST(WholeFileWriteTest, ReplacingWritesThroughALinkKeepsTheModeAndLeavesNothingElse)
 {
+    if (!testsupport::SymbolicLinksMade)
+        GTEST_SKIP() << testsupport::NoSymbolicLinks;
     QTemporaryDir dir;
     const fs::path folder = dir.path().toStdString();
     fs::create_directory(folder / "real");

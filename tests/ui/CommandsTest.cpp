@@ -1,4 +1,5 @@
 // The three commands, their dialogs answered from a script: open map, save matrix and preview.
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "platform/Languages.h"
 #include "platform/MapImage.h"
 #include "tests/support/InProcessBuild.h"
+#include "tests/support/SymbolicLinks.h"
 #include "tests/support/VirtualMemory.h"
 
 namespace uitest {
@@ -110,7 +112,7 @@ TEST_F(OpenMapTest, MapOpenedByNameActsAsAChosenOne)
     m_window->openMapFile(notPicture.fileName());
     EXPECT_EQ(mapSurface().image().image(), before);
     cancelOpen();
-    EXPECT_EQ(m_script->asked().back().startName, notPicture.fileName());
+    EXPECT_EQ(m_script->asked().back().startName, QDir::toNativeSeparators(notPicture.fileName()));
     EXPECT_EQ(mapSurface().image().image(), before);
 }
 
@@ -146,6 +148,9 @@ TEST_F(OpenMapTest, OutOfMemoryIsReportedWhereAnUnreadableFileIsIgnored)
     const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under a virtual memory limit";
+#endif
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no virtual memory limit a process sets on itself (testsupport::MemoryLimit)";
 #endif
     // An RLE8 BMP of a few bytes claiming 8,192 x 8,192 pixels: within what the reader accepts
     // from a header, so it allocates the 64 MiB picture before decoding the (empty) runs.
@@ -376,7 +381,8 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
 
         EXPECT_EQ(shown.kind, Kind::ErrorReport);
         EXPECT_TRUE(shown.text.startsWith(QString::fromUtf8(row.report))) << shown.text.toStdString();
-        EXPECT_TRUE(shown.text.contains(QString::fromUtf8(row.reason))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(QString::fromUtf8(row.reason))))
+            << shown.text.toStdString();
         EXPECT_EQ(writtenFiles(), QStringList());
         EXPECT_TRUE(m_window->isVisible());
         if (row.box) {
@@ -427,6 +433,8 @@ TEST_F(CommandErrorTest, NeverWritesOverTheGradientOrTheMap)
     const QByteArray mapBytes = ReadAll(map);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
+        if (!row.linked.isEmpty() && !row.hard && !testsupport::SymbolicLinksMade)
+            continue; // testsupport::NoSymbolicLinks; the hard links still run
         const QString output = file(row.name != nullptr ? row.name : "temp") + QStringLiteral(".mtx");
         if (!row.linked.isEmpty()) {
             std::error_code error;

@@ -1,5 +1,7 @@
 // The toolkit's dialogs, answered as a user would, and its filter and error-report texts.
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QTest>
@@ -105,12 +107,14 @@ TEST_F(ToolkitDialogTest, OpenDialogKeepsItsFileNameOnCancel)
 
     m_answers.push(OpenFile(QStringLiteral("/tmp/typed-and-missing.bmp")));
     EXPECT_TRUE(m_toolkit.showOpen(dialog, nullptr));
-    EXPECT_EQ(dialog.fileName(), QStringLiteral("/tmp/typed-and-missing.bmp"));
+    // The dialog gives a typed name back whole and in the system's own form ("Z:\\tmp\\..." on Windows).
+    EXPECT_EQ(dialog.fileName(),
+        QDir::toNativeSeparators(QFileInfo(QStringLiteral("/tmp/typed-and-missing.bmp")).absoluteFilePath()));
 }
 
 TEST(ToolkitTest, ProgramFolderDefaultsToTheExecutablesFolder)
 {
-    EXPECT_EQ(platform::QtToolkit().programFolder(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(platform::QtToolkit().programFolder(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     EXPECT_EQ(platform::QtToolkit(QStringLiteral("/some/where")).programFolder(), QStringLiteral("/some/where"));
 }
 

@@ -17,6 +17,10 @@ class WindowCommandLine : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(WindowCommandLine, AnswersWithoutADisplay)
 {
+#ifdef _WIN32
+    if (std::string(GetParam().err) == "no display")
+        GTEST_SKIP() << "Windows always has a desktop to open the window on";
+#endif
     testsupport::ExpectAnswer(GetParam(), testsupport::RunWithoutDisplay(HILLWRIGHT_WINDOW, GetParam().args));
 }
 
