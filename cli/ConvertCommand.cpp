@@ -1,6 +1,8 @@
 // "hillwright-cli convert": map pictures into height matrix files, as the window's save does.
 #include "cli/Commands.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -133,7 +135,10 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
 }
 
 // Converts the planned jobs, on several threads when there are many: maps are independent, and
-// a batch of thousands is bound by file access more than by arithmetic.
+// a batch of thousands is bound by file access more than by arithmetic. The helpers are Qt's
+// own threads: a plain thread that reads a picture is adopted by Qt, and on Windows Qt's watcher
+// of adopted threads can still be at work while the program's statics are destroyed at exit,
+// which crashes the converter after its last map.
 void convertAll(const ConvertOptions &options, const core::GradientTable &gradient, std::vector<MapJob> &jobs)
 {
     constexpr std::size_t MapsPerThread = 32;
@@ -148,12 +153,14 @@ void convertAll(const ConvertOptions &options, const core::GradientTable &gradie
             if (jobs[i].failure.empty())
                 convertOne(options, gradient, jobs[i]);
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threadCount; ++t)
-        helpers.emplace_back(work);
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (std::size_t t = 1; t < threadCount; ++t) {
+        helpers.emplace_back(QThread::create(work));
+        helpers.back()->start();
+    }
     work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    for (const std::unique_ptr<QThread> &helper : helpers)
+        helper->wait();
 }
 
 // Converts one watched map again and says what became of it in one line. A failed conversion
