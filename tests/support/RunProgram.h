@@ -60,11 +60,13 @@ struct ChildResult {
 };
 
 // Runs program with args in a forked child whose signals are all at their defaults (so SIGXFSZ
-// would end it, as in a plain shell) under the given resource limit; returns how it ended and
-// what it said on stderr (its stdout is this process's).
-inline ChildResult RunLimited(
-    const std::filesystem::path &program, const std::vector<std::string> &args, int resource, rlim_t limit)
+// would end it, as in a plain shell) under the given resource limit, in workDir (this process's
+// folder when empty); returns how it ended and what it said on stderr (its stdout is this
+// process's).
+inline ChildResult RunLimited(const std::filesystem::path &program, const std::vector<std::string> &args, int resource,
+    rlim_t limit, const std::filesystem::path &workDir = {})
 {
+    const std::string folder = workDir.string();
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return {};
@@ -87,6 +89,8 @@ inline ChildResult RunLimited(
         ::close(pipeEnds[0]);
         const rlimit limited{limit, limit};
         ::setrlimit(resource, &limited);
+        if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+            ::_exit(127);
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
