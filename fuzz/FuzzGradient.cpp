@@ -18,7 +18,7 @@
 
 namespace {
 
-using fuzz::fail;
+using fuzz::Fail;
 
 // A surface whose colours the fuzzer picks: mostly gradient entries, some near misses, the
 // border colour and black, over a map of a size the fuzzer picks too (16 x 16 by default).
@@ -86,9 +86,9 @@ void checkLookups(const core::GradientTable &table)
     auto check = [&](std::int32_t colour, bool linear) {
         const int expected = firstIndex(colour);
         if (lookup.find(colour) != expected)
-            fail("GradientLookup misses the first entry of a colour", "colour " + std::to_string(colour));
+            Fail("GradientLookup misses the first entry of a colour", "colour " + std::to_string(colour));
         if (linear && core::FindLinear(table, colour) != expected)
-            fail("FindLinear misses the first entry of a colour", "colour " + std::to_string(colour));
+            Fail("FindLinear misses the first entry of a colour", "colour " + std::to_string(colour));
     };
     bool first = true;
     for (const std::int32_t entry : table.Entries) {
@@ -129,7 +129,7 @@ void checkBuilds(const core::GradientTable &table, std::span<const std::uint8_t>
     }
     if (!(matrices[0] == matrices[1]) || failures[0] != failures[1] || fields[0].maximum != fields[1].maximum ||
         fields[0].minimum != fields[1].minimum)
-        fail("the two lookup methods build different matrices", failures[0] + " / " + failures[1]);
+        Fail("the two lookup methods build different matrices", failures[0] + " / " + failures[1]);
 
     // The survey walks the same rectangle with the same lookup as the build.
     const core::MapSurvey survey = core::SurveyMap(surface, table);
@@ -143,16 +143,16 @@ void checkBuilds(const core::GradientTable &table, std::span<const std::uint8_t>
                 largest = std::max(largest, k);
             }
     if (survey.matchedPixels != matched || survey.largestIndex != largest)
-        fail("the survey counts differently from a sorted search", std::to_string(matched));
+        Fail("the survey counts differently from a sorted search", std::to_string(matched));
     if (failures[0].empty() && (survey.lastColumn != matrices[0].LastColumn || survey.lastRow != matrices[0].LastRow))
-        fail("the survey and the build disagree on the extent", "");
+        Fail("the survey and the build disagree on the extent", "");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    fuzz::makeWorkFolder("gradient");
+    fuzz::MakeWorkFolder("gradient");
     return 0;
 }
 
@@ -161,21 +161,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     const core::GradientTable decoded = core::DecodeGradient(bytes);
     if (!(decoded == expectedTable(bytes)))
-        fail("DecodeGradient does not read entry k from bytes 4k..4k+3", std::to_string(size) + " bytes");
+        Fail("DecodeGradient does not read entry k from bytes 4k..4k+3", std::to_string(size) + " bytes");
     const auto encoded = core::EncodeGradient(decoded);
     if (!(core::DecodeGradient(encoded) == decoded))
-        fail("EncodeGradient does not give back the table", "");
+        Fail("EncodeGradient does not give back the table", "");
 
     // Through a file: the same table, and the file is left exactly as it was.
-    const std::filesystem::path path = fuzz::workFolder() / "gradient.pix";
-    fuzz::writeFile(path, bytes);
+    const std::filesystem::path path = fuzz::WorkFolder() / "gradient.pix";
+    fuzz::WriteFile(path, bytes);
     core::GradientTable loaded;
     loaded.Entries.fill(0x12345678);
     core::LoadGradient(loaded, path, core::MissingGradient::Fail);
     if (!(loaded == decoded))
-        fail("LoadGradient and DecodeGradient read different tables", std::to_string(size) + " bytes");
-    if (fuzz::readFile(path) != std::vector<std::uint8_t>(bytes.begin(), bytes.end()))
-        fail("LoadGradient changed the gradient file", "");
+        Fail("LoadGradient and DecodeGradient read different tables", std::to_string(size) + " bytes");
+    if (fuzz::ReadFile(path) != std::vector<std::uint8_t>(bytes.begin(), bytes.end()))
+        Fail("LoadGradient changed the gradient file", "");
 
     checkLookups(decoded);
     checkBuilds(decoded,

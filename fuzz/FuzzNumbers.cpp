@@ -16,7 +16,7 @@
 
 namespace {
 
-using fuzz::fail;
+using fuzz::Fail;
 
 std::string describe(double value)
 {
@@ -49,12 +49,12 @@ void checkRealToInteger(double value)
     try {
         const std::int32_t got = core::RealToInteger(value);
         if (expectOverflow)
-            fail("RealToInteger accepted an out-of-range value", describe(value));
+            Fail("RealToInteger accepted an out-of-range value", describe(value));
         if (static_cast<long double>(got) != expected)
-            fail("RealToInteger rounds wrongly", describe(value) + " gave " + std::to_string(got));
+            Fail("RealToInteger rounds wrongly", describe(value) + " gave " + std::to_string(got));
     } catch (const core::OverflowError &) {
         if (!expectOverflow)
-            fail("RealToInteger refused an in-range value", describe(value));
+            Fail("RealToInteger refused an in-range value", describe(value));
     }
 }
 
@@ -68,13 +68,13 @@ void checkRoundTrip(double value)
     try {
         back = core::TextToReal(text);
     } catch (const std::exception &error) {
-        fail("TextToReal refused RealToText's text", describe(value) + " -> \"" + text + "\": " + error.what());
+        Fail("TextToReal refused RealToText's text", describe(value) + " -> \"" + text + "\": " + error.what());
     }
     if (bitsOf(back) != bitsOf(value))
-        fail("round trip changed the value", describe(value) + " -> \"" + text + "\" -> " + describe(back));
+        Fail("round trip changed the value", describe(value) + " -> \"" + text + "\" -> " + describe(back));
     const bool whole = std::trunc(value) == value && std::fabs(value) < 1e15;
     if (whole && text.find_first_not_of("-0123456789") != std::string::npos)
-        fail("a whole value is not written as plain digits", describe(value) + " -> \"" + text + "\"");
+        Fail("a whole value is not written as plain digits", describe(value) + " -> \"" + text + "\"");
 }
 
 template <typename Conversion> Outcome outcomeOf(Conversion &&convert)
@@ -117,23 +117,23 @@ void checkText(std::string_view text)
 
     if (realOutcome == Outcome::Value) {
         if (!std::isfinite(real))
-            fail("TextToReal returned a value that is not finite", std::string(text));
+            Fail("TextToReal returned a value that is not finite", std::string(text));
         checkRoundTrip(real);
         // TextToInteger is TextToReal followed by the rounding, except where the double is
         // exactly a half: the text may lie a hair off it and rounds as the decimal it is.
         const bool half = std::fabs(real) < 4503599627370496.0 && std::fabs(real - std::trunc(real)) == 0.5;
         if (half) {
             if (integerOutcome == Outcome::Value && std::fabs(static_cast<double>(integer) - real) != 0.5)
-                fail("TextToInteger leaves the neighbours of a half", std::string(text));
+                Fail("TextToInteger leaves the neighbours of a half", std::string(text));
         } else {
             const Outcome rounded = outcomeOf([&] { (void)core::RealToInteger(real); });
             if (integerOutcome != rounded)
-                fail("TextToInteger disagrees with RealToInteger(TextToReal)", std::string(text));
+                Fail("TextToInteger disagrees with RealToInteger(TextToReal)", std::string(text));
             if (integerOutcome == Outcome::Value && integer != core::RealToInteger(real))
-                fail("TextToInteger rounds differently", std::string(text));
+                Fail("TextToInteger rounds differently", std::string(text));
         }
     } else if (integerOutcome != realOutcome) {
-        fail("TextToInteger fails differently from TextToReal", std::string(text));
+        Fail("TextToInteger fails differently from TextToReal", std::string(text));
     }
 
     // The C library as a second reader. Its syntax is wider (hex, inf, nan, other blanks), so
@@ -150,14 +150,14 @@ void checkText(std::string_view text)
     const bool tooLarge = errno == ERANGE && std::isinf(reference);
     if (realOutcome == Outcome::Value) {
         if (!readWhole)
-            fail("TextToReal accepted what strtod does not read", std::string(text));
+            Fail("TextToReal accepted what strtod does not read", std::string(text));
         if (tooLarge)
-            fail("TextToReal accepted a value beyond the double range", std::string(text));
+            Fail("TextToReal accepted a value beyond the double range", std::string(text));
         if (bitsOf(reference) != bitsOf(real))
-            fail("TextToReal and strtod read different values",
+            Fail("TextToReal and strtod read different values",
                 std::string(text) + ": " + describe(real) + " against " + describe(reference));
     } else if (readWhole && !(tooLarge && realOutcome == Outcome::Overflow)) {
-        fail("TextToReal refused what strtod reads", std::string(text));
+        Fail("TextToReal refused what strtod reads", std::string(text));
     }
 }
 

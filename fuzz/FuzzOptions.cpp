@@ -27,7 +27,7 @@
 
 namespace {
 
-using fuzz::fail;
+using fuzz::Fail;
 
 // Created once and never destroyed: Qt cannot be torn down from an exit handler.
 QCoreApplication *application = nullptr;
@@ -76,7 +76,7 @@ Outcome run(const std::vector<std::string> &words)
 
 std::string workPath(const char *name)
 {
-    return (fuzz::workFolder() / name).string();
+    return (fuzz::WorkFolder() / name).string();
 }
 
 // The words of an input: split at new lines, at most 24 of them.
@@ -106,7 +106,7 @@ void checkSpellOut(std::string_view text)
     std::size_t at = 0;
     for (const std::string &word : words) {
         if (at >= out.size())
-            fail("the rewriting lost words", std::string(text));
+            Fail("the rewriting lost words", std::string(text));
         if (out[at] == word) {
             ++at;
             continue;
@@ -114,13 +114,13 @@ void checkSpellOut(std::string_view text)
         const bool spelledOut = word.size() > 3 && word.starts_with("--") && word.back() == '=' &&
             out[at] == word.substr(0, word.size() - 1) && at + 1 < out.size() && out[at + 1].empty();
         if (!spelledOut)
-            fail("the rewriting changed a word other than \"--name=\"", word);
+            Fail("the rewriting changed a word other than \"--name=\"", word);
         at += 2;
     }
     if (at != out.size())
-        fail("the rewriting added words", std::string(text));
+        Fail("the rewriting added words", std::string(text));
     if (cli::SpellOutEmptyValues(program().app, out) != out)
-        fail("rewriting the rewritten words changes them", std::string(text));
+        Fail("rewriting the rewritten words changes them", std::string(text));
 }
 
 bool allDigits(std::string_view text)
@@ -155,12 +155,12 @@ void checkSize(const std::string &text)
     }
     const bool sizeRefused = outcome.refused && outcome.reason.starts_with("--size");
     if (outcome.refused && !sizeRefused)
-        fail("template refused something other than the size", outcome.reason);
+        Fail("template refused something other than the size", outcome.reason);
     if (!sizeRefused &&
         (!wellFormed || width < 1 || height < 1 || width > core::LargestBmpSide || height > core::LargestBmpSide))
-        fail("template accepted a size that is not WxH within 1 to the largest side", text);
+        Fail("template accepted a size that is not WxH within 1 to the largest side", text);
     if (sizeRefused && wellFormed && width >= 1 && height >= 1 && width <= 71 && height <= 71)
-        fail("template refused a small size", text);
+        Fail("template refused a small size", text);
 }
 
 // A stop of --ramp as the oracle reads it: "#rrggbb" or "rrggbb".
@@ -195,21 +195,21 @@ void checkRamp(const std::string &text)
     const std::string output = workPath("ramp.pix");
     const Outcome outcome = run({"gradient", "--ramp=" + text, "-o", output, "--force"});
     if (outcome.refused != !wellFormed)
-        fail(wellFormed ? "gradient refused a well-formed ramp" : "gradient accepted a malformed ramp",
+        Fail(wellFormed ? "gradient refused a well-formed ramp" : "gradient accepted a malformed ramp",
             text + ": " + outcome.reason);
     if (!wellFormed)
         return;
     if (outcome.exitCode != cli::ExitOk)
-        fail("gradient --ramp failed to write", text);
-    const std::vector<std::uint8_t> bytes = fuzz::readFile(output);
+        Fail("gradient --ramp failed to write", text);
+    const std::vector<std::uint8_t> bytes = fuzz::ReadFile(output);
     if (bytes.size() != core::GradientFileSize)
-        fail("the ramp's gradient file is not 1024 bytes", std::to_string(bytes.size()));
+        Fail("the ramp's gradient file is not 1024 bytes", std::to_string(bytes.size()));
     const core::GradientTable gradient = core::DecodeGradient(bytes);
     const int segments = static_cast<int>(stops.size()) - 1;
     for (int k = 0; k < core::GradientEntries; ++k)
         if (k * segments % 255 == 0 &&
             gradient.Entries[static_cast<std::size_t>(k)] != stops[static_cast<std::size_t>(k * segments / 255)])
-            fail("a ramp's stop is not the entry where it falls", text + " at entry " + std::to_string(k));
+            Fail("a ramp's stop is not the entry where it falls", text + " at entry " + std::to_string(k));
 }
 
 // template --fill: a value it takes is a whole number 0 to 255, never nan or infinity. The
@@ -225,16 +225,16 @@ void checkFill(const std::string &text)
     } else if (outcome.refused && outcome.reason.starts_with("--fill: entry ")) {
         index = std::stoi(outcome.reason.substr(std::string_view("--fill: entry ").size()));
     } else if (!outcome.refused) {
-        fail("template wrote over an existing file", text);
+        Fail("template wrote over an existing file", text);
     }
     if (index < 0)
         return;
     if (index > 255)
-        fail("--fill took an index beyond 255", text);
+        Fail("--fill took an index beyond 255", text);
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos)
-        fail("--fill took nan or infinity", text);
+        Fail("--fill took nan or infinity", text);
     // The one number reader: "1e2" is 100, "0,5" no index.
     double real = -1.0;
     try {
@@ -242,7 +242,7 @@ void checkFill(const std::string &text)
     } catch (const core::Error &) {
     }
     if (real != index)
-        fail("--fill took another index than the text says", text + " as " + std::to_string(index));
+        Fail("--fill took another index than the text says", text + " as " + std::to_string(index));
 }
 
 // The one reader of the number options: it takes what the map texts' reader takes, within the
@@ -277,12 +277,12 @@ void checkNumber(std::uint8_t shape, const std::string &text)
     const bool inRange = real && (range.lowestExcluded ? *real > range.lowest : *real >= range.lowest) &&
         *real <= range.highest && (!range.whole || std::trunc(*real) == *real);
     if (accepted != inRange)
-        fail(accepted ? "a number option took a value outside its range" : "a number option refused a value in range",
+        Fail(accepted ? "a number option took a value outside its range" : "a number option refused a value in range",
             text + ": " + reason);
     if (accepted && (!std::isfinite(value) || value != *real || std::signbit(value) != std::signbit(*real)))
-        fail("a number option reads another value than the map texts", text);
+        Fail("a number option reads another value than the map texts", text);
     if (!accepted && !reason.starts_with("must be "))
-        fail("a number option's refusal is not worded \"must be ...\"", reason);
+        Fail("a number option's refusal is not worded \"must be ...\"", reason);
 
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         return;
@@ -291,7 +291,7 @@ void checkNumber(std::uint8_t shape, const std::string &text)
     const bool localAccepted = read(localValue, localReason);
     std::setlocale(LC_ALL, "C");
     if (localAccepted != accepted || (accepted && localValue != value) || localReason != reason)
-        fail("a number option reads differently under de_DE", text);
+        Fail("a number option reads differently under de_DE", text);
 }
 
 } // namespace
@@ -300,9 +300,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application = new QCoreApplication(*argc, *argv);
-    fuzz::makeWorkFolder("options");
-    fuzz::writeFile(fuzz::workFolder() / "exists.bmp", std::vector<std::uint8_t>{1});
-    fuzz::writeFile(fuzz::workFolder() / "one-colour.pix", std::vector<std::uint8_t>(core::GradientFileSize, 0));
+    fuzz::MakeWorkFolder("options");
+    fuzz::WriteFile(fuzz::WorkFolder() / "exists.bmp", std::vector<std::uint8_t>{1});
+    fuzz::WriteFile(fuzz::WorkFolder() / "one-colour.pix", std::vector<std::uint8_t>(core::GradientFileSize, 0));
     std::cerr.rdbuf(nullptr); // the subcommands' own messages; a broken property still prints
     return 0;
 }

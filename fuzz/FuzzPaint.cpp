@@ -19,7 +19,7 @@
 
 namespace {
 
-using fuzz::fail;
+using fuzz::Fail;
 
 // The input read front to back; past its end every read gives 0.
 class Reader final {
@@ -174,15 +174,15 @@ void checkPaint(Reader &in, std::uint8_t flags)
             matrix, paintTexts, gradient, nearest ? core::PaintMode::Nearest : core::PaintMode::Exact);
     } catch (const core::PaintError &error) {
         if (nearest)
-            fail("nearest mode refused a matrix", error.what());
+            Fail("nearest mode refused a matrix", error.what());
         if (exactlyPaintable)
-            fail("exact mode refused heights an index gives", error.what());
+            Fail("exact mode refused heights an index gives", error.what());
         if (error.cellCount() <= 0 || error.cells().empty() || error.cells().size() > 10 ||
             static_cast<int>(error.cells().size()) > error.cellCount())
-            fail("a refusal names no cells or too many", error.what());
+            Fail("a refusal names no cells or too many", error.what());
         for (const core::HeightCell &cell : error.cells())
             if (cell.x > lastColumn || cell.y > lastRow || matrix.cell(cell.x, cell.y) != cell.height)
-                fail("a refusal names a cell the matrix does not hold", error.what());
+                Fail("a refusal names a cell the matrix does not hold", error.what());
         return;
     } catch (const core::Error &) {
         // Texts no build reads: a build refuses them too.
@@ -195,20 +195,20 @@ void checkPaint(Reader &in, std::uint8_t flags)
         } catch (const core::Error &) {
             return;
         }
-        fail("paint refused texts a build reads", texts.minimum + ", " + texts.maximum);
+        Fail("paint refused texts a build reads", texts.minimum + ", " + texts.maximum);
     }
 
     if (painted.width != lastColumn + 1 || painted.height != lastRow + 1)
-        fail("the painted map is not the extent's size",
+        Fail("the painted map is not the extent's size",
             std::to_string(painted.width) + " x " + std::to_string(painted.height));
     const std::size_t pixels = std::size_t(painted.width) * std::size_t(painted.height);
     if (painted.colours.size() != pixels || painted.indices.size() != pixels)
-        fail("the painted map does not hold a colour and an index per pixel", "");
+        Fail("the painted map does not hold a colour and an index per pixel", "");
     for (std::size_t i = 0; i < pixels; ++i) {
         if ((painted.colours[i] & 0xFF000000) != 0)
-            fail("a painted colour has a top byte", std::to_string(i));
+            Fail("a painted colour has a top byte", std::to_string(i));
         if (painted.indexed && painted.palette[painted.indices[i]] != painted.colours[i])
-            fail("the colour table and the colours disagree", std::to_string(i));
+            Fail("the colour table and the colours disagree", std::to_string(i));
     }
 
     core::TextFields buildTexts = texts;
@@ -216,19 +216,19 @@ void checkPaint(Reader &in, std::uint8_t flags)
     const PictureSurface surface(painted.colours, painted.width, painted.height);
     const core::MapScan scan = core::BuildMatrix(buildTexts, surface, gradient, back);
     if (back.LastColumn != lastColumn || back.LastRow != lastRow)
-        fail("the painted map converts to another extent",
+        Fail("the painted map converts to another extent",
             std::to_string(back.LastColumn) + ", " + std::to_string(back.LastRow));
     if (scan.largestIndex != painted.largestIndex)
-        fail("the painted map's largest index is not the one reported", std::to_string(scan.largestIndex));
+        Fail("the painted map's largest index is not the one reported", std::to_string(scan.largestIndex));
     if (scan.unmatchedCells != painted.unmatchedCells)
-        fail("the painted map's unmatched cells are not the ones reported", std::to_string(scan.unmatchedCells));
+        Fail("the painted map's unmatched cells are not the ones reported", std::to_string(scan.unmatchedCells));
     int moved = 0;
     std::int64_t largestMove = 0;
     for (int y = 0; y < core::MatrixSide; ++y)
         for (int x = 0; x < core::MatrixSide; ++x) {
             if (x > lastColumn || y > lastRow) {
                 if (back.cell(x, y) != 0)
-                    fail("a cell beyond the painted extent holds a height", cellName(x, y));
+                    Fail("a cell beyond the painted extent holds a height", cellName(x, y));
                 continue;
             }
             const std::int64_t move = std::int64_t{back.cell(x, y)} - matrix.cell(x, y);
@@ -238,13 +238,13 @@ void checkPaint(Reader &in, std::uint8_t flags)
             }
         }
     if (!nearest && moved != 0)
-        fail("an exact painting converts to other heights", std::to_string(moved) + " cells");
+        Fail("an exact painting converts to other heights", std::to_string(moved) + " cells");
     if (moved != painted.movedCells || largestMove != painted.largestMove)
-        fail("the moved cells reported are not the cells that moved",
+        Fail("the moved cells reported are not the cells that moved",
             std::to_string(painted.movedCells) + " by " + std::to_string(painted.largestMove) + " reported, " +
                 std::to_string(moved) + " by " + std::to_string(largestMove) + " found");
     if (exactlyPaintable && moved != 0)
-        fail("nearest mode moved heights an index gives", std::to_string(moved));
+        Fail("nearest mode moved heights an index gives", std::to_string(moved));
 }
 
 // Snaps a picture of gradient colours, the border colour and stray colours.
@@ -287,7 +287,7 @@ void checkSnap(Reader &in, std::uint8_t flags)
             const std::int32_t was = before[i], now = after[i];
             if (x >= core::MatrixSide || y >= core::MatrixSide || was == core::BorderColour || firstIndex(was) >= 0) {
                 if (now != was)
-                    fail("snap changed a pixel it must leave", cellName(x, y));
+                    Fail("snap changed a pixel it must leave", cellName(x, y));
                 continue;
             }
             auto found = nearestDistance.find(was);
@@ -303,30 +303,30 @@ void checkSnap(Reader &in, std::uint8_t flags)
             const double best = found->second;
             if (now == was) {
                 if (best >= 0.0 && !(maxDistance && best > *maxDistance))
-                    fail("snap left a pixel within reach of the gradient", cellName(x, y));
+                    Fail("snap left a pixel within reach of the gradient", cellName(x, y));
                 ++left;
                 continue;
             }
             if (now == core::BorderColour)
-                fail("snap made a pixel the border colour", cellName(x, y));
+                Fail("snap made a pixel the border colour", cellName(x, y));
             if (firstIndex(now) < 0)
-                fail("snap gave a pixel a colour the gradient lacks", cellName(x, y));
+                Fail("snap gave a pixel a colour the gradient lacks", cellName(x, y));
             const double distance = core::ColourDistance(was, now, metric);
             if (distance != best)
-                fail("snap did not take the nearest entry", cellName(x, y));
+                Fail("snap did not take the nearest entry", cellName(x, y));
             if (maxDistance && distance > *maxDistance)
-                fail("snap moved a pixel farther than the limit", cellName(x, y));
+                Fail("snap moved a pixel farther than the limit", cellName(x, y));
             ++snapped;
             largestDistance = std::max(largestDistance, distance);
         }
     if (report.snapped != snapped || report.left != left || report.largestDistance != largestDistance)
-        fail("snap's report does not count what it did",
+        Fail("snap's report does not count what it did",
             std::to_string(report.snapped) + " snapped, " + std::to_string(report.left) + " left");
     // No pixel became or stopped being the border colour, so the map's extent stays.
     const core::MapExtent was = core::FindMapExtent(PictureSurface(before, width, height), 0, 0);
     const core::MapExtent now = core::FindMapExtent(PictureSurface(after, width, height), 0, 0);
     if (was.lastColumn != now.lastColumn || was.lastRow != now.lastRow)
-        fail("snap changed the map's extent", "");
+        Fail("snap changed the map's extent", "");
 }
 
 } // namespace

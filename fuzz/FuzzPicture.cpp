@@ -21,7 +21,7 @@
 
 namespace {
 
-using fuzz::fail;
+using fuzz::Fail;
 
 // Created once and never destroyed: Qt cannot be torn down from an exit handler.
 QGuiApplication *application = nullptr;
@@ -39,15 +39,15 @@ core::GradientTable greyRamp()
 void checkMapImage(const platform::MapImage &map, const QImage &picture)
 {
     if (map.image().size() != QSize(core::MatrixSide, core::MatrixSide))
-        fail("the map image is not 71 x 71", "");
+        Fail("the map image is not 71 x 71", "");
     for (int y = 0; y < core::MatrixSide; ++y) {
         for (int x = 0; x < core::MatrixSide; ++x) {
             const std::int32_t colour = map.colourAt(x, y);
             if ((colour & 0xFF000000) != 0)
-                fail("colour-at has a top byte", std::to_string(colour));
+                Fail("colour-at has a top byte", std::to_string(colour));
             const bool covered = x < picture.width() && y < picture.height();
             if (!covered && colour != core::BorderColour)
-                fail(
+                Fail(
                     "a pixel no picture covers is not the border colour", std::to_string(x) + ", " + std::to_string(y));
         }
     }
@@ -82,14 +82,14 @@ Built buildAndWrite(const platform::MapImage &map)
     core::HeightMatrix matrix;
     const core::MapScan scan = core::BuildMatrix(fields, map, gradient, matrix);
     if (scan.extent.lastColumn != matrix.LastColumn || scan.extent.lastRow != matrix.LastRow)
-        fail("the pass and the build disagree on the extent", "");
+        Fail("the pass and the build disagree on the extent", "");
 
     int largest = 0;
     for (int y = 0; y <= matrix.LastRow; ++y)
         for (int x = 0; x <= matrix.LastColumn; ++x)
             largest = std::max(largest, greyIndex(map.colourAt(x, y)));
     if (scan.largestIndex != largest)
-        fail("the pass has the wrong largest index", std::to_string(scan.largestIndex));
+        Fail("the pass has the wrong largest index", std::to_string(scan.largestIndex));
     // Default texts: span 300 spread over the largest index found.
     const int step = largest == 0 ? 1 : 300 / largest;
     for (int y = 0; y < core::MatrixSide; ++y)
@@ -97,24 +97,24 @@ Built buildAndWrite(const platform::MapImage &map)
             const std::int16_t index = scan.indices[static_cast<std::size_t>(core::MatrixSide * y + x)];
             if (x > matrix.LastColumn || y > matrix.LastRow) {
                 if (index != core::OutsideMap)
-                    fail("a cell outside the map has an index", std::to_string(x) + ", " + std::to_string(y));
+                    Fail("a cell outside the map has an index", std::to_string(x) + ", " + std::to_string(y));
                 continue;
             }
             const int k = greyIndex(map.colourAt(x, y));
             if (index != (k >= 0 ? k : core::UnmatchedCell))
-                fail("the pass holds a wrong index", std::to_string(x) + ", " + std::to_string(y));
+                Fail("the pass holds a wrong index", std::to_string(x) + ", " + std::to_string(y));
             if (k >= 0 && matrix.cell(x, y) != k * step)
-                fail("a matched cell holds the wrong height", std::to_string(x) + ", " + std::to_string(y));
+                Fail("a matched cell holds the wrong height", std::to_string(x) + ", " + std::to_string(y));
         }
 
     const auto bytes = core::EncodeMatrix(matrix);
     if (!(core::DecodeMatrix(bytes) == matrix))
-        fail("DecodeMatrix does not give back the encoded matrix", "");
-    const std::filesystem::path path = fuzz::workFolder() / "map.mtx";
+        Fail("DecodeMatrix does not give back the encoded matrix", "");
+    const std::filesystem::path path = fuzz::WorkFolder() / "map.mtx";
     core::WriteMatrixFile(matrix, path);
-    const auto written = fuzz::readFile(path);
+    const auto written = fuzz::ReadFile(path);
     if (written.size() != core::MatrixFileSize || !std::equal(written.begin(), written.end(), bytes.begin()))
-        fail("the matrix file does not hold the encoded matrix", std::to_string(written.size()) + " bytes");
+        Fail("the matrix file does not hold the encoded matrix", std::to_string(written.size()) + " bytes");
     return {matrix, scan};
 }
 
@@ -123,20 +123,20 @@ Built buildAndWrite(const platform::MapImage &map)
 void checkViewerConversion(const platform::ConvertedMap &converted, const platform::MapImage &map, const Built &built)
 {
     if (!(converted.matrix == built.matrix))
-        fail("the viewer's conversion gives another matrix", "");
+        Fail("the viewer's conversion gives another matrix", "");
     const core::MapScan &scan = built.scan;
     if (!(static_cast<const core::MapScan &>(converted) == scan))
-        fail("the viewer's conversion gives another pass over the map", "");
+        Fail("the viewer's conversion gives another pass over the map", "");
     const std::vector<bool> marks = platform::UnmatchedCellMarks(converted);
     if (marks.size() != std::size_t(core::CellCount))
-        fail("the viewer's marks do not cover the matrix", std::to_string(marks.size()));
+        Fail("the viewer's marks do not cover the matrix", std::to_string(marks.size()));
     for (int y = 0; y < core::MatrixSide; ++y)
         for (int x = 0; x < core::MatrixSide; ++x) {
             const std::size_t cell = std::size_t(core::MatrixSide * y + x);
             if (converted.colours[cell] != map.colourAt(x, y))
-                fail("loading one file twice gives different colours", std::to_string(x) + ", " + std::to_string(y));
+                Fail("loading one file twice gives different colours", std::to_string(x) + ", " + std::to_string(y));
             if (marks[cell] != (scan.indices[cell] == core::UnmatchedCell))
-                fail("the viewer marks another cell than the gradient lacks",
+                Fail("the viewer marks another cell than the gradient lacks",
                     std::to_string(x) + ", " + std::to_string(y));
         }
 }
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     application = new QGuiApplication(*argc, *argv);
-    fuzz::makeWorkFolder("picture");
+    fuzz::MakeWorkFolder("picture");
     return 0;
 }
 
@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 
     // As the open command reads it: a .bmp file through the loader, which refuses huge claims.
-    const std::filesystem::path path = fuzz::workFolder() / "map.bmp";
-    fuzz::writeFile(path, std::span<const std::uint8_t>(data, size));
+    const std::filesystem::path path = fuzz::WorkFolder() / "map.bmp";
+    fuzz::WriteFile(path, std::span<const std::uint8_t>(data, size));
     platform::MapImage map;
     const std::int32_t before = map.colourAt(0, 0);
     QImage picture;
@@ -169,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         map.load(QString::fromStdString(path.string()));
         if (picture.isNull())
-            fail("load accepted what ReadPicture refused", "");
+            Fail("load accepted what ReadPicture refused", "");
     } catch (const platform::PictureError &) {
         if (!picture.isNull())
-            fail("load refused what ReadPicture read", "");
+            Fail("load refused what ReadPicture read", "");
         if (map.colourAt(0, 0) != before)
-            fail("a failed load changed the map image", "");
+            Fail("a failed load changed the map image", "");
     }
     checkMapImage(map, picture);
     const Built built = buildAndWrite(map);
@@ -185,11 +185,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const platform::ConvertedMap converted =
             platform::ConvertMapFile(QString::fromStdString(path.string()), core::TextFields{}, gradient());
         if (picture.isNull())
-            fail("the viewer's conversion accepted what ReadPicture refused", "");
+            Fail("the viewer's conversion accepted what ReadPicture refused", "");
         checkViewerConversion(converted, map, built);
     } catch (const platform::PictureError &) {
         if (!picture.isNull())
-            fail("the viewer's conversion refused what ReadPicture read", "");
+            Fail("the viewer's conversion refused what ReadPicture read", "");
     }
 
     // Any format Qt reads, found from the content alone and shown on a map image directly.

@@ -18,11 +18,13 @@
 namespace fuzz {
 
 // Reports a property that does not hold and stops, so that libFuzzer saves the input.
-[[noreturn]] inline void fail(const char *what, const std::string &detail)
+[[noreturn]] inline void Fail(const char *what, const std::string &detail)
 {
     std::fprintf(stderr, "fuzz property broken: %s: %s\n", what, detail.c_str());
     std::abort();
 }
+
+namespace detail {
 
 inline std::filesystem::path &workFolderStorage()
 {
@@ -30,34 +32,47 @@ inline std::filesystem::path &workFolderStorage()
     return folder;
 }
 
-// The folder this process writes its temporary files into.
-inline const std::filesystem::path &workFolder()
+// The folder work folders go into: one in memory (/dev/shm) where the system has it, so that a
+// file written per input costs no disk flush on close and a sync costs nothing; the temporary
+// folder otherwise.
+inline std::filesystem::path workFolderParent()
 {
-    return workFolderStorage();
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    if (std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK | X_OK) == 0)
+        return memory;
+    return std::filesystem::temp_directory_path();
 }
 
-// Creates the process's work folder below the temporary folder; it is removed at exit.
-inline void makeWorkFolder(const std::string &target)
+} // namespace detail
+
+// The folder this process writes its temporary files into.
+inline const std::filesystem::path &WorkFolder()
 {
-    workFolderStorage() =
-        std::filesystem::temp_directory_path() / ("hw-fuzz-" + target + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(workFolderStorage());
+    return detail::workFolderStorage();
+}
+
+// Creates the process's work folder; it is removed at exit.
+inline void MakeWorkFolder(const std::string &target)
+{
+    detail::workFolderStorage() = detail::workFolderParent() / ("hw-fuzz-" + target + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(detail::workFolderStorage());
     std::atexit([] {
         std::error_code ignored;
-        std::filesystem::remove_all(workFolderStorage(), ignored);
+        std::filesystem::remove_all(detail::workFolderStorage(), ignored);
     });
 }
 
-inline void writeFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
+inline void WriteFile(const std::filesystem::path &path, std::span<const std::uint8_t> bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
-        fail("cannot write a work file", path.string());
+        Fail("cannot write a work file", path.string());
 }
 
 // The whole file in one read (a byte-by-byte stream read is most of a small target's time).
-inline std::vector<std::uint8_t> readFile(const std::filesystem::path &path)
+inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
