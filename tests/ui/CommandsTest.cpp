@@ -402,6 +402,52 @@ TEST_F(CommandErrorTest, ReportsAndKeepsRunning)
     }
 }
 
+// The report speaks the window's language: Russian as the window is written, English through its
+// translation, each with the number, the file as the system spells it and the reason translated.
+TEST_F(CommandErrorTest, ReportsInTheWindowsLanguage)
+{
+    const QString map = WriteMap(file("pic.mtx"), 71, 71, RampGreys); // a map under a matrix's name
+    openMap(map);
+    struct Row {
+        const char *what;
+        const char *width; // the width text
+        const char *name;  // the answer at the prompt
+        QString path;      // %1 of the reports
+        const char *russian;
+        const char *english;
+    };
+    const Row rows[] = {
+        {"a width that is no number", "abc", nullptr, {},
+            "Ошибка 13: Несоответствие типа\n\nтекст «abc» в поле «ширина» — не число",
+            "Error 13: Type mismatch\n\nthe width text \"abc\" is not a number"},
+        {"a folder that is not there", "2000", "maps/hill", file("maps/hill.mtx"),
+            "Ошибка 76: Путь не найден\n\nНе удаётся открыть %1 для записи: нет такого файла или папки",
+            "Error 76: Path not found\n\nCannot open %1 for writing: No such file or directory"},
+        {"the map's own name", "2000", "pic", map,
+            "Ошибка 75: Ошибка доступа к пути или файлу\n\nНе удаётся записать %1: это открытая карта; выберите "
+            "другой файл",
+            "Error 75: Path/File access error\n\nCannot write %1: it is the map opened; choose another output"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto reported = [&] {
+            widthBox().setText(QString::fromUtf8(row.width));
+            if (row.name != nullptr)
+                m_script->setNextName(QString::fromUtf8(row.name));
+            click(Role::SaveButton);
+            return m_script->takeMessage().text;
+        };
+        const auto expected = [&row](const char *text) {
+            return QString::fromUtf8(text).replace(QStringLiteral("%1"), QDir::toNativeSeparators(row.path));
+        };
+        const QString russian = reported();
+        EXPECT_EQ(russian, expected(row.russian)) << russian.toStdString();
+        const platform::Translations english(platform::DesktopProgram::Window, platform::Language::English);
+        const QString inEnglish = reported();
+        EXPECT_EQ(inEnglish, expected(row.english)) << inEnglish.toStdString();
+    }
+}
+
 // Neither command writes over a file the window reads, under any name that resolves to it: the
 // gradient and the map opened, through a symbolic link, a hard link or the map's own name. Each
 // refusal is an error report; the file keeps its bytes and the window goes on.

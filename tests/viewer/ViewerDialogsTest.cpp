@@ -2,6 +2,7 @@
 // matrix, a replace, cancel), its first size on small screens, and its layout on the 1024 x 600
 // screen this test runs under.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -176,6 +177,55 @@ TEST_F(ViewerDialogsTest, SaveMatrixOfAMapAsksBeforeReplacingAFileAndRefusesTheM
     saveMatrix();
     EXPECT_EQ(m_script.takeMessage().kind, Kind::Warning);
     EXPECT_NE(m_script.asked().back().kind, Kind::Question);
+}
+
+// The viewer's warnings and its error line speak its language: English as the viewer is written,
+// Russian through its translation, with the number, the file as the system spells it and the
+// reason translated.
+TEST_F(ViewerDialogsTest, ErrorsSpeakTheViewersLanguage)
+{
+    // Saving a map's matrix over the map itself is refused with a warning.
+    const QString map = testsupport::WriteMap(path("map.bmp"), 30, 30, testsupport::RampGreys);
+    m_window.openFile(map);
+    QTRY_VERIFY(command(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))->isEnabled());
+    const auto refused = [&] {
+        m_script.setNextFileName(map);
+        saveMatrix();
+        return m_script.takeMessage().text;
+    };
+    const QString english = refused();
+    EXPECT_EQ(english,
+        QStringLiteral("Error 75: Path/File access error\n\nCannot write %1: it is the file shown; "
+                       "choose another output")
+            .arg(QDir::toNativeSeparators(map)))
+        << english.toStdString();
+    {
+        const platform::Translations translations(platform::DesktopProgram::Viewer, platform::Language::Russian);
+        const QString russian = refused();
+        EXPECT_EQ(russian,
+            QStringLiteral("Ошибка 75: Ошибка доступа к пути или файлу\n\nНе удаётся записать %1: это "
+                           "файл, который сейчас показан; выберите другой файл")
+                .arg(QDir::toNativeSeparators(map)))
+            << russian.toStdString();
+    }
+
+    // A matrix file cut short: the line says why until a whole one comes.
+    m_window.openFile(path("temp.mtx"));
+    const auto lineFor = [this](int bytes) {
+        QFile file(path("temp.mtx"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(bytes, '\0')) == bytes);
+        file.close();
+        const QString count = QStringLiteral("%1 ").arg(bytes);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window.message().contains(count); }, 3000))
+            << m_window.message().toStdString();
+        return m_window.message().section(QLatin1Char('\n'), 0, 0);
+    };
+    const QString shown = QDir::toNativeSeparators(path("temp.mtx"));
+    EXPECT_EQ(lineFor(100),
+        QStringLiteral("Error 321: %1 holds 100 bytes, fewer than the 20180 of a matrix file").arg(shown));
+    const platform::Translations translations(platform::DesktopProgram::Viewer, platform::Language::Russian);
+    EXPECT_EQ(lineFor(50),
+        QStringLiteral("Ошибка 321: %1: слишком короткий для файла матрицы (50 из 20180 байт)").arg(shown));
 }
 
 TEST(ViewerFirstSizeTest, FitsTheScreenWithinItsPreferredAndItsSmallestSize)
