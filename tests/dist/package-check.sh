@@ -96,32 +96,49 @@ for map in "$source"/examples/*.bmp; do
 done
 [ -s "$doc/examples/README" ] || fail "the examples have no README"
 
-# Unpacked into a root nobody cannot write, with the window's Save helper beside the programs
-# (it finds its folder as the window does); the user has a home of its own.
-root=$work/root
-dpkg-deb -x "$deb" "$root"
-cp "$windowHelper" "$root/usr/lib/hillwright/"
-chmod -R a-w "$root"
-mkdir -p "$work/home" "$work/out"
-cp "$source/examples/hill.bmp" "$work/out/"
-chown nobody:nogroup "$work/home" "$work/out"
 "$build/bin/hillwright-cli" convert "$source/examples/hill.bmp" --gradient "$source/data/gradient.pix" -o "$work/expected.mtx"
 
-asNobody() {
-  (cd "$work/out" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$work/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
+# Runs a program as who (nobody, or root itself) in who's folder of maps, with nothing in the
+# environment but who's home, the PATH and the offscreen platform.
+runAs() {
+  local who=$1
+  shift
+  local become=()
+  if [ "$who" = nobody ]; then become=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
+  (cd "$work/as-$who/out" && "${become[@]}" env -i HOME="$work/as-$who/home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
     ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} "$@")
 }
-data=$work/home/.local/share/hillwright
-asNobody "$root/usr/bin/hillwright-cli" convert hill.bmp -o converted.mtx || fail "hillwright-cli convert as nobody"
-cmp "$work/out/converted.mtx" "$work/expected.mtx" || fail "the package's convert differs from the build tree's"
-cmp "$data/gradient.pix" "$source/data/gradient.pix" || fail "the data folder was not seeded with the installed gradient"
-folder=$(asNobody "$root/usr/lib/hillwright/dist_window_save" hill.bmp hill 2>"$work/window.log") ||
-  { cat "$work/window.log" >&2; fail "the window's Save and Preview as nobody"; }
-[ "$folder" = "$data" ] || fail "the window named its files from $folder, not $data"
-cmp "$data/hill.mtx" "$work/expected.mtx" || fail "the window's Save differs from the build tree's convert"
-cmp "$data/temp.mtx" "$work/expected.mtx" || fail "the window's Preview differs from the build tree's convert"
-asNobody "$root/usr/bin/hillwright-cli" --help | grep -q '^Usage: hillwright-cli' || fail "hillwright-cli --help through the link"
+
+# who runs the converter and the window's Save and Preview from the programs under programRoot
+# (the helper copied beside them, where it finds its folder as the window does): the matrices
+# are byte-identical to the build tree's and land in who's data folder, which the converter
+# seeds with the installed gradient.
+checkRunsAs() {
+  local who=$1 programRoot=$2
+  local data=$work/as-$who/home/.local/share/hillwright folder
+  cp "$windowHelper" "$programRoot/usr/lib/hillwright/"
+  mkdir -p "$work/as-$who/home" "$work/as-$who/out"
+  cp "$source/examples/hill.bmp" "$work/as-$who/out/"
+  if [ "$who" = nobody ]; then
+    chown -R nobody:nogroup "$work/as-$who"
+    chmod -R a-w "$programRoot"
+  fi
+  runAs "$who" "$programRoot/usr/bin/hillwright-cli" convert hill.bmp -o converted.mtx ||
+    fail "hillwright-cli convert as $who"
+  cmp "$work/as-$who/out/converted.mtx" "$work/expected.mtx" || fail "$who's convert differs from the build tree's"
+  cmp "$data/gradient.pix" "$source/data/gradient.pix" || fail "$who's data folder was not seeded with the installed gradient"
+  folder=$(runAs "$who" "$programRoot/usr/lib/hillwright/dist_window_save" hill.bmp hill 2>"$work/window.log") ||
+    { cat "$work/window.log" >&2; fail "the window's Save and Preview as $who"; }
+  [ "$folder" = "$data" ] || fail "$who's window named its files from $folder, not $data"
+  cmp "$data/hill.mtx" "$work/expected.mtx" || fail "$who's Save went elsewhere or differs from the build tree's convert"
+  cmp "$data/temp.mtx" "$work/expected.mtx" || fail "$who's Preview went elsewhere or differs from the build tree's convert"
+}
+
+# Unpacked into a root that nobody cannot write.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+checkRunsAs nobody "$root"
+runAs nobody "$root/usr/bin/hillwright-cli" --help | grep -q '^Usage: hillwright-cli' || fail "hillwright-cli --help through the link"
 
 # Installed by dpkg into a root of its own, run by root from there, and removed.
 droot=$work/dpkg-root
@@ -130,21 +147,7 @@ touch "$droot/var/lib/dpkg/status" "$droot/var/lib/dpkg/available"
 # Its Depends are this machine's, not the private root's: those are not what is checked here.
 dpkg --root="$droot" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -i into $droot"; }
 packaged=$(dpkg --root="$droot" -L hillwright | sort)
-cp "$windowHelper" "$droot/usr/lib/hillwright/"
-mkdir -p "$work/root-home" "$work/root-out"
-cp "$source/examples/hill.bmp" "$work/root-out/"
-asRoot() {
-  (cd "$work/root-out" && env -i HOME="$work/root-home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} "$@")
-}
-rootData=$work/root-home/.local/share/hillwright
-asRoot "$droot/usr/bin/hillwright-cli" convert hill.bmp -o converted.mtx || fail "hillwright-cli convert as root"
-cmp "$work/root-out/converted.mtx" "$work/expected.mtx" || fail "root's convert differs from the build tree's"
-folder=$(asRoot "$droot/usr/lib/hillwright/dist_window_save" hill.bmp hill 2>"$work/window.log") ||
-  { cat "$work/window.log" >&2; fail "the window's Save and Preview as root"; }
-[ "$folder" = "$rootData" ] || fail "root's window named its files from $folder, not $rootData"
-cmp "$rootData/hill.mtx" "$work/expected.mtx" || fail "root's Save went elsewhere or differs"
-cmp "$rootData/temp.mtx" "$work/expected.mtx" || fail "root's Preview went elsewhere or differs"
+checkRunsAs root "$droot"
 rm "$droot/usr/lib/hillwright/dist_window_save"
 present=$(cd "$droot" && find usr | sed 's:^:/:' | sort)
 strays=$(comm -23 <(echo "$present") <(echo "$packaged"))
