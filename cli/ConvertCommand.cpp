@@ -64,13 +64,18 @@ struct MapJob {
 
 // Converts one map from a freshly reset matrix and fresh texts, so nothing of another map of the
 // call (its heights, its rewritten negative texts) reaches this one. The picture is read and the
-// matrix built before the output is opened: a failure leaves the output as it was.
+// matrix built before the output is opened: a failure leaves the output as it was. The map's
+// file is read here unless the watch has read it already (content: those bytes are decoded).
 // Touches nothing but job, so maps can be converted side by side.
-void convertOne(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
+void convertOne(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job,
+    const MapContent *content = nullptr)
 {
     try {
         platform::MapImage image;
-        image.load(ToQtPath(job.map));
+        if (content != nullptr)
+            image.show(platform::DecodePicture(ToQtPath(job.map), content->bytes()));
+        else
+            image.load(ToQtPath(job.map));
 
         core::TextFields fields = options.fields; // a negative height text is rewritten in the copy
         auto matrix = std::make_unique<core::HeightMatrix>();
@@ -166,11 +171,12 @@ void convertAll(const ConvertOptions &options, const core::GradientTable &gradie
 // Converts one watched map again and says what became of it in one line. A failed conversion
 // (a save still under way reads as a picture cut short) leaves the last .mtx.
 // Returns whether it converted.
-bool reconvert(const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job)
+bool reconvert(
+    const ConvertOptions &options, const core::GradientTable &gradient, MapJob &job, const MapContent &content)
 {
     job.converted = false;
     job.failure.clear();
-    convertOne(options, gradient, job);
+    convertOne(options, gradient, job, &content);
     if (job.converted)
         std::cout << job.summary << std::endl;
     else if (std::error_code ignored; fs::exists(job.output, ignored))
@@ -200,14 +206,15 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
         return ExitFailure;
     std::optional<MapWatch> watch;
     try {
-        watch.emplace(maps);
+        watch.emplace(maps, [](const fs::path &map) { return platform::ReadPictureFile(ToQtPath(map.string())); });
     } catch (const std::exception &error) {
         PrintError("--watch", core::DescribeError(error));
         return ExitFailure;
     }
     try {
         // Every map is converted first; then only a map whose bytes changed.
-        watch->run([&](std::size_t k) { return reconvert(options, gradient, jobs[watched[k]]); },
+        watch->run([&](std::size_t k,
+                       const MapContent &content) { return reconvert(options, gradient, jobs[watched[k]], content); },
             [&] {
                 std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps")
                           << "; Ctrl+C ends" << std::endl;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "cli/CliSupport.h"
 #include "core/FileAccess.h"
@@ -15,9 +16,6 @@ namespace cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Maps larger than this are converted on every notice, never fingerprinted.
-constexpr std::size_t LargestFingerprinted = std::size_t(1) << 30;
 
 // 64-bit FNV-1a: enough to tell one save of a map from another.
 std::uint64_t hashOf(const std::vector<unsigned char> &bytes)
@@ -45,7 +43,14 @@ fs::path saveTarget(const fs::path &named)
 
 } // namespace
 
-MapWatch::MapWatch(const std::vector<std::string> &maps)
+const std::vector<unsigned char> &MapContent::bytes() const
+{
+    if (!file)
+        std::rethrow_exception(failure);
+    return file->bytes;
+}
+
+MapWatch::MapWatch(const std::vector<std::string> &maps, MapReader read) : m_read(std::move(read))
 {
     m_maps.resize(maps.size());
     for (std::size_t i = 0; i < maps.size(); ++i) {
@@ -105,30 +110,6 @@ void MapWatch::resolve(std::size_t index)
     }
 }
 
-std::optional<MapWatch::Fingerprint> MapWatch::fingerprintOf(const fs::path &file, bool statOnly)
-{
-    std::error_code error;
-    Fingerprint print;
-    print.size = fs::file_size(file, error);
-    if (error)
-        return std::nullopt;
-    print.modified =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(fs::last_write_time(file, error).time_since_epoch())
-            .count();
-    if (error)
-        return std::nullopt;
-    if (statOnly)
-        return print;
-    try {
-        const std::vector<unsigned char> bytes = core::readFileWhole(file, LargestFingerprinted);
-        print.size = bytes.size();
-        print.hash = hashOf(bytes);
-    } catch (const std::exception &) {
-        return std::nullopt; // missing, unreadable or changing: it is converted, and says why
-    }
-    return print;
-}
-
 void MapWatch::take(const FolderNotices::Batch &batch)
 {
     const Clock::time_point now = Clock::now();
@@ -184,7 +165,7 @@ void MapWatch::lookForLostFolders()
     }
 }
 
-void MapWatch::convertDue(const std::function<bool(std::size_t)> &convert)
+void MapWatch::convertDue(const std::function<bool(std::size_t, const MapContent &)> &convert)
 {
     const Clock::time_point now = Clock::now();
     for (std::size_t i = 0; i < m_maps.size(); ++i) {
@@ -194,34 +175,42 @@ void MapWatch::convertDue(const std::function<bool(std::size_t)> &convert)
         map.due.reset();
         const bool recheck = std::exchange(map.recheck, false);
         resolve(i);
-        // Lost notices make every map due: one whose size and time stand as converted is not
+        // Lost notices make every map due: one whose size and times stand as converted is not
         // even read again.
         if (recheck && map.converted) {
-            const std::optional<Fingerprint> quick = fingerprintOf(map.target, true);
-            if (quick && quick->size == map.converted->size && quick->modified == map.converted->modified)
-                continue;
+            try {
+                if (core::FileStateOf(map.named) == map.converted->state)
+                    continue;
+            } catch (const std::exception &) {
+                // missing or unreadable: its turn says why
+            }
         }
-        const std::optional<Fingerprint> before = fingerprintOf(map.target, false);
-        if (before && map.converted && before->size == map.converted->size && before->hash == map.converted->hash) {
-            map.converted = before; // the same bytes (touched, or saved unchanged): its matrix stands
+        // The map is read once for its turn: its bytes are hashed, and the conversion decodes
+        // those same bytes, so the fingerprint kept is that of the matrix written.
+        MapContent content;
+        try {
+            content.file = m_read(map.named);
+        } catch (...) {
+            content.failure = std::current_exception(); // the conversion says why
+        }
+        std::optional<Fingerprint> read;
+        if (content.file)
+            read = Fingerprint{content.file->state, hashOf(content.file->bytes)};
+        if (read && map.converted && read->state.size == map.converted->state.size &&
+            read->hash == map.converted->hash) {
+            map.converted = read; // the same bytes (touched, or saved unchanged): its matrix stands
             continue;
         }
-        const bool converted = convert(i);
-        const std::optional<Fingerprint> after = fingerprintOf(map.target, false);
-        if (before && after && *before == *after) {
-            if (converted)
-                map.converted = before;
-        } else if (before || after) {
-            // Saved again while it was converted: once more when it is quiet. Which of the two
-            // saves the matrix now holds is not known, so no fingerprint stands for it: a save
-            // that brings back the bytes converted before must not be taken as already done.
-            map.converted.reset();
-            map.due = Clock::now() + QuietAfterWrite;
-        }
+        // A save during the turn (one that made the read fail, or one after it) brings notices
+        // of its own: the map is due again once it is quiet. A failed conversion leaves the last
+        // matrix, and so its fingerprint, as they were.
+        if (convert(i, content) && read)
+            map.converted = read;
     }
 }
 
-void MapWatch::run(const std::function<bool(std::size_t)> &convert, const std::function<void()> &firstPassDone)
+void MapWatch::run(
+    const std::function<bool(std::size_t, const MapContent &)> &convert, const std::function<void()> &firstPassDone)
 {
     for (Map &map : m_maps)
         map.due = Clock::now();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 
 namespace cli {
 
@@ -70,6 +72,18 @@ private:
     std::unique_ptr<System> m_system;
 };
 
+// One read of a watched map: its bytes as one read took them whole, or why they could not be read.
+struct MapContent {
+    std::optional<core::WholeFile> file;
+    std::exception_ptr failure; // when there is no file
+
+    // Returns the bytes read; rethrows the read's failure when there are none.
+    const std::vector<unsigned char> &bytes() const;
+};
+
+// Reads a map's file whole (as the conversion wants it read); throws the reason it cannot.
+using MapReader = std::function<core::WholeFile(const std::filesystem::path &)>;
+
 // Watches the folders holding the maps (and, for a map named through a symbolic link, the folder
 // it points into, followed when the link is pointed elsewhere), so that a map written in place
 // and one replaced by a rename (as most editors save) are both seen, and a map that is missing
@@ -85,26 +99,27 @@ public:
     // How often a folder that is gone is looked for.
     static constexpr std::chrono::milliseconds LostFolderPoll{250};
 
-    // Starts watching the maps' folders. Throws WatchError naming the folder and the reason when
-    // one cannot be watched.
-    explicit MapWatch(const std::vector<std::string> &maps);
+    // Starts watching the maps' folders; read takes a map's bytes for each turn. Throws
+    // WatchError naming the folder and the reason when one cannot be watched.
+    MapWatch(const std::vector<std::string> &maps, MapReader read);
     MapWatch(const MapWatch &) = delete;
     MapWatch &operator=(const MapWatch &) = delete;
 
-    // Calls convert(i) for each settled change of maps[i] whose bytes differ from those it last
-    // converted (convert returns whether it converted), until SIGINT or SIGTERM arrives (blocked
-    // beforehand with BlockEndSignals), then returns. The first time, every map is converted.
-    // A map that changed during its conversion is converted again once it is quiet. Throws
-    // WatchError when waiting fails. firstPassDone is called once every map has had its first turn.
-    void run(const std::function<bool(std::size_t)> &convert, const std::function<void()> &firstPassDone = {});
+    // Reads maps[i] once for each of its settled changes and calls convert(i, content) with what
+    // the read gave, the bytes or why there are none, unless they are the bytes it last converted
+    // (convert returns whether it converted; the conversion decodes those very bytes, so they are
+    // what its matrix holds). Goes on until SIGINT or SIGTERM arrives (blocked beforehand with
+    // BlockEndSignals), then returns. The first time, every map is converted. A map saved during
+    // its turn is read again once it is quiet. Throws WatchError when waiting fails.
+    // firstPassDone is called once every map has had its first turn.
+    void run(const std::function<bool(std::size_t, const MapContent &)> &convert,
+        const std::function<void()> &firstPassDone = {});
 
 private:
     // What a map's file was when it was last converted: its size and times, and its bytes' hash.
     struct Fingerprint {
-        std::uintmax_t size = 0;
-        std::int64_t modified = 0; // nanoseconds
+        core::FileState state;
         std::uint64_t hash = 0;
-        bool operator==(const Fingerprint &) const = default;
     };
     struct Map {
         std::filesystem::path named;  // as given
@@ -126,9 +141,9 @@ private:
     void resolve(std::size_t index);
     void take(const FolderNotices::Batch &batch);
     void lookForLostFolders();
-    void convertDue(const std::function<bool(std::size_t)> &convert);
-    static std::optional<Fingerprint> fingerprintOf(const std::filesystem::path &file, bool statOnly);
+    void convertDue(const std::function<bool(std::size_t, const MapContent &)> &convert);
 
+    MapReader m_read;
     FolderNotices m_notices;
     std::vector<Map> m_maps;
     std::vector<Folder> m_folders;

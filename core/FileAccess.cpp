@@ -3,6 +3,7 @@
 #include "core/FileAccess.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <mutex>
@@ -27,6 +28,28 @@ FileChangedError::FileChangedError(const fs::path &path)
 FileDescriptor OpenRegularFileForReading(const fs::path &path)
 {
     return OpenRegularFile(path, O_RDONLY, "open for reading");
+}
+
+FileState FileStateOf(const fs::path &path)
+{
+    return StateOfOpenFile(OpenRegularFileForReading(path), path);
+}
+
+WholeFile ReadFileWhole(const fs::path &path, std::size_t maxBytes)
+{
+    const FileDescriptor file = OpenRegularFileForReading(path);
+    WholeFile whole;
+    whole.state = StateOfOpenFile(file, path);
+    if (whole.state.size > maxBytes)
+        throw FileError(path, "read", EFBIG);
+    const auto size = static_cast<std::size_t>(whole.state.size);
+    // One byte more than the file claims: a file that grew meanwhile fills it.
+    whole.bytes.resize(size + 1);
+    const std::size_t got = ReadFromStart(file, path, whole.bytes.data(), whole.bytes.size());
+    if (got != size || !(StateOfOpenFile(file, path) == whole.state))
+        throw FileChangedError(path);
+    whole.bytes.pop_back();
+    return whole;
 }
 
 namespace detail {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <sys/types.h>
@@ -74,13 +75,36 @@ public:
     explicit FileChangedError(const std::filesystem::path &path);
 };
 
+// What the system tells of a file's content without reading it: its size, modification time
+// and change time, in the system's own units. A truncate, a write, a rewrite in place and a
+// rename over the file each move at least one of them.
+struct FileState {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileState &) const = default;
+};
+
+// Returns the state of the open file (opened from path, which errors name). Throws FileError.
+FileState StateOfOpenFile(const FileDescriptor &file, const std::filesystem::path &path);
+
+// Returns the state of the regular file at path, opened as OpenRegularFileForReading does and
+// not read. Throws FileError as OpenRegularFile.
+FileState FileStateOf(const std::filesystem::path &path);
+
+// A file's content as one read took it whole, and the state that framed the read.
+struct WholeFile {
+    std::vector<unsigned char> bytes;
+    FileState state;
+};
+
 // Reads the whole regular file at path (opened as OpenRegularFileForReading does) into memory,
-// as one consistent content: the file's size and times are taken on the open descriptor before
-// and after the read, which must match and must frame exactly the bytes read. A file longer than
-// maxBytes is refused before anything is read. Throws FileError (reason "File too large",
-// EFBIG, for a file over maxBytes; the system's reason when the open or a read fails) or
-// FileChangedError; std::bad_alloc when the bytes do not fit in memory.
-std::vector<unsigned char> readFileWhole(const std::filesystem::path &path, std::size_t maxBytes);
+// as one consistent content: the file's state is taken on the open descriptor before and after
+// the read, which must match and must frame exactly the bytes read. A file longer than maxBytes
+// is refused before anything is read. Throws FileError (reason "File too large", EFBIG, for a
+// file over maxBytes; the system's reason when the open or a read fails) or FileChangedError;
+// std::bad_alloc when the bytes do not fit in memory.
+WholeFile ReadFileWhole(const std::filesystem::path &path, std::size_t maxBytes);
 
 // Returns the file a write to path lands in: path with every symbolic link of its last part
 // followed, so a link stays a link and its target is written; a new file, or the missing end of

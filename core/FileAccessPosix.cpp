@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -335,6 +336,19 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     if (how.sync && ::fsync(file.fd()) != 0)
         throw FileError(path, "write", errno);
     file.putInPlace(target, how.replaceExisting, exists);
+}
+
+FileState StateOfOpenFile(const FileDescriptor &file, const fs::path &path)
+{
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        throw FileError(path, "read", errno);
+    constexpr std::int64_t Nano = 1000000000;
+    FileState state;
+    state.size = static_cast<std::uint64_t>(status.st_size);
+    state.modified = std::int64_t{status.st_mtim.tv_sec} * Nano + status.st_mtim.tv_nsec;
+    state.changed = std::int64_t{status.st_ctim.tv_sec} * Nano + status.st_ctim.tv_nsec;
+    return state;
 }
 
 } // namespace core

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <fcntl.h>
@@ -418,6 +419,20 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     if (how.sync && !::FlushFileBuffers(file.handle()))
         throwLastError(path, "write");
     file.putInPlace(target, how.replaceExisting);
+}
+
+FileState StateOfOpenFile(const FileDescriptor &file, const fs::path &path)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.get()));
+    LARGE_INTEGER size{};
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileSizeEx(handle, &size) || !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        throw FileError(path, "read", EIO);
+    FileState state;
+    state.size = static_cast<std::uint64_t>(size.QuadPart);
+    state.modified = basic.LastWriteTime.QuadPart;
+    state.changed = basic.ChangeTime.QuadPart;
+    return state;
 }
 
 } // namespace core

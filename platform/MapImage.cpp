@@ -114,15 +114,14 @@ PictureError::PictureError(
 {
 }
 
-QImage ReadPicture(const QString &path)
+core::WholeFile ReadPictureFile(const QString &path)
 {
     // The file is read whole, once, as one consistent content, and decoded from memory: a save
     // under way while it is read (a paint program truncating and writing in place) is seen as a
     // change and refused, never decoded as whatever part of it was there. Only a regular file is
     // read: a pipe, device or folder is refused at once, never waited on.
-    std::vector<unsigned char> whole;
     try {
-        whole = core::readFileWhole(FileSystemPath(path), MaxPictureFileBytes);
+        return core::ReadFileWhole(FileSystemPath(path), MaxPictureFileBytes);
     } catch (const core::FileChangedError &) {
         ThrowPictureError(path, QStringLiteral("the file changed while it was read (a save under way?)"),
             core::ErrorNumber::FileAccess);
@@ -136,7 +135,10 @@ QImage ReadPicture(const QString &path)
             error.errnoValue() == ENOENT ? std::string("File not found") : error.reason(), error.errnoValue(),
             error.number());
     }
+}
 
+QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
+{
     // A file shorter than its own structure promises would read as a picture of whatever its
     // missing part defaults to (black rows, a GIF's or JPEG's last pixels repeated): it is cut
     // short, whatever the decoder would make of it. The check also keeps libpng from meeting the
@@ -199,6 +201,11 @@ QImage ReadPicture(const QString &path)
         ThrowPictureError(path, reason);
     }
     return picture;
+}
+
+QImage ReadPicture(const QString &path)
+{
+    return DecodePicture(path, ReadPictureFile(path).bytes);
 }
 
 std::int32_t ColourValue(QRgb pixel) noexcept

@@ -8,11 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "core/MatrixBuilder.h"
 
 namespace platform {
@@ -56,6 +58,15 @@ QRgb RgbOfColourValue(std::int32_t colour) noexcept;
 // (the reason names why: "File not found", "not a regular file", "the file is cut short...",
 // "the file changed while it was read..."), std::bad_alloc when memory runs out.
 QImage ReadPicture(const QString &path);
+
+// The two steps of ReadPicture, for a caller that looks at the bytes before they are decoded
+// (the converter's watch hashes them). ReadPictureFile reads the file whole, once: it returns
+// its bytes and the state that framed the read, and throws as ReadPicture does for the file
+// itself ("File not found", "not a regular file", "the file changed while it was read...", too
+// large). DecodePicture decodes those bytes as ReadPicture does, path naming them in errors and
+// its suffix the first guess at the format; it throws as ReadPicture does for the content.
+core::WholeFile ReadPictureFile(const QString &path);
+QImage DecodePicture(const QString &path, std::span<const unsigned char> bytes);
 
 // The map surface's own image: 71 x 71 pixels of the border colour 0xFF00FF with at most one
 // picture drawn unscaled at its top-left corner. Colour-at reads this image, never a screen:
