@@ -229,7 +229,7 @@ bool saysOnOneLine(const std::string &err, const char *subject, const char *reas
     return false;
 }
 
-class ErrorReportsTest : public ::testing::Test {
+class FaultReportsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -337,7 +337,7 @@ protected:
     std::optional<platform::Translations> m_english;
 };
 
-TEST_F(ErrorReportsTest, EveryFaultReachesTheUserOfEachProgram)
+TEST_F(FaultReportsTest, EveryFaultReachesTheUserOfEachProgram)
 {
     for (const Fault &fault : Faults) {
         SCOPED_TRACE(fault.what);
