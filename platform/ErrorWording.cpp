@@ -142,7 +142,7 @@ const SystemReasonRow ErrorReason::SystemReasons[] = {
     {EEXIST, {WINDOW_TEXT("файл уже существует"), VIEWER_TEXT("File exists")}},
     {EMFILE, {WINDOW_TEXT("открыто слишком много файлов"), VIEWER_TEXT("Too many open files")}},
     {ENFILE, {WINDOW_TEXT("в системе открыто слишком много файлов"), VIEWER_TEXT("Too many open files in system")}},
-    {EBUSY, {WINDOW_TEXT("устройство или ресурс занято"), VIEWER_TEXT("Device or resource busy")}},
+    {EBUSY, {WINDOW_TEXT("устройство или ресурс заняты"), VIEWER_TEXT("Device or resource busy")}},
 #ifdef ETXTBSY
     {ETXTBSY, {WINDOW_TEXT("файл занят"), VIEWER_TEXT("Text file busy")}},
 #endif
@@ -215,7 +215,7 @@ const OwnReasonRow ErrorReason::OwnReasons[] = {
     {"the height span (.+) is out of range", "t",
         {WINDOW_TEXT("разница высот %1 вне допустимого диапазона"), VIEWER_TEXT("the height span %1 is out of range")}},
     {"the height at cell \\((\\d+), (\\d+)\\) is out of range", "tt",
-        {WINDOW_TEXT("высота в клетке (%1, %2) вне допустимого диапазона"),
+        {WINDOW_TEXT("высота в ячейке (%1, %2) вне допустимого диапазона"),
             VIEWER_TEXT("the height at cell (%1, %2) is out of range")}},
     // Elevation data shown through hillwright-import (the viewer).
     {"showing elevation data needs the hillwright-import package, which is not installed \\(apt-get install "

@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Device or resource busy</source>
-        <translation>устройство или ресурс занято</translation>
+        <translation>устройство или ресурс заняты</translation>
     </message>
     <message>
         <source>Text file busy</source>
@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>the height at cell (%1, %2) is out of range</source>
-        <translation>высота в клетке (%1, %2) вне допустимого диапазона</translation>
+        <translation>высота в ячейке (%1, %2) вне допустимого диапазона</translation>
     </message>
     <message>
         <source>showing elevation data needs the hillwright-import package, which is not installed (apt-get install hillwright-import)</source>

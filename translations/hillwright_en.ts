@@ -72,10 +72,6 @@
         <translation>Too many open files in system</translation>
     </message>
     <message>
-        <source>устройство или ресурс занято</source>
-        <translation>Device or resource busy</translation>
-    </message>
-    <message>
         <source>файл занят</source>
         <translation>Text file busy</translation>
     </message>
@@ -169,11 +165,11 @@
     </message>
     <message>
         <source>блок PNG на байте %1 повреждён (его тип — не четыре буквы)</source>
-        <translation>the PNG's chunk at byte %1 is damaged (its type is not four letters)</translation>
+        <translation>the PNG&apos;s chunk at byte %1 is damaged (its type is not four letters)</translation>
     </message>
     <message>
         <source>блок %1 в PNG на байте %2 повреждён (не сходится CRC)</source>
-        <translation>the PNG's %1 chunk at byte %2 is damaged (its CRC does not match)</translation>
+        <translation>the PNG&apos;s %1 chunk at byte %2 is damaged (its CRC does not match)</translation>
     </message>
     <message>
         <source>текст «%2» в поле «%1» — не число</source>
@@ -186,10 +182,6 @@
     <message>
         <source>разница высот %1 вне допустимого диапазона</source>
         <translation>the height span %1 is out of range</translation>
-    </message>
-    <message>
-        <source>высота в клетке (%1, %2) вне допустимого диапазона</source>
-        <translation>the height at cell (%1, %2) is out of range</translation>
     </message>
     <message>
         <source>для данных рельефа нужен пакет hillwright-import, а он не установлен (apt-get install hillwright-import)</source>
@@ -234,6 +226,14 @@
     <message>
         <source>градиент, который сейчас используется</source>
         <translation>the gradient in use</translation>
+    </message>
+    <message>
+        <source>устройство или ресурс заняты</source>
+        <translation>Device or resource busy</translation>
+    </message>
+    <message>
+        <source>высота в ячейке (%1, %2) вне допустимого диапазона</source>
+        <translation>the height at cell (%1, %2) is out of range</translation>
     </message>
 </context>
 <context>
