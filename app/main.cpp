@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/FileNames.h"
+#include "core/ProgramArguments.h"
 #include "platform/CommandLineAnswer.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
@@ -39,7 +41,9 @@ int main(int argc, char **argv)
     // has no console of its own).
     std::ostringstream answer;
     std::ostringstream complaint;
-    if (const auto code = ui::ParseWindowOptions(argc, argv, options, answer, complaint)) {
+    // The words in UTF-8 on every system; Qt takes main's own, which it reads in its own way.
+    core::ProgramArguments arguments(argc, argv);
+    if (const auto code = ui::ParseWindowOptions(arguments.count(), arguments.words(), options, answer, complaint)) {
         platform::WriteCommandLineAnswer(answer.str(), complaint.str());
         return *code;
     }
@@ -67,6 +71,6 @@ int main(int argc, char **argv)
     if (!window.start())
         return ui::ExitFailure;
     if (!options.map.empty())
-        window.openMapFile(platform::QtPath(options.map));
+        window.openMapFile(platform::QtPath(core::PathFromText(options.map)));
     return QApplication::exec();
 }

@@ -13,7 +13,9 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "platform/ExportFiles.h"
+#include "platform/FileSystemPath.h"
 #include "platform/GradientSource.h"
 #include "platform/MapImage.h"
 
@@ -37,7 +39,8 @@ int ReportUsageError(const CLI::App &app, const UsageError &error)
 
 bool OutputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs)
 {
-    if (const std::optional<ReadFile> input = core::InputAt(output, std::span(inputs.begin(), inputs.size()))) {
+    if (const std::optional<ReadFile> input =
+            core::InputAt(core::PathFromText(output), std::span(inputs.begin(), inputs.size()))) {
         PrintError(output, "is " + input->role + "; choose another output");
         return true;
     }
@@ -104,7 +107,7 @@ int WriteOutput(const std::string &output, const QByteArray &bytes, bool force)
 
 QString ToQtPath(const std::string &path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return platform::QtPath(core::PathFromText(path));
 }
 
 std::string JoinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin)

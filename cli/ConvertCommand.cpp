@@ -19,6 +19,7 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "cli/MapWatch.h"
+#include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "core/ProgramFiles.h"
@@ -86,7 +87,7 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
 
         if (options.verbose) {
             const auto [lowest, highest] = std::minmax_element(matrix->Cells.begin(), matrix->Cells.end());
-            job.summary = job.map + " -> " + job.output.string() + ": last column " +
+            job.summary = job.map + " -> " + core::PathText(job.output) + ": last column " +
                 std::to_string(matrix->LastColumn) + ", last row " + std::to_string(matrix->LastRow) + ", heights " +
                 std::to_string(*lowest) + " to " + std::to_string(*highest);
         }
@@ -109,7 +110,7 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
     std::map<FileIdentity, std::string> inputs;
     inputs.emplace(IdentityOf(GradientPath(options.gradient)), "the gradient in use");
     for (const std::string &map : options.maps) {
-        mapIdentities.push_back(map.empty() ? FileIdentity{} : identify(map));
+        mapIdentities.push_back(map.empty() ? FileIdentity{} : identify(core::PathFromText(map)));
         if (!map.empty())
             inputs.emplace(mapIdentities.back(), "the map " + map + " of this call");
     }
@@ -125,15 +126,17 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
             job.failure = "no map file named";
             continue;
         }
-        job.output = outputFor(map, output, outputIsFolder);
+        job.output = outputFor(core::PathFromText(map), output, outputIsFolder);
         const FileIdentity target = identify(job.output);
         if (!claimed.insert(target).second) {
-            job.failure = "the output " + job.output.string() + " was already written by an earlier map of this call";
+            job.failure =
+                "the output " + core::PathText(job.output) + " was already written by an earlier map of this call";
             continue;
         }
         if (const auto read = inputs.find(target); read != inputs.end()) {
             const bool itself = read->first == mapIdentities[i];
-            job.failure = "the output " + job.output.string() + " is " + (itself ? "the map itself" : read->second);
+            job.failure =
+                "the output " + core::PathText(job.output) + " is " + (itself ? "the map itself" : read->second);
         }
     }
     return jobs;
@@ -180,7 +183,7 @@ bool reconvert(
     if (job.converted)
         std::cout << job.summary << std::endl;
     else if (std::error_code ignored; fs::exists(job.output, ignored))
-        PrintError(job.map, job.failure + "; " + job.output.string() + " keeps its last heights");
+        PrintError(job.map, job.failure + "; " + core::PathText(job.output) + " keeps its last heights");
     else
         PrintError(job.map, job.failure + "; nothing written yet");
     return job.converted;
@@ -233,7 +236,7 @@ int runConvert(const ConvertOptions &options)
         PrintError("--watch", "cannot take over SIGINT and SIGTERM");
         return ExitFailure;
     }
-    const fs::path output = options.output;
+    const fs::path output = core::PathFromText(options.output);
     std::error_code ignored;
     const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
     if (options.maps.size() > 1 && !output.empty() && !outputIsFolder) {

@@ -10,6 +10,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/NumberOptions.h"
+#include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
@@ -75,11 +76,11 @@ int runExport(const ExportOptions &options)
     const platform::ExportFormat &format = formatOf(options);
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
         throw UsageError("--cellsize", "applies to the " + JoinedAlternatives(placementFormatNames()) + " format only");
-    if (OutputIsInput(options.output, {{options.file, "the matrix file itself"}}))
+    if (OutputIsInput(options.output, {{core::PathFromText(options.file), "the matrix file itself"}}))
         return ExitFailure;
     core::HeightMatrix matrix;
     try {
-        matrix = core::ReadMatrixFile(options.file);
+        matrix = core::ReadMatrixFile(core::PathFromText(options.file));
     } catch (const std::exception &error) {
         PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;

@@ -10,6 +10,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "core/FileNames.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 
@@ -43,7 +44,7 @@ int RunExternalCommand(const ExternalCommand &command, const std::vector<std::st
         platform::FileSystemPath(platform::ExecutableFolder()) / (std::string(command.program) + ".exe");
     std::wstring line = quoted(program.native());
     for (const std::string &arg : args)
-        line += L" " + quoted(std::filesystem::path(arg).native());
+        line += L" " + quoted(core::PathFromText(arg).native());
     std::cout.flush();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -15,6 +15,7 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "core/ColourValues.h"
+#include "core/FileNames.h"
 #include "core/GradientTable.h"
 #include "platform/ExportFiles.h"
 #include "platform/MapImage.h"
@@ -117,8 +118,9 @@ int runGradient(const GradientOptions &options)
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
     if (!input.empty() &&
-        OutputIsInput(
-            options.output, {{input, options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
+        OutputIsInput(options.output,
+            {{core::PathFromText(input),
+                options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
         return ExitFailure;
 
     QByteArray bytes;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "cli/CliSupport.h"
+#include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "core/NumberConversions.h"
@@ -112,9 +113,9 @@ int runInfo(const InfoOptions &options)
     core::HeightMatrix matrix;
     std::uintmax_t fileSize = 0;
     try {
-        matrix = core::ReadMatrixFile(options.file);
+        matrix = core::ReadMatrixFile(core::PathFromText(options.file));
         std::error_code error;
-        fileSize = std::filesystem::file_size(options.file, error);
+        fileSize = std::filesystem::file_size(core::PathFromText(options.file), error);
         if (error)
             fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
     } catch (const std::exception &error) {

@@ -9,6 +9,7 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "core/ColourValues.h"
+#include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MapSurvey.h"
 #include "platform/ColourAudit.h"
@@ -51,7 +52,7 @@ void printSummary(
     const InspectOptions &options, const QImage &picture, const core::MapSurvey &survey, std::ostream &out)
 {
     out << "map: " << options.map << '\n';
-    out << "gradient: " << GradientPath(options.gradient).string() << '\n';
+    out << "gradient: " << core::PathText(GradientPath(options.gradient)) << '\n';
     out << "picture: " << picture.width() << " x " << picture.height() << " pixels";
     if (picture.width() > core::MatrixSide || picture.height() > core::MatrixSide)
         out << " (only the top-left 71 x 71 are read)";
@@ -93,8 +94,9 @@ int runInspect(const InspectOptions &options)
     }
     // The audit picture must not replace a file this call reads.
     if (!options.audit.empty() &&
-        OutputIsInput(
-            options.audit, {{options.map, "the map itself"}, {GradientPath(options.gradient), "the gradient in use"}}))
+        OutputIsInput(options.audit,
+            {{core::PathFromText(options.map), "the map itself"},
+                {GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     try {
         picture = platform::ReadPicture(ToQtPath(options.map));

@@ -8,6 +8,7 @@
 
 #include "cli/CliSupport.h"
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ MapWatch::MapWatch(const std::vector<std::string> &maps, MapReader read) : m_rea
         // A map named through a symbolic link is saved where the link points: both places are
         // watched (the link itself may be replaced too).
         Map &map = m_maps[i];
-        map.named = maps[i];
+        map.named = core::PathFromText(maps[i]);
         map.target = saveTarget(map.named);
         follow(map.named, i);
         if (map.target != map.named)
@@ -73,7 +74,7 @@ void MapWatch::follow(const fs::path &file, std::size_t index)
         const int number = m_notices.watch(folder);
         found = m_folders.insert(m_folders.end(), Folder{folder, number, {}});
     }
-    found->names.emplace(file.filename().string(), index);
+    found->names.emplace(core::PathText(file.filename()), index);
 }
 
 void MapWatch::unfollow(const fs::path &file, std::size_t index)
@@ -82,7 +83,7 @@ void MapWatch::unfollow(const fs::path &file, std::size_t index)
     for (Folder &f : m_folders) {
         if (f.path != folder)
             continue;
-        const auto [first, last] = f.names.equal_range(file.filename().string());
+        const auto [first, last] = f.names.equal_range(core::PathText(file.filename()));
         for (auto entry = first; entry != last; ++entry) {
             if (entry->second == index) {
                 f.names.erase(entry);
@@ -105,7 +106,7 @@ void MapWatch::resolve(std::size_t index)
         try {
             follow(target, index);
         } catch (const WatchError &error) {
-            PrintError(map.named.string(), error.what());
+            PrintError(core::PathText(map.named), error.what());
         }
     }
 }
@@ -131,7 +132,7 @@ void MapWatch::take(const FolderNotices::Batch &batch)
             if (notice.change == FolderNotices::Change::FolderGone) {
                 m_notices.unwatch(folder.number);
                 folder.number = -1;
-                PrintError(folder.path.string(),
+                PrintError(core::PathText(folder.path),
                     "the folder is gone (deleted or moved away); its maps are watched again once a folder "
                     "stands at this path");
                 continue;
@@ -156,7 +157,7 @@ void MapWatch::lookForLostFolders()
         } catch (const WatchError &) {
             continue; // not back yet
         }
-        PrintError(folder.path.string(), "the folder is back; watching it again");
+        PrintError(core::PathText(folder.path), "the folder is back; watching it again");
         // Its maps may have changed while it was away.
         for (const auto &[name, index] : folder.names) {
             m_maps[index].due = Clock::now() + QuietAfterClose;

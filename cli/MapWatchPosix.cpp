@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 
 namespace cli {
 
@@ -82,7 +83,7 @@ int FolderNotices::watch(const std::filesystem::path &folder)
         m_system->inotify.get(), folder.c_str(), SaveEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (number < 0) {
         const int error = errno; // before the message is built
-        throw WatchError("cannot watch the folder " + folder.string() + ": " +
+        throw WatchError("cannot watch the folder " + core::PathText(folder) + ": " +
             (error == ENOSPC ? limitAdvice("watched folders", "max_user_watches", "524288")
                              : std::string(std::strerror(error))));
     }

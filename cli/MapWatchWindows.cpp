@@ -1,6 +1,7 @@
 // The folder notices of "convert --watch" on Windows: ReadDirectoryChangesW for the folders, the
 // console handler for the end (Ctrl+C, Ctrl+Break, the console closed).
 #include "cli/MapWatch.h"
+#include "core/FileNames.h"
 
 #include <windows.h>
 
@@ -92,11 +93,11 @@ int FolderNotices::watch(const std::filesystem::path &folder)
         ::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     if (watched->handle == INVALID_HANDLE_VALUE)
-        throw WatchError("cannot watch the folder " + folder.string() + ": No such file or directory");
+        throw WatchError("cannot watch the folder " + core::PathText(folder) + ": No such file or directory");
     watched->event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (watched->event == nullptr || !System::ask(*watched)) {
         System::close(*watched);
-        throw WatchError("cannot watch the folder " + folder.string());
+        throw WatchError("cannot watch the folder " + core::PathText(folder));
     }
     m_system->folders.push_back(std::move(watched));
     return static_cast<int>(m_system->folders.size() - 1);
@@ -150,7 +151,7 @@ FolderNotices::Batch FolderNotices::wait(std::optional<std::chrono::milliseconds
             const bool arrived = notice->Action == FILE_ACTION_ADDED || notice->Action == FILE_ACTION_RENAMED_NEW_NAME;
             if (arrived || notice->Action == FILE_ACTION_MODIFIED)
                 batch.notices.push_back(
-                    {arrived ? Change::Closed : Change::Written, number, std::filesystem::path(name).string()});
+                    {arrived ? Change::Closed : Change::Written, number, core::PathText(std::filesystem::path(name))});
             if (notice->NextEntryOffset == 0)
                 break;
             at += notice->NextEntryOffset;

@@ -11,6 +11,7 @@
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
 #include "core/ColourValues.h"
+#include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MapPainting.h"
 
@@ -41,7 +42,8 @@ int runPaint(PaintOptions &options)
 {
     RequireExtension(options.output, ".bmp");
     if (OutputIsInput(options.output,
-            {{options.matrix, "the matrix file itself"}, {GradientPath(options.gradient), "the gradient in use"}}))
+            {{core::PathFromText(options.matrix), "the matrix file itself"},
+                {GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
@@ -50,7 +52,7 @@ int runPaint(PaintOptions &options)
     core::PaintedMap painted;
     std::vector<unsigned char> bytes;
     try {
-        *matrix = core::ReadMatrixFile(options.matrix);
+        *matrix = core::ReadMatrixFile(core::PathFromText(options.matrix));
         painted = core::PaintMatrix(*matrix, options.fields, *gradient,
             options.mode == "nearest" ? core::PaintMode::Nearest : core::PaintMode::Exact);
         bytes = painted.indexed

@@ -9,6 +9,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/MapTools.h"
+#include "core/FileNames.h"
 #include "core/PaletteFiles.h"
 
 namespace cli {
@@ -24,7 +25,7 @@ struct PaletteOptions {
 
 int runPalette(PaletteOptions &options)
 {
-    const std::string extension = std::filesystem::path(options.output).extension().string();
+    const std::string extension = core::PathText(core::PathFromText(options.output).extension());
     const std::optional<core::PaletteFormat> format = core::PaletteFormatOf(extension);
     if (!format)
         throw UsageError(

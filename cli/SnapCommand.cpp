@@ -15,6 +15,7 @@
 #include "cli/NumberOptions.h"
 #include "core/BmpFiles.h"
 #include "core/ColourMatch.h"
+#include "core/FileNames.h"
 #include "platform/MapImage.h"
 
 namespace cli {
@@ -40,8 +41,9 @@ std::string distanceText(double distance)
 int runSnap(const SnapOptions &options)
 {
     RequireExtension(options.output, ".bmp");
-    if (OutputIsInput(
-            options.output, {{options.map, "the map itself"}, {GradientPath(options.gradient), "the gradient in use"}}))
+    if (OutputIsInput(options.output,
+            {{core::PathFromText(options.map), "the map itself"},
+                {GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)

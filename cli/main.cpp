@@ -18,6 +18,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExternalCommands.h"
+#include "core/ProgramArguments.h"
 #include "core/Version.h"
 #include "platform/CommandLineHelp.h"
 #include "platform/QtMessages.h"
@@ -43,6 +44,9 @@ int finishStandardOutput(int exitCode)
 
 int run(int argc, char **argv)
 {
+    // The words in UTF-8 on every system; Qt takes main's own, which it reads in its own way.
+    core::ProgramArguments arguments(argc, argv);
+    const std::vector<std::string> words = arguments.from(0);
     // Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported as "File too
     // large" with nothing left behind, instead of the signal ending the program mid-batch.
 #ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
@@ -54,11 +58,11 @@ int run(int argc, char **argv)
     // application spares each call the platform plugin and the font set-up.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::string firstWord = argc > 1 ? argv[1] : "";
+    const std::string firstWord = words.size() > 1 ? words[1] : "";
     // A command carried out by a program of its own takes every later word as it stands.
     if (const cli::ExternalCommand *external = cli::FindExternalCommand(firstWord))
-        return cli::RunExternalCommand(*external, std::vector<std::string>(argv + 2, argv + argc));
-    if (const cli::ExternalCommand *external = cli::FindExternalCommand(argc == 3 ? argv[2] : "");
+        return cli::RunExternalCommand(*external, arguments.from(2));
+    if (const cli::ExternalCommand *external = cli::FindExternalCommand(words.size() == 3 ? words[2] : "");
         external != nullptr && firstWord == "help")
         return cli::RunExternalCommand(*external, {"--help"});
     const cli::Subcommand *chosen = cli::FindSubcommand(firstWord);
@@ -73,7 +77,7 @@ int run(int argc, char **argv)
     int exitCode = cli::ExitOk;
     cli::RegisterSubcommands(app, exitCode);
     try {
-        std::vector<std::string> args = cli::SpellOutEmptyValues(app, std::vector<std::string>(argv + 1, argv + argc));
+        std::vector<std::string> args = cli::SpellOutEmptyValues(app, arguments.from(1));
         std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
         app.parse(args);
     } catch (const CLI::ParseError &error) {

@@ -1,5 +1,6 @@
 // Error numbers, their descriptions, the error family's fields and the one wording of a failure.
 #include "core/Errors.h"
+#include "core/FileNames.h"
 
 #include <cctype>
 #include <cerrno>
@@ -87,7 +88,7 @@ ErrorFields completed(ErrorFields fields)
 std::string fileMessage(const std::filesystem::path &path, const std::string &action, const std::string &reason)
 {
     const auto blank = action.find(' ');
-    std::string message = "Cannot " + action.substr(0, blank) + " " + path.string();
+    std::string message = "Cannot " + action.substr(0, blank) + " " + PathText(path);
     if (blank != std::string::npos)
         message += action.substr(blank);
     return message + ": " + reason;
@@ -149,7 +150,7 @@ FileError FileError::notRegularFile(const std::filesystem::path &path, const std
 }
 
 FormatError::FormatError(const std::filesystem::path &path, const std::string &reason)
-    : Error(ErrorNumber::InvalidFormat, ErrorFields{path, 0, reason, path.string() + " " + reason, LowerFirst(reason)})
+    : Error(ErrorNumber::InvalidFormat, ErrorFields{path, 0, reason, PathText(path) + " " + reason, LowerFirst(reason)})
 {
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/FileNames.h"
 #include "core/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ namespace core {
 
 FileChangedError::FileChangedError(const fs::path &path)
     : Error(ErrorNumber::FileAccess,
-          ErrorFields{path, 0, "changed while it was read", path.string() + " changed while it was read", {}})
+          ErrorFields{path, 0, "changed while it was read", PathText(path) + " changed while it was read", {}})
 {
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ FileIdentity canonicalIdentity(const fs::path &path)
     if (error)
         resolved = absolute.lexically_normal();
     FileIdentity identity;
-    identity.canonicalPath = resolved.string();
+    identity.canonicalPath = resolved;
     return identity;
 }
 
@@ -63,7 +64,7 @@ FileIdentity FileIdentities::operator()(const fs::path &path)
         known = m_canonicalFolders.emplace(folder, std::move(resolved)).first;
     }
     FileIdentity identity;
-    identity.canonicalPath = (known->second / name).string();
+    identity.canonicalPath = known->second / name;
     return identity;
 }
 
@@ -80,7 +81,7 @@ std::optional<ReadFile> InputAt(const fs::path &output, std::span<const ReadFile
 OutputIsInputError::OutputIsInputError(const fs::path &output, std::string role)
     : Error(ErrorNumber::FileAccess,
           ErrorFields{output, 0, "it is " + role + "; choose another output",
-              "Cannot write " + output.string() + ": it is " + role + "; choose another output", {}}),
+              "Cannot write " + PathText(output) + ": it is " + role + "; choose another output", {}}),
       m_role(std::move(role))
 {
 }

@@ -22,7 +22,7 @@ struct FileIdentity {
     bool exists = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
-    std::string canonicalPath; // when it does not exist
+    std::filesystem::path canonicalPath; // when it does not exist
 
     // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the defaulted <=>'s 0 for a null pointer.
     auto operator<=>(const FileIdentity &) const = default;

@@ -17,6 +17,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "core/MatrixBuilder.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
@@ -62,10 +63,11 @@ ExportError::ExportError(Kind kind, const std::filesystem::path &path, const std
 ExportError::ExportError(
     Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number)
     : core::Error(number,
-          kind == Kind::Encoding ? core::ErrorFields{path, errnoValue, reason, "Cannot encode the picture: " + reason,
-                                       "cannot encode the picture: " + core::LowerFirst(reason)}
-                                 : core::ErrorFields{path, errnoValue, reason,
-                                       "Cannot write " + path.string() + ": " + reason, "cannot write: " + reason}),
+          kind == Kind::Encoding
+              ? core::ErrorFields{path, errnoValue, reason, "Cannot encode the picture: " + reason,
+                    "cannot encode the picture: " + core::LowerFirst(reason)}
+              : core::ErrorFields{path, errnoValue, reason, "Cannot write " + core::PathText(path) + ": " + reason,
+                    "cannot write: " + reason}),
       m_kind(kind)
 {
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/FileNames.h"
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
@@ -14,7 +15,7 @@ GradientSource::GradientSource(std::string named) : m_named(std::move(named)) {}
 const std::filesystem::path &GradientSource::file() const
 {
     if (m_file.empty())
-        m_file = isNamed() ? std::filesystem::path(m_named) : FileSystemPath(ProgramFolder()) / core::GradientFileName;
+        m_file = isNamed() ? core::PathFromText(m_named) : FileSystemPath(ProgramFolder()) / core::GradientFileName;
     return m_file;
 }
 

@@ -23,6 +23,7 @@
 #include "core/ColourValues.h"
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "platform/FileSystemPath.h"
 #include "platform/PictureCompleteness.h"
@@ -109,7 +110,7 @@ PictureError::PictureError(const std::filesystem::path &path, const std::string 
 PictureError::PictureError(
     const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number)
     : core::Error(number,
-          core::ErrorFields{path, errnoValue, reason, "Cannot load " + path.string() + ": " + reason,
+          core::ErrorFields{path, errnoValue, reason, "Cannot load " + core::PathText(path) + ": " + reason,
               "cannot read the picture: " + core::LowerFirst(reason)})
 {
 }

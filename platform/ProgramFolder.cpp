@@ -10,9 +10,9 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
-#include <system_error>
 
 #include "core/ProgramFiles.h"
+#include "platform/FileSystemPath.h"
 
 namespace platform {
 namespace {
@@ -53,10 +53,9 @@ QString ExecutableFolder()
     if (QCoreApplication::instance() != nullptr) {
         folder = QCoreApplication::applicationDirPath();
     } else {
-        // No application object yet: ask the kernel; the working folder is the last resort.
-        std::error_code error;
-        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        folder = error ? QDir::currentPath() : QString::fromStdString(executable.parent_path().string());
+        // No application object yet: ask the system; the working folder is the last resort.
+        const std::filesystem::path executable = detail::RunningExecutable();
+        folder = executable.empty() ? QDir::currentPath() : QtPath(executable.parent_path());
     }
     return Clean(folder);
 }

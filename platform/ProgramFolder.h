@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <filesystem>
+
 namespace platform {
 
 // The name of the per-user folder below the data location that stands in for a program folder
@@ -49,5 +51,11 @@ QString ResolveProgramFolder(const QString &executableFolder, const QString &dat
 // Returns ResolveProgramFolder(ExecutableFolder(), UserDataFolder()): the one folder the
 // window, the converter and the viewer name their files from. Throws nothing.
 QString ProgramFolder();
+
+namespace detail {
+// The system's form: the file of the running executable, or an empty path when the system does
+// not say. Throws nothing but std::bad_alloc.
+std::filesystem::path RunningExecutable();
+} // namespace detail
 
 } // namespace platform

@@ -11,6 +11,8 @@
 
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
+#include "core/FileNames.h"
+#include "core/ProgramArguments.h"
 #include "core/ProgramFiles.h"
 #include "core/Version.h"
 #include "platform/CommandLineAnswer.h"
@@ -45,7 +47,7 @@ render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 bool mayWrite(const std::string &output, viewer::MapSource &source, const QString &shown)
 {
     try {
-        core::RefuseOutputOverInput(output, source.filesRead(platform::FileSystemPath(shown)));
+        core::RefuseOutputOverInput(core::PathFromText(output), source.filesRead(platform::FileSystemPath(shown)));
         return true;
     } catch (const core::OutputIsInputError &error) {
         std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
@@ -82,7 +84,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     view.setHomeCamera(startCamera(options));
     try {
         const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
-        platform::WriteFileWhole(platform::QtPath(options.snapshot), platform::EncodePng(image));
+        platform::WriteFileWhole(platform::QtPath(core::PathFromText(options.snapshot)), platform::EncodePng(image));
     } catch (const platform::ExportError &error) {
         std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
         return viewer::ExitFailure;
@@ -107,7 +109,10 @@ int main(int argc, char **argv)
     // has no console of its own).
     std::ostringstream answer;
     std::ostringstream complaint;
-    if (const auto code = viewer::ParseViewerOptions(argc, argv, options, answer, complaint)) {
+    // The words in UTF-8 on every system; Qt takes main's own, which it reads in its own way.
+    core::ProgramArguments arguments(argc, argv);
+    if (const auto code =
+            viewer::ParseViewerOptions(arguments.count(), arguments.words(), options, answer, complaint)) {
         platform::WriteCommandLineAnswer(answer.str(), complaint.str());
         return *code;
     }
@@ -129,7 +134,7 @@ int main(int argc, char **argv)
 
     const QString path = options.file.empty()
         ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)
-        : platform::QtPath(options.file);
+        : platform::QtPath(core::PathFromText(options.file));
     // Elevation data needs the import, which comes in a package of its own.
     if (viewer::IsElevationData(platform::FileSystemPath(path), options.importArguments) &&
         !std::filesystem::exists(viewer::ImportProgram())) {
@@ -152,7 +157,7 @@ int main(int argc, char **argv)
 
     if (!options.grab.empty()) {
         // Once the first frame is laid out and drawn.
-        QTimer::singleShot(200, &window, [&window, out = platform::QtPath(options.grab)] {
+        QTimer::singleShot(200, &window, [&window, out = platform::QtPath(core::PathFromText(options.grab))] {
             try {
                 platform::WriteFileWhole(out, platform::EncodePng(window.grab().toImage()));
                 QApplication::exit(viewer::ExitOk);
