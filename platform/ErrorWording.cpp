@@ -297,7 +297,7 @@ QString reasonText(DesktopProgram program, const core::Error &error)
         }
         return QString::fromLocal8Bit(reason); // the system's own words, in its own language
     }
-    const QString text = QString::fromLocal8Bit(reason);
+    QString text = QString::fromLocal8Bit(reason);
     for (const OwnReasonRow &row : ErrorReason::OwnReasons) {
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromUtf8(row.pattern)));
         const QRegularExpressionMatch match = pattern.match(text);
@@ -335,7 +335,7 @@ std::optional<std::string> sentenceKey(const core::Error &error)
 
 QString describeOwn(DesktopProgram program, const core::Error &error)
 {
-    const QString reason = reasonText(program, error);
+    QString reason = reasonText(program, error);
     const QString path = error.path().empty() ? QString() : nativePath(QtPath(error.path()));
     const std::optional<std::string> key = sentenceKey(error);
     if (key && *key == "%2")
@@ -359,7 +359,7 @@ QString numberDescription(DesktopProgram program, core::ErrorNumber number)
     return QString::fromUtf8(core::ErrorDescription(number));
 }
 
-QString heading(DesktopProgram program, const std::exception &error, QString text)
+QString heading(DesktopProgram program, const std::exception &error, const QString &text)
 {
     const core::ErrorNumber number = core::ErrorNumberOf(error);
     return filledIn(
