@@ -104,10 +104,17 @@ bool hasOverlongName(const fs::path &path)
     throwError(path, action, ::GetLastError(), path);
 }
 
-// Whether the last part of path is one of the names Windows gives its devices in every folder
-// ("CON", "nul.mtx", "COM1"...): opening such a name reaches the device, never a file.
+// Whether path names a device rather than a file: its last part is one of the names Windows gives
+// its devices in every folder ("CON", "nul.mtx", "COM1"...), or it lies in the named pipes' space
+// ("\\.\pipe\x"). Opening such a name reaches the device or connects to the pipe's server (taking
+// the instance a client of its own waits for), never a file.
 bool isDeviceName(const fs::path &path)
 {
+    std::wstring whole = path.native();
+    for (wchar_t &c : whole)
+        c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towupper(c));
+    if (whole.starts_with(L"\\\\.\\PIPE\\") || whole.starts_with(L"\\\\?\\PIPE\\"))
+        return true;
     std::wstring stem = path.filename().native();
     stem = stem.substr(0, stem.find(L'.'));
     while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':'))
@@ -352,16 +359,41 @@ public:
         const std::wstring &name = absoluteTarget.native();
         std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
         auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(block.data());
-        rename->ReplaceIfExists = replace ? TRUE : FALSE;
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
         std::memcpy(rename->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-        if (::SetFileInformationByHandle(handle(), FileRenameInfo, rename, static_cast<DWORD>(block.size()))) {
+
+        // With POSIX semantics first (Windows 10 on NTFS): the old file goes even while a reader
+        // (a viewer following it) has it open, as on POSIX. The flags word sits where the older
+        // form keeps its ReplaceIfExists byte.
+        // The names the headers give only for Windows 10 and later.
+        constexpr auto RenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22); // FileRenameInfoEx
+        constexpr DWORD ReplaceIfExistsFlag = 0x1;                                // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+        constexpr DWORD PosixSemanticsFlag = 0x2;                                 // FILE_RENAME_FLAG_POSIX_SEMANTICS
+        const DWORD flags = PosixSemanticsFlag | (replace ? ReplaceIfExistsFlag : 0);
+        std::memcpy(block.data(), &flags, sizeof flags);
+        if (::SetFileInformationByHandle(handle(), RenameInfoEx, rename, static_cast<DWORD>(block.size()))) {
             m_name.clear();
             m_file.reset();
             return;
         }
-        const DWORD error = ::GetLastError();
+        // Else the older rename, which a target open elsewhere refuses; readers hold a file only
+        // while they read it, so a refusal is tried again for about a second.
+        const DWORD cleared = 0;
+        std::memcpy(block.data(), &cleared, sizeof cleared);
+        rename->ReplaceIfExists = replace ? TRUE : FALSE;
+        DWORD error = 0;
+        for (int attempt = 0;; ++attempt) {
+            if (::SetFileInformationByHandle(handle(), FileRenameInfo, rename, static_cast<DWORD>(block.size()))) {
+                m_name.clear();
+                m_file.reset();
+                return;
+            }
+            error = ::GetLastError();
+            if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 100)
+                break;
+            ::Sleep(10);
+        }
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
             throw FileError(m_path, "open for writing", EEXIST);
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_CALL_NOT_IMPLEMENTED)
@@ -400,6 +432,10 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
         throw FileError(path, "open for writing", EISDIR);
     if (exists && !how.replaceExisting)
         throw FileError(path, "open for writing", EEXIST);
+    // A file marked read-only is one its owner keeps from being written: Windows refuses to
+    // replace it, and so does this writer on every file system (Wine's would let the rename by).
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw FileError(path, "open for writing", EACCES);
     FileDescriptor old;
     std::uint64_t oldSize = 0;
     if (exists) {

@@ -17,7 +17,9 @@
 namespace core {
 namespace {
 
+#ifndef _WIN32
 using testsupport::FileSizeLimit;
+#endif
 using testsupport::ReadBytes;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
@@ -174,7 +176,9 @@ TEST(HeightMatrixTest, FileErrorNumbersFollowTheSystemReason)
         {EPERM, ErrorNumber::PermissionDenied},
         {EROFS, ErrorNumber::PermissionDenied},
         {ENOSPC, ErrorNumber::DiskFull},
+#ifdef EDQUOT // POSIX only: Windows has no disk quota errno
         {EDQUOT, ErrorNumber::DiskFull},
+#endif
         {EIO, ErrorNumber::FileAccess},
         {EISDIR, ErrorNumber::FileAccess},
     };
@@ -216,6 +220,9 @@ TEST(HeightMatrixTest, WriteIntoAFolderFailsAndLeavesIt)
 // its old content.
 TEST(HeightMatrixTest, FileSizeLimitLeavesNoNewFileAndKeepsAnOldOne)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit (ulimit -f); a full disk stands for it there";
+#else
     TempFolder folder;
     const std::vector<unsigned char> old(100, 0x11);
     WriteBytes(folder / "old.mtx", old);
@@ -241,6 +248,7 @@ TEST(HeightMatrixTest, FileSizeLimitLeavesNoNewFileAndKeepsAnOldOne)
     EXPECT_TRUE(oldFailed);
     EXPECT_FALSE(std::filesystem::exists(folder / "new.mtx"));
     EXPECT_EQ(ReadBytes(folder / "old.mtx"), old);
+#endif
 }
 
 TEST(HeightMatrixTest, ReadingRejectsShortAndMissingFiles)

@@ -1,5 +1,5 @@
 // WriteMatrixFile on real failing targets: full file systems, devices and pipes, read-only places, vanished folders,
-// size limits.
+// size limits; on Windows its devices, named pipes and read-only files.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,18 +8,26 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <cstdlib>
+#include <fstream>
+#else
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 #include "core/Errors.h"
 #include "core/HeightMatrix.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
+#ifndef _WIN32
 using testsupport::FileSizeLimit;
+#endif
 using testsupport::ReadBytes;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
@@ -28,6 +36,55 @@ using testsupport::NamesIn;
 
 namespace {
 
+#ifdef _WIN32
+// A fresh folder for one test on the small volume that HILLWRIGHT_SMALL_VOLUME names (a test on
+// Windows cannot make one itself; under Wine the test run mounts a small tmpfs for it), removed
+// afterwards; available() is false, with the reason in why(), where none is named.
+class ScratchMount final {
+public:
+    explicit ScratchMount(const std::string &)
+    {
+        const char *volume = std::getenv("HILLWRIGHT_SMALL_VOLUME");
+        if (volume == nullptr || *volume == '\0') {
+            m_why = "no small volume to fill: HILLWRIGHT_SMALL_VOLUME names none";
+            return;
+        }
+        m_folder = fs::path(volume) / ("hw-test-" + std::to_string(::GetCurrentProcessId()));
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+        m_mounted = fs::create_directories(m_folder, error);
+        if (!m_mounted)
+            m_why = "cannot make a folder on " + std::string(volume) + ": " + error.message();
+    }
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+    ~ScratchMount()
+    {
+        std::error_code ignored;
+        if (m_mounted)
+            fs::remove_all(m_folder, ignored);
+    }
+
+    bool available() const { return m_mounted; }
+    const std::string &why() const { return m_why; }
+    fs::path operator/(const std::string &name) const { return m_folder / name; }
+    const fs::path &path() const { return m_folder; }
+
+    // Writes a file that takes all the room that is left.
+    void fill(const std::string &name)
+    {
+        std::ofstream out(m_folder / name, std::ios::binary);
+        const std::vector<char> block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {}
+        // What a failed block left of itself stays: only whole blocks are written.
+    }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+    std::string m_why;
+};
+#else
 // A small tmpfs mounted over a fresh folder for one test, unmounted afterwards. Mounting needs
 // root; available() is false (with the reason in why()) where the system refuses it.
 class ScratchMount final {
@@ -80,6 +137,7 @@ private:
     bool m_mounted = false;
     std::string m_why;
 };
+#endif
 
 core::HeightMatrix sampleMatrix(std::int32_t seed)
 {
@@ -146,6 +204,36 @@ TEST(WriteFailureTest, FullFileSystemKeepsEveryFileAsItWas)
     EXPECT_EQ(ReadBytes(disk / "filler"), fillerBytes);
 }
 
+#ifdef _WIN32
+TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
+{
+    // The devices every folder has, whatever the extension, a pipe's server and a folder: none is
+    // written to, connected to or replaced, and nothing is left beside them.
+    TempFolder folder;
+    fs::create_directory(folder / "folder.mtx");
+    const testsupport::NamedPipe pipe;
+    ASSERT_TRUE(pipe.made());
+    const struct {
+        fs::path path;
+        const char *reason;
+    } cases[] = {{"NUL", "not a regular file"}, {folder / "nul.mtx", "not a regular file"},
+        {folder / "CON", "not a regular file"}, {folder / "lpt1.mtx", "not a regular file"},
+        {pipe.path(), "not a regular file"}, {folder / "folder.mtx", "Is a directory"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            core::WriteMatrixFile(sampleMatrix(0), c.path);
+            ADD_FAILURE() << "written";
+        } catch (const core::FileError &error) {
+            EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
+            EXPECT_EQ(std::string(error.what()), "Cannot open " + c.path.string() + " for writing: " + c.reason);
+        }
+    }
+    EXPECT_TRUE(pipe.untouched()) << "the writer connected to the pipe";
+    EXPECT_TRUE(fs::is_directory(folder / "folder.mtx"));
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"folder.mtx"}));
+}
+#else
 TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
 {
     // A rename over any of these would put a plain file in its place (as root even over a device).
@@ -176,7 +264,24 @@ TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
     }
     EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"folder.mtx", "link.mtx", "pipe.mtx"}));
 }
+#endif
 
+#ifdef _WIN32
+// A file marked read-only is not replaced: its bytes stay and nothing is left beside it. (A
+// folder's read-only mark does not stop Windows writing into it.)
+TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
+{
+    TempFolder folder;
+    const core::HeightMatrix earlier = sampleMatrix(5);
+    core::WriteMatrixFile(earlier, folder / "good.mtx");
+    fs::permissions(folder / "good.mtx", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const core::FileError error = failingWrite(sampleMatrix(-5), folder / "good.mtx", EACCES);
+    EXPECT_EQ(error.number(), core::ErrorNumber::PermissionDenied);
+    EXPECT_EQ(ReadBytes(folder / "good.mtx"), bytesOf(earlier));
+    EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"good.mtx"}));
+    fs::permissions(folder / "good.mtx", fs::perms::owner_write, fs::perm_options::add);
+}
+#else
 TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
 {
     // As root, permissions do not stop a write: the file system itself is made read-only then.
@@ -211,6 +316,7 @@ TEST(WriteFailureTest, ReadOnlyPlaceIsRefusedAndLeftAlone)
     EXPECT_EQ(ReadBytes(folder / "good.mtx"), bytesOf(earlier));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"good.mtx"}));
 }
+#endif
 
 TEST(WriteFailureTest, VanishedFolderIsReportedAndNotRecreated)
 {
@@ -231,6 +337,9 @@ TEST(WriteFailureTest, VanishedFolderIsReportedAndNotRecreated)
 
 TEST(WriteFailureTest, FileSizeLimitRemovesOnlyTheFileItCreated)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit (ulimit -f); a full disk stands for it there";
+#else
     // A file size limit below 20180 bytes makes the write of the new file fail.
     TempFolder folder;
     const std::vector<unsigned char> shortFile(100, 0x5A);
@@ -253,6 +362,7 @@ TEST(WriteFailureTest, FileSizeLimitRemovesOnlyTheFileItCreated)
 
     EXPECT_EQ(ReadBytes(folder / "short.mtx"), shortFile);
     EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"short.mtx"}));
+#endif
 }
 
 } // namespace

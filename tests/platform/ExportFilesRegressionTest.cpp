@@ -8,15 +8,41 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include "platform/ExportFiles.h"
+#include "tests/support/NamedPipe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+// On Windows: the devices every folder has and a named pipe's server.
+TEST(ExportFilesRegressionTest, SpecialFileIsRefusedAndKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testsupport::NamedPipe pipe;
+    ASSERT_TRUE(pipe.made());
+    const QString folder = dir.path();
+    for (const QString &target : {folder + QStringLiteral("/nul"), folder + QStringLiteral("/con.csv"),
+             QString::fromStdWString(pipe.path().native())}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            platform::WriteFileWhole(target, QByteArray("1,2\n"));
+            ADD_FAILURE() << "the write went through";
+        } catch (const platform::ExportError &error) {
+            EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_TRUE(pipe.untouched()) << "the writer connected to the pipe";
+    EXPECT_TRUE(fs::is_empty(fs::path(folder.toStdWString())));
+}
+#else
 TEST(ExportFilesRegressionTest, SpecialFileIsRefusedAndKept)
 {
     QTemporaryDir dir;
@@ -47,5 +73,7 @@ TEST(ExportFilesRegressionTest, SpecialFileIsRefusedAndKept)
         ++entries;
     EXPECT_EQ(entries, haveDevice ? 2 : 1);
 }
+
+#endif
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <optional>
 
@@ -58,12 +61,26 @@ TEST(ProgramFolderTest, ExecutableFolderIsTheFolderOfTheRunningExecutableWithout
     const QString folder = platform::ExecutableFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_FALSE(folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) << folder.toStdString();
+#ifdef _WIN32
+    EXPECT_EQ(folder, QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+#else
     const QFileInfo executable(QStringLiteral("/proc/self/exe"));
     if (executable.exists()) {
         EXPECT_EQ(QDir(folder).canonicalPath(), QFileInfo(executable.canonicalFilePath()).absolutePath());
     }
+#endif
 }
 
+#ifdef _WIN32
+TEST(ProgramFolderTest, UserDataFolderIsInTheLocalApplicationData)
+{
+    // %LOCALAPPDATA%\hillwright, whatever the current folder.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    ASSERT_FALSE(local.isEmpty());
+    EXPECT_EQ(platform::UserDataFolder().toLower(),
+        QDir::toNativeSeparators(QDir::cleanPath(local) + QStringLiteral("/hillwright")).toLower());
+}
+#else
 TEST(ProgramFolderTest, UserDataFolderFollowsAnAbsoluteXdgDataHomeElseHome)
 {
     QTemporaryDir home;
@@ -91,6 +108,7 @@ TEST(ProgramFolderTest, UserDataFolderFollowsAnAbsoluteXdgDataHomeElseHome)
         EXPECT_EQ(platform::UserDataFolder(), c.folder);
     }
 }
+#endif
 
 TEST(ProgramFolderTest, WritabilityIsFoundByTryingAndTheProbeLeavesNothing)
 {
@@ -102,6 +120,7 @@ TEST(ProgramFolderTest, WritabilityIsFoundByTryingAndTheProbeLeavesNothing)
     // A file where the folder should be stops root as well.
     ASSERT_TRUE(WriteBytes(top.filePath(QStringLiteral("file")), "x"));
     EXPECT_FALSE(platform::FolderIsWritable(top.filePath(QStringLiteral("file"))));
+#ifndef _WIN32 // a Windows folder's read-only mark does not stop writing into it
     if (::geteuid() != 0) {
         // Root passes any mode check, which is why the access rights are not asked.
         const QString locked = top.filePath(QStringLiteral("locked"));
@@ -110,6 +129,7 @@ TEST(ProgramFolderTest, WritabilityIsFoundByTryingAndTheProbeLeavesNothing)
         EXPECT_FALSE(platform::FolderIsWritable(locked));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+#endif
 }
 
 TEST(ProgramFolderTest, WritableExecutableFolderIsTheProgramFolderAndTheDataFolderStaysUntouched)
@@ -117,7 +137,9 @@ TEST(ProgramFolderTest, WritableExecutableFolderIsTheProgramFolderAndTheDataFold
     QTemporaryDir top;
     ASSERT_TRUE(top.isValid());
     const QString data = top.filePath(QStringLiteral("data/hillwright"));
-    EXPECT_EQ(platform::ResolveProgramFolder(top.path() + QLatin1Char('/'), data), top.path());
+    // In the system's own form ('\' on Windows), as every folder the rule gives.
+    EXPECT_EQ(
+        platform::ResolveProgramFolder(top.path() + QLatin1Char('/'), data), QDir::toNativeSeparators(top.path()));
     EXPECT_FALSE(QFileInfo::exists(data));
 }
 
@@ -131,11 +153,11 @@ TEST(ProgramFolderTest, InstalledCopyUsesTheDataFolderEvenWhenItsFolderIsWritabl
     ASSERT_TRUE(WriteBytes(installed + QStringLiteral("/gradient.pix"), QByteArray(1024, '\x11')));
     const QString data = top.filePath(QStringLiteral("home/.local/share/hillwright"));
     EXPECT_FALSE(platform::IsInstalledCopy(installed));
-    EXPECT_EQ(platform::ResolveProgramFolder(installed, data), installed);
+    EXPECT_EQ(platform::ResolveProgramFolder(installed, data), QDir::toNativeSeparators(installed));
 
     ASSERT_TRUE(WriteBytes(installed + QLatin1Char('/') + QString::fromLatin1(platform::InstalledMarkerName), "x"));
     EXPECT_TRUE(platform::IsInstalledCopy(installed));
-    EXPECT_EQ(platform::ResolveProgramFolder(installed, data), data);
+    EXPECT_EQ(platform::ResolveProgramFolder(installed, data), QDir::toNativeSeparators(data));
     EXPECT_EQ(ReadBytes(data + QStringLiteral("/gradient.pix")), QByteArray(1024, '\x11'));
 }
 

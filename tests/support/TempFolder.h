@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -18,9 +20,13 @@ class TempFolder final {
 public:
     TempFolder()
     {
+        // The process number alone is not enough where numbers come round again soon (Wine): a
+        // random part keeps a folder some earlier run could not remove out of the way.
         static std::atomic<int> counter{0};
+        static const unsigned salt = std::random_device{}();
         m_path = std::filesystem::temp_directory_path() /
-            ("hw-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("hw-test-" + std::to_string(::getpid()) + "-" + std::to_string(salt % 100000) + "-" +
+                std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -28,10 +34,17 @@ public:
     TempFolder &operator=(const TempFolder &) = delete;
     ~TempFolder()
     {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        std::filesystem::permissions(
-            m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(m_path, ignored);
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        if (fs::remove_all(m_path, ignored) != static_cast<std::uintmax_t>(-1))
+            return;
+        // A file a test made read-only: Windows deletes none, so everything is made writable first.
+        std::error_code walking;
+        for (fs::recursive_directory_iterator entry(m_path, walking), end; !walking && entry != end;
+             entry.increment(walking))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_path, ignored);
     }
 
     const std::filesystem::path &path() const { return m_path; }
