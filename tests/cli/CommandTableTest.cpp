@@ -76,6 +76,14 @@ TEST(CommandTableTest, EverySubcommandIsListedExplainedAndNamedInTheUnknownComma
 
         const auto own = RunCli({name, "--help"});
         const auto asked = RunCli({"help", name});
+        // An external command's program comes in a package of its own, which a build may lack
+        // (the Windows one has no hillwright-import): then it says what it needs.
+        const fs::path cli(HILLWRIGHT_CLI);
+        if (name == "import" && !fs::exists(cli.parent_path() / ("hillwright-import" + cli.extension().string()))) {
+            EXPECT_EQ(asked.exitCode, 1) << asked.err;
+            EXPECT_TRUE(mentions(asked.err, "import needs")) << asked.err;
+            continue;
+        }
         EXPECT_EQ(asked.exitCode, 0) << name;
         EXPECT_EQ(asked.out, own.out) << name;
         EXPECT_TRUE(asked.out.starts_with(own.out.substr(0, own.out.find('\n'))));

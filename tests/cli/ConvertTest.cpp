@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileNames.h"
 #include "core/GradientTable.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
@@ -158,7 +159,8 @@ TEST_F(ConvertTest, OutputGoesBesideTheMapOrIntoTheNamedFolder)
     // A folder that does not exist is not made: the write fails and says where.
     const auto noFolder = RunCli({"convert", "a.bmp", "-o", "nofolder/a.mtx", "--gradient", Gradient}, path(""));
     EXPECT_EQ(noFolder.exitCode, 1);
-    EXPECT_EQ(noFolder.err.rfind("hillwright-cli: a.bmp: cannot open nofolder/a.mtx", 0), 0u) << noFolder.err;
+    EXPECT_EQ(noFolder.err.rfind("hillwright-cli: a.bmp: cannot open " + core::PathText("nofolder/a.mtx"), 0), 0u)
+        << noFolder.err;
     EXPECT_FALSE(fs::exists(path("nofolder")));
 }
 
@@ -294,7 +296,9 @@ TEST_F(ConvertTest, TwoMapsOfOneNameDoNotOverwriteEachOther)
     const auto result =
         RunCli({"convert", "north/hill.bmp", "south/hill.bmp", "-o", "out", "--gradient", Gradient}, path(""));
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("south/hill.bmp: the output out/hill.mtx was already written"), std::string::npos)
+    // The output is a path the program made, shown with the system's separators.
+    EXPECT_NE(result.err.find("south/hill.bmp: the output " + core::PathText("out/hill.mtx") + " was already written"),
+        std::string::npos)
         << result.err;
     EXPECT_EQ(ReadBytes(path("out/hill.mtx")), MatrixFileOf(path("north/hill.bmp")));
 }
@@ -332,7 +336,7 @@ TEST_F(ConvertTest, AnExplicitGradientMustExistAndIsNeverCreated)
     const auto result = RunCli({"convert", map, "--gradient", gradient.string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.rfind("hillwright-cli: gradient: ", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find(gradient.string()), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(core::PathText(gradient)), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(gradient));
     EXPECT_FALSE(fs::exists(path("a.mtx")));
 }

@@ -27,6 +27,15 @@ std::vector<unsigned char> bytesOf(const std::string &text)
     return {text.begin(), text.end()};
 }
 
+// A file name as a JSON string holds it: a Windows path's backslashes escaped.
+std::string jsonText(const std::string &name)
+{
+    std::string text;
+    for (const char c : name)
+        text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return text;
+}
+
 class InfoExportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,7 +70,7 @@ TEST_F(InfoExportTest, InfoShowsHeaderStatisticsAndFileLength)
     const auto json = RunCli({"info", m_matrix.string(), "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out,
-        "{\"file\":\"" + m_matrix.string() +
+        "{\"file\":\"" + jsonText(m_matrix.string()) +
             "\",\"fileSize\":20200,\"width\":2000,\"length\":1500,\"lastColumn\":2,\"lastRow\":1,"
             "\"extent\":{\"columns\":3,\"rows\":2,\"lowest\":-5,\"highest\":12,\"mean\":3.5},"
             "\"grid\":{\"columns\":71,\"rows\":71,\"lowest\":-2000,\"highest\":1000,"

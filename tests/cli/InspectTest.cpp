@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FileNames.h"
 #include "tests/cli/CliRunner.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ TEST_F(InspectTest, ReportsWhatABuildSeesAndEveryColourTheGradientLacks)
         "map: " + m_map +
             "\n"
             "gradient: " +
-            m_gradient +
+            core::PathText(m_gradient) +
             "\n"
             "picture: 6 x 4 pixels\n"
             "last column: 5\n"
@@ -172,7 +173,7 @@ TEST_F(InspectTest, FailuresNameTheFile)
         {{"inspect", path("nothere.bmp").string(), "--gradient", m_gradient}, 1,
             "hillwright-cli: " + path("nothere.bmp").string() + ": cannot read the picture"},
         {{"inspect", m_map, "--gradient", missingGradient}, 1,
-            "hillwright-cli: gradient: cannot open " + missingGradient},
+            "hillwright-cli: gradient: cannot open " + core::PathText(missingGradient)},
         {{"inspect", "--gradient", m_gradient}, 2, "MAP"},
         {{"inspect", m_map, "--audit"}, 2, "audit"},
     };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/SymbolicLinks.h"
 
 namespace fs = std::filesystem;
 using clitest::ReadBytes;
@@ -27,16 +28,20 @@ protected:
         fs::copy_file(clitest::ExampleMap("ridge.bmp"), path("q.bmp"));
         fs::copy_file(clitest::GreyRampGradient(), path("g.pix"));
         fs::create_hard_link(path("g.pix"), path("linked.mtx")); // the gradient under a map's output name
-        fs::create_directory_symlink(".", path("alias"));        // every file under a second name
+        if (testsupport::SymbolicLinksMade)
+            fs::create_directory_symlink(".", path("alias")); // every file under a second name
         fs::copy_file(clitest::ExampleMap("hill.bmp"), path("linked.bmp"));
         ASSERT_EQ(RunCli({"convert", "hill.bmp", "--gradient", "g.pix", "-o", "m.mtx"}, dir()).exitCode, 0);
         fs::create_hard_link(path("m.mtx"), path("m.csv"));
-        fs::create_symlink("m.mtx", path("m.bmp")); // the matrix under a map's name
-        fs::create_symlink("g.pix", path("g.bmp")); // a write through it lands in the gradient
+        if (testsupport::SymbolicLinksMade) {
+            fs::create_symlink("m.mtx", path("m.bmp")); // the matrix under a map's name
+            fs::create_symlink("g.pix", path("g.bmp")); // a write through it lands in the gradient
+        }
         fs::create_hard_link(path("g.pix"), path("g.act"));
         fs::copy_file(clitest::ExampleMap("hill.bmp"), path("dangling.bmp"));
         fs::copy_file(clitest::ExampleMap("ridge.bmp"), path("fresh.bmp"));
-        fs::create_symlink("fresh.mtx", path("dangling.mtx")); // a link to a file not there yet
+        if (testsupport::SymbolicLinksMade)
+            fs::create_symlink("fresh.mtx", path("dangling.mtx")); // a link to a file not there yet
         ASSERT_EQ(RunCli({"gradient", "-o", "strip.png", "--show", "g.pix"}, dir()).exitCode, 0);
     }
     fs::path dir() const { return m_dir.path().toStdString(); }
@@ -53,6 +58,7 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
         std::string message;           // a part of stderr
         std::vector<std::string> kept; // files that must keep their bytes
         std::vector<std::string> made; // outputs the call still writes
+        bool throughLink = false;      // names a file through a symbolic link
     };
     const Case cases[] = {
         {"the output of one map is another map", {"convert", "q.bmp", "q.mtx", "--gradient", "g.pix"},
@@ -65,40 +71,43 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
             "linked.bmp: the output linked.mtx is the gradient in use", {"g.pix"}, {"hill.mtx"}},
         {"the output folder is another name of the maps' folder",
             {"convert", "hill.bmp", "q.mtx", "--gradient", "g.pix", "-o", "alias"},
-            "q.mtx: the output alias/q.mtx is the map itself", {"q.mtx"}, {"hill.mtx"}},
+            "q.mtx: the output alias/q.mtx is the map itself", {"q.mtx"}, {"hill.mtx"}, true},
         {"a link to nothing yet names another map's new output",
             {"convert", "dangling.bmp", "fresh.bmp", "--gradient", "g.pix"},
-            "fresh.bmp: the output fresh.mtx was already written by an earlier map of this call", {}, {"fresh.mtx"}},
+            "fresh.bmp: the output fresh.mtx was already written by an earlier map of this call", {}, {"fresh.mtx"},
+            true},
         {"two names of one new output", {"convert", "hill.bmp", "alias/hill.bmp", "--gradient", "g.pix"},
             "alias/hill.bmp: the output alias/hill.mtx was already written by an earlier map of this call", {},
-            {"hill.mtx"}},
+            {"hill.mtx"}, true},
         {"export onto a hard link of the matrix", {"export", "m.mtx", "-o", "m.csv"},
             "m.csv: is the matrix file itself", {"m.mtx"}, {}},
         {"a gradient from a strip onto the strip",
             {"gradient", "--from", "strip.png", "-o", "alias/strip.png", "--force"}, "is the picture --from reads",
-            {"strip.png"}, {}},
+            {"strip.png"}, {}, true},
         {"a swatch onto the gradient it draws", {"gradient", "--show", "g.pix", "-o", "linked.mtx", "--force"},
             "is the gradient --show draws", {"g.pix"}, {}},
         {"the audit onto the map", {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "alias/hill.bmp"},
-            "is the map itself", {"hill.bmp"}, {}},
+            "is the map itself", {"hill.bmp"}, {}, true},
         {"the audit onto the gradient", {"inspect", "hill.bmp", "--gradient", "g.pix", "--audit", "linked.mtx"},
             "is the gradient in use", {"g.pix"}, {}},
         {"snap onto the map under the folder's other name",
             {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "alias/hill.bmp", "--force"},
-            "alias/hill.bmp: is the map itself", {"hill.bmp"}, {}},
+            "alias/hill.bmp: is the map itself", {"hill.bmp"}, {}, true},
         {"snap onto a link to the gradient", {"snap", "hill.bmp", "--gradient", "g.pix", "-o", "g.bmp", "--force"},
-            "g.bmp: is the gradient in use", {"g.pix"}, {}},
+            "g.bmp: is the gradient in use", {"g.pix"}, {}, true},
         {"a template onto a link to its gradient", {"template", "--gradient", "alias/g.pix", "-o", "g.bmp", "--force"},
-            "g.bmp: is the gradient in use", {"g.pix"}, {}},
+            "g.bmp: is the gradient in use", {"g.pix"}, {}, true},
         {"paint onto a link to the matrix", {"paint", "m.mtx", "--gradient", "g.pix", "-o", "m.bmp", "--force"},
-            "m.bmp: is the matrix file itself", {"m.mtx"}, {}},
+            "m.bmp: is the matrix file itself", {"m.mtx"}, {}, true},
         {"paint onto a link to the gradient", {"paint", "m.mtx", "--gradient", "g.pix", "-o", "alias/g.bmp", "--force"},
-            "alias/g.bmp: is the gradient in use", {"g.pix"}, {}},
+            "alias/g.bmp: is the gradient in use", {"g.pix"}, {}, true},
         {"a palette onto a hard link of the gradient it lists", {"palette", "g.pix", "-o", "g.act", "--force"},
             "g.act: is the gradient in use", {"g.pix"}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.throughLink && !testsupport::SymbolicLinksMade)
+            continue; // testsupport::NoSymbolicLinks; the hard links still run
         std::vector<std::vector<unsigned char>> before;
         for (const std::string &name : c.kept)
             before.push_back(ReadBytes(path(name)));
@@ -120,6 +129,8 @@ TEST_F(OwnInputsTest, AnOutputThatIsAFileTheCallReadsIsRefusedAndKept)
 // shared gradient out of the test.
 TEST_F(OwnInputsTest, AnOutputLinkedToTheProgramFoldersGradientIsRefused)
 {
+    if (!testsupport::SymbolicLinksMade)
+        GTEST_SKIP() << testsupport::NoSymbolicLinks;
     fs::create_directory(path("program"));
     const fs::path program = path("program/hillwright-cli");
     fs::copy_file(HILLWRIGHT_CLI, program);

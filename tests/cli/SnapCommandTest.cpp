@@ -13,6 +13,7 @@
 #include "platform/MapImage.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/SymbolicLinks.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -133,8 +134,12 @@ TEST(SnapCommandTest, RefusesAnExistingOutputWithoutForceAndTheMapAlways)
     EXPECT_EQ(clitest::ReadBytes(out), std::vector<unsigned char>{'x'});
     EXPECT_EQ(RunCli({"snap", map.toStdString(), "-o", out, "--gradient", gradient, "--force"}).exitCode, 0);
 
-    fs::create_symlink(folder / "map.bmp", folder / "alias.bmp");
-    for (const fs::path &itself : {folder / "map.bmp", folder / "alias.bmp", folder / "." / "map.bmp"}) {
+    std::vector<fs::path> namesOfTheMap{folder / "map.bmp", folder / "." / "map.bmp"};
+    if (testsupport::SymbolicLinksMade) { // else testsupport::NoSymbolicLinks
+        fs::create_symlink(folder / "map.bmp", folder / "alias.bmp");
+        namesOfTheMap.push_back(folder / "alias.bmp");
+    }
+    for (const fs::path &itself : namesOfTheMap) {
         const auto refused =
             RunCli({"snap", map.toStdString(), "-o", itself.string(), "--gradient", gradient, "--force"});
         EXPECT_EQ(refused.exitCode, 1) << itself;

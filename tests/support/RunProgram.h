@@ -1,6 +1,7 @@
 // Runs one of the project's executables as a user would and captures what it says.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -36,7 +37,7 @@ inline ProgramResult RunProgram(const std::filesystem::path &program, const std:
         arguments << QString::fromStdString(arg);
     QProcess process;
     if (!workDir.empty())
-        process.setWorkingDirectory(QString::fromStdString(workDir.string()));
+        process.setWorkingDirectory(QString::fromStdU16String(workDir.u16string()));
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
     process.start(QString::fromStdString(program.string()), arguments);
@@ -47,8 +48,16 @@ inline ProgramResult RunProgram(const std::filesystem::path &program, const std:
     } else {
         result.exitCode = process.exitCode();
     }
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    QByteArray out = process.readAllStandardOutput();
+    QByteArray err = process.readAllStandardError();
+#ifdef _WIN32
+    // A Windows console program's streams are in text mode, which writes each "\n" as "\r\n";
+    // the tests compare the lines as the program wrote them.
+    out.replace("\r\n", "\n");
+    err.replace("\r\n", "\n");
+#endif
+    result.out = out.toStdString();
+    result.err = err.toStdString();
     return result;
 }
 

@@ -17,6 +17,7 @@
 #include "cli/ConversionOptions.h"
 #include "cli/NumberOptions.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SymbolicLinks.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -136,9 +137,13 @@ TEST(CliLibraryTest, AnOutputThatIsAFileTheCallReadsIsRefusedByIdentity)
     const fs::path map = folder / "map.bmp";
     testsupport::WriteBytes(map, {'B', 'M'});
     fs::create_hard_link(map, folder / "hard.bmp");
-    fs::create_symlink(map, folder / "soft.bmp");
+    std::vector<fs::path> namesOfTheMap{map, folder / "hard.bmp", folder / "." / "map.bmp"};
+    if (testsupport::SymbolicLinksMade) { // else testsupport::NoSymbolicLinks
+        fs::create_symlink(map, folder / "soft.bmp");
+        namesOfTheMap.push_back(folder / "soft.bmp");
+    }
     const cli::ReadFile inputs[] = {{folder / "g.pix", "the gradient in use"}, {map, "the map itself"}};
-    for (const fs::path &output : {map, folder / "hard.bmp", folder / "soft.bmp", folder / "." / "map.bmp"}) {
+    for (const fs::path &output : namesOfTheMap) {
         testing::internal::CaptureStderr();
         EXPECT_TRUE(cli::OutputIsInput(output.string(), {inputs[0], inputs[1]})) << output;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
