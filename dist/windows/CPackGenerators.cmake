@@ -3,4 +3,7 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON) # unpacks into a folder of its own
 elseif(CPACK_GENERATOR STREQUAL "NSIS")
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-setup")
+  # A 64-bit installer for the 64-bit programs: it sees the 64-bit Program Files and registry,
+  # and runs where only 64-bit Windows programs run (a 64-bit-only Wine, as scripts/windows has).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 endif()

@@ -11,7 +11,11 @@ endSession() {
 }
 trap endSession EXIT
 cp -a "$(dirname "$emulator")/wineprefix" "$work/prefix"
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+# No Mono or Gecko offer; no winemenubuilder, which would copy the Start-menu entries and file
+# types a Windows program makes into the user's own desktop menus and MIME database.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# What Wine still makes for a desktop goes into the test's folder too.
+export XDG_DATA_HOME=$work/xdg/data XDG_CONFIG_HOME=$work/xdg/config
 # The programs run as on a desktop: Windows' own platform, not the tests' offscreen one.
 unset QT_QPA_PLATFORM
 # %LOCALAPPDATA%: Wine names the Windows user after the Unix one.
