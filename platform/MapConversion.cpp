@@ -1,6 +1,8 @@
 // The conversion of a map picture into heights, and its in-memory form for views of maps.
 #include "platform/MapConversion.h"
 
+#include <utility>
+
 namespace platform {
 
 core::MapScan ConvertMap(
@@ -13,6 +15,11 @@ ConvertedMap ConvertMapFile(const QString &path, core::TextFields fields, const 
 {
     MapImage image;
     image.load(path);
+    return ConvertMapImage(image, std::move(fields), gradient);
+}
+
+ConvertedMap ConvertMapImage(const MapImage &image, core::TextFields fields, const core::GradientTable &gradient)
+{
     ConvertedMap converted;
     core::ResetMatrix(converted.matrix);
     static_cast<core::MapScan &>(converted) = ConvertMap(image, fields, gradient, converted.matrix);

@@ -42,6 +42,10 @@ struct ConvertedMap : core::MapScan {
 // core::OverflowError when the texts or a height fail.
 ConvertedMap ConvertMapFile(const QString &path, core::TextFields fields, const core::GradientTable &gradient);
 
+// The same for a picture already on a map image: ConvertMap on a freshly reset matrix, with the
+// colour of each cell. Throws core::ConversionError or core::OverflowError as ConvertMap does.
+ConvertedMap ConvertMapImage(const MapImage &image, core::TextFields fields, const core::GradientTable &gradient);
+
 // Returns, for each cell at 71 * y + x, whether the gradient lacks its colour (UnmatchedCell):
 // the marks a view draws over the map's stray colours.
 std::vector<bool> UnmatchedCellMarks(const core::MapScan &scan);

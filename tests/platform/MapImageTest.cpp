@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -383,6 +385,63 @@ TEST_F(MapImageTest, EveryFormatCutShortIsRefused)
             SCOPED_TRACE(cut);
             const QString path = write(bytes.left(cut), QStringLiteral("cut.") + QString::fromLatin1(format));
             EXPECT_THROW(platform::ReadPicture(path), PictureError);
+        }
+    }
+}
+
+// Decoding a file's bytes in memory is reading the file, but for the reading: the same picture,
+// or the same refusal with the same reason and number, whatever the bytes.
+TEST_F(MapImageTest, DecodingTheBytesMatchesReadingTheFile)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(Pattern(71, 71).save(&buffer, "PNG"));
+    }
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(Pattern(30, 20, 5).save(&buffer, "BMP"));
+    }
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *fileName; // its suffix is the first guess at the format
+    };
+    const Case cases[] = {
+        {"png", png, "map.png"},
+        {"png named .bmp", png, "map.bmp"},
+        {"bmp", bmp, "map.bmp"},
+        {"gif", GreyGif(Pattern(71, 71)), "map.gif"},
+        {"png cut short", png.left(png.size() / 2), "map.png"},
+        {"bmp cut short", bmp.left(bmp.size() - 3), "map.bmp"},
+        {"huge claim", HugeBmp(), "huge.bmp"},
+        {"text", QByteArray("This is no picture.\r\n"), "notes.bmp"},
+        {"empty", QByteArray(), "empty.bmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.bytes, QString::fromLatin1(c.fileName));
+        const auto *data = reinterpret_cast<const unsigned char *>(c.bytes.constData());
+        const std::span<const unsigned char> bytes(data, std::size_t(c.bytes.size()));
+        std::optional<QImage> read;
+        std::optional<PictureError> readError;
+        try {
+            read = platform::ReadPicture(path);
+        } catch (const PictureError &error) {
+            readError = error;
+        }
+        try {
+            const QImage decoded = platform::DecodePicture(path, bytes);
+            ASSERT_TRUE(read.has_value()) << "decoded what reading refused: " << readError->what();
+            EXPECT_EQ(decoded, *read);
+        } catch (const PictureError &error) {
+            ASSERT_TRUE(readError.has_value()) << "refused what reading read: " << error.what();
+            EXPECT_EQ(error.reason(), readError->reason());
+            EXPECT_EQ(error.number(), readError->number());
+            EXPECT_STREQ(error.what(), readError->what());
         }
     }
 }
