@@ -1,13 +1,16 @@
-// Fuzzes map pictures: any file bytes through the picture loader, the map image, a build and the matrix file.
+// Fuzzes map pictures: any file's bytes through the picture decoder, the map image, the viewer's conversion and the
+// matrix encoding.
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,14 +38,26 @@ core::GradientTable greyRamp()
     return table;
 }
 
+// Colour-at of every cell, read once: the checks compare with these.
+using Colours = std::array<std::int32_t, core::CellCount>;
+
+Colours coloursOf(const platform::MapImage &map)
+{
+    Colours colours{};
+    for (int y = 0; y < core::MatrixSide; ++y)
+        for (int x = 0; x < core::MatrixSide; ++x)
+            colours[std::size_t(core::MatrixSide * y + x)] = map.colourAt(x, y);
+    return colours;
+}
+
 // The map image holds the picture's top-left corner over the border colour, nothing else.
-void checkMapImage(const platform::MapImage &map, const QImage &picture)
+void checkMapImage(const platform::MapImage &map, const QImage &picture, const Colours &colours)
 {
     if (map.image().size() != QSize(core::MatrixSide, core::MatrixSide))
         Fail("the map image is not 71 x 71", "");
     for (int y = 0; y < core::MatrixSide; ++y) {
         for (int x = 0; x < core::MatrixSide; ++x) {
-            const std::int32_t colour = map.colourAt(x, y);
+            const std::int32_t colour = colours[std::size_t(core::MatrixSide * y + x)];
             if ((colour & 0xFF000000) != 0)
                 Fail("colour-at has a top byte", std::to_string(colour));
             const bool covered = x < picture.width() && y < picture.height();
@@ -60,34 +75,25 @@ int greyIndex(std::int32_t colour)
     return colour == (k | k << 8 | k << 16) ? k : -1;
 }
 
-// A build from the map, then the matrix file: the pass holds each cell's true index, the matched
-// cells their heights, and the file exactly the encoded matrix.
 const core::GradientTable &gradient()
 {
     static const core::GradientTable table = greyRamp();
     return table;
 }
 
-// What a build gives: the matrix and its pass over the map.
-struct Built {
-    core::HeightMatrix matrix;
-    core::MapScan scan;
-};
-
-// Returns what it built.
-Built buildAndWrite(const platform::MapImage &map)
+// A build over the colours with the default texts and the grey ramp: the pass holds each cell's
+// true index and the extent the matrix has, the matched cells their heights, and the matrix
+// encodes and decodes unchanged.
+void checkBuild(const core::MapScan &scan, const core::HeightMatrix &matrix, const Colours &colours)
 {
-    const core::GradientTable &gradient = ::gradient();
-    core::TextFields fields;
-    core::HeightMatrix matrix;
-    const core::MapScan scan = core::BuildMatrix(fields, map, gradient, matrix);
     if (scan.extent.lastColumn != matrix.LastColumn || scan.extent.lastRow != matrix.LastRow)
         Fail("the pass and the build disagree on the extent", "");
+    const auto colourAt = [&colours](int x, int y) { return colours[std::size_t(core::MatrixSide * y + x)]; };
 
     int largest = 0;
     for (int y = 0; y <= matrix.LastRow; ++y)
         for (int x = 0; x <= matrix.LastColumn; ++x)
-            largest = std::max(largest, greyIndex(map.colourAt(x, y)));
+            largest = std::max(largest, greyIndex(colourAt(x, y)));
     if (scan.largestIndex != largest)
         Fail("the pass has the wrong largest index", std::to_string(scan.largestIndex));
     // Default texts: span 300 spread over the largest index found.
@@ -100,45 +106,31 @@ Built buildAndWrite(const platform::MapImage &map)
                     Fail("a cell outside the map has an index", std::to_string(x) + ", " + std::to_string(y));
                 continue;
             }
-            const int k = greyIndex(map.colourAt(x, y));
+            const int k = greyIndex(colourAt(x, y));
             if (index != (k >= 0 ? k : core::UnmatchedCell))
                 Fail("the pass holds a wrong index", std::to_string(x) + ", " + std::to_string(y));
-            if (k >= 0 && matrix.cell(x, y) != k * step)
+            if (k >= 0 && matrix.Cells[std::size_t(core::MatrixSide * y + x)] != k * step)
                 Fail("a matched cell holds the wrong height", std::to_string(x) + ", " + std::to_string(y));
         }
 
-    const auto bytes = core::EncodeMatrix(matrix);
-    if (!(core::DecodeMatrix(bytes) == matrix))
+    // The matrix file's bytes: that WriteMatrixFile writes exactly these is a unit test's.
+    if (!(core::DecodeMatrix(core::EncodeMatrix(matrix)) == matrix))
         Fail("DecodeMatrix does not give back the encoded matrix", "");
-    const std::filesystem::path path = fuzz::WorkFolder() / "map.mtx";
-    core::WriteMatrixFile(matrix, path);
-    const auto written = fuzz::ReadFile(path);
-    if (written.size() != core::MatrixFileSize || !std::equal(written.begin(), written.end(), bytes.begin()))
-        Fail("the matrix file does not hold the encoded matrix", std::to_string(written.size()) + " bytes");
-    return {matrix, scan};
 }
 
-// The viewer's in-memory conversion agrees with a build over the map image: the matrix, each
-// cell's colour and index, and a mark on exactly the cells whose colour the gradient lacks.
-void checkViewerConversion(const platform::ConvertedMap &converted, const platform::MapImage &map, const Built &built)
+// The viewer's conversion holds a build's properties over the colours it was given, those
+// colours, and a mark on exactly the cells whose colour the gradient lacks.
+void checkViewerConversion(const platform::ConvertedMap &converted, const Colours &colours)
 {
-    if (!(converted.matrix == built.matrix))
-        Fail("the viewer's conversion gives another matrix", "");
-    const core::MapScan &scan = built.scan;
-    if (!(static_cast<const core::MapScan &>(converted) == scan))
-        Fail("the viewer's conversion gives another pass over the map", "");
+    if (converted.colours != colours)
+        Fail("decoding one file twice gives different colours", "");
+    checkBuild(converted, converted.matrix, colours);
     const std::vector<bool> marks = platform::UnmatchedCellMarks(converted);
     if (marks.size() != std::size_t(core::CellCount))
         Fail("the viewer's marks do not cover the matrix", std::to_string(marks.size()));
-    for (int y = 0; y < core::MatrixSide; ++y)
-        for (int x = 0; x < core::MatrixSide; ++x) {
-            const std::size_t cell = std::size_t(core::MatrixSide * y + x);
-            if (converted.colours[cell] != map.colourAt(x, y))
-                Fail("loading one file twice gives different colours", std::to_string(x) + ", " + std::to_string(y));
-            if (marks[cell] != (scan.indices[cell] == core::UnmatchedCell))
-                Fail("the viewer marks another cell than the gradient lacks",
-                    std::to_string(x) + ", " + std::to_string(y));
-        }
+    for (std::size_t cell = 0; cell < marks.size(); ++cell)
+        if (marks[cell] != (converted.indices[cell] == core::UnmatchedCell))
+            Fail("the viewer marks another cell than the gradient lacks", std::to_string(cell));
 }
 
 } // namespace
@@ -148,59 +140,56 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     application = new QGuiApplication(*argc, *argv);
-    fuzz::MakeWorkFolder("picture");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-
-    // As the open command reads it: a .bmp file through the loader, which refuses huge claims.
-    const std::filesystem::path path = fuzz::WorkFolder() / "map.bmp";
-    fuzz::WriteFile(path, std::span<const std::uint8_t>(data, size));
-    platform::MapImage map;
-    const std::int32_t before = map.colourAt(0, 0);
+    // As the open command reads a file named .bmp, from memory: decoding the bytes is what reading
+    // the file does once it has read them (a unit test holds the two together), so no file is
+    // written per input.
+    const std::span<const unsigned char> bytes(data, size);
+    const QString name = QStringLiteral("map.bmp");
     QImage picture;
     try {
-        picture = platform::ReadPicture(QString::fromStdString(path.string()));
+        picture = platform::DecodePicture(name, bytes);
     } catch (const platform::PictureError &) {
-    }
-    try {
-        map.load(QString::fromStdString(path.string()));
-        if (picture.isNull())
-            Fail("load accepted what ReadPicture refused", "");
-    } catch (const platform::PictureError &) {
-        if (!picture.isNull())
-            Fail("load refused what ReadPicture read", "");
-        if (map.colourAt(0, 0) != before)
-            Fail("a failed load changed the map image", "");
-    }
-    checkMapImage(map, picture);
-    const Built built = buildAndWrite(map);
-    // The viewer's conversion of the same file: the same matrix, pass, colours and marks. Its
-    // second load also holds pixels a file leaves undefined (cut-short files, skipped runs) to
-    // reading the same every time.
-    try {
-        const platform::ConvertedMap converted =
-            platform::ConvertMapFile(QString::fromStdString(path.string()), core::TextFields{}, gradient());
-        if (picture.isNull())
-            Fail("the viewer's conversion accepted what ReadPicture refused", "");
-        checkViewerConversion(converted, map, built);
-    } catch (const platform::PictureError &) {
-        if (!picture.isNull())
-            Fail("the viewer's conversion refused what ReadPicture read", "");
     }
 
-    // Any format Qt reads, found from the content alone and shown on a map image directly.
-    const QImage other = QImage::fromData(bytes);
+    if (!picture.isNull()) {
+        platform::MapImage map;
+        map.show(picture);
+        const Colours colours = coloursOf(map);
+        checkMapImage(map, picture, colours);
+        // The viewer's conversion of a second decoding: the same colours (pixels a file leaves
+        // undefined, in cut-short files or skipped runs, read the same every time) and a build.
+        QImage again;
+        try {
+            again = platform::DecodePicture(name, bytes);
+        } catch (const platform::PictureError &error) {
+            Fail("a second decoding refused what the first read", error.what());
+        }
+        platform::MapImage second;
+        second.show(again);
+        const auto converted =
+            std::make_unique<platform::ConvertedMap>(platform::ConvertMapImage(second, core::TextFields{}, gradient()));
+        checkViewerConversion(*converted, colours);
+        return 0;
+    }
+
+    // A picture the decoder refused: any format Qt reads of it, found from the content alone,
+    // shown on a map image directly and built.
+    const QImage other =
+        QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!other.isNull()) {
         platform::MapImage shown;
         shown.show(other);
-        checkMapImage(shown, other);
-        // A picture the loader read has been through a build above already.
-        if (picture.isNull())
-            buildAndWrite(shown);
+        const Colours colours = coloursOf(shown);
+        checkMapImage(shown, other, colours);
+        core::TextFields fields;
+        core::HeightMatrix matrix;
+        const core::MapScan scan = core::BuildMatrix(fields, shown, gradient(), matrix);
+        checkBuild(scan, matrix, colours);
     }
     return 0;
 }
