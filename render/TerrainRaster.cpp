@@ -83,6 +83,12 @@ void Raster::triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, con
     }
 }
 
+bool Raster::reaches(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) const noexcept
+{
+    PixelBox box{};
+    return boxOf(a, b, c, box);
+}
+
 // The triangle's bounding box in pixels whose centres it may cover, clamped to the frame while
 // still in floating point: a vertex far off screen (an extreme height at a large exaggeration)
 // lies beyond what an int can hold. False when no pixel of the frame is in it.

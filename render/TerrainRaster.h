@@ -33,6 +33,9 @@ public:
     // the depth test then keeps one). A surface triangle records the cell under each pixel and
     // draws the grid lines when the wireframe is on; a wall records TerrainFrame::Wall.
     void triangle(const ScreenVertex &a, ScreenVertex b, ScreenVertex c, const TrianglePaint &paint);
+    // Whether triangle (a, b, c) can cover a pixel centre of the frame at all; when not,
+    // triangle() draws nothing for it, and a caller may skip the work of painting it.
+    bool reaches(const ScreenVertex &a, const ScreenVertex &b, const ScreenVertex &c) const noexcept;
 
 private:
     // A value given at the corners, as a plane q(x, y) = q0 + qx * x + qy * y over the screen:

@@ -244,7 +244,8 @@ QRgb litColour(QRgb colour, const Direction &normal, const Direction &towardsLig
 
 // Draws the surface through the cell centres, two flat-shaded triangles a square split along its
 // diagonal (i, j)-(i + 1, j + 1), each coloured by the mean relative height of the square's
-// corners; a triangle facing away from the viewer is never seen and not drawn.
+// corners; a triangle facing away from the viewer, or wholly outside the picture (most of them
+// when zoomed in), is never seen and not drawn.
 void drawSurface(Raster &raster, const core::HeightMatrix &matrix, const TerrainProjection &projection,
     double exaggeration, const SurfaceVertices &top, const SceneDirections &directions)
 {
@@ -255,6 +256,12 @@ void drawSurface(Raster &raster, const core::HeightMatrix &matrix, const Terrain
     };
     for (int j = 0; j < Quads; ++j) {
         for (int i = 0; i < Quads; ++i) {
+            const bool firstSeen =
+                raster.reaches(vertexAt(top, i, j), vertexAt(top, i + 1, j), vertexAt(top, i + 1, j + 1));
+            const bool secondSeen =
+                raster.reaches(vertexAt(top, i, j), vertexAt(top, i + 1, j + 1), vertexAt(top, i, j + 1));
+            if (!firstSeen && !secondSeen)
+                continue;
             const double meanT =
                 (t[static_cast<std::size_t>(MatrixSide * j + i)] + t[static_cast<std::size_t>(MatrixSide * j + i + 1)] +
                     t[static_cast<std::size_t>(MatrixSide * (j + 1) + i)] +
@@ -263,12 +270,12 @@ void drawSurface(Raster &raster, const core::HeightMatrix &matrix, const Terrain
             const QRgb base = ReliefRampColour(meanT);
             const Direction p00 = world(i, j), p10 = world(i + 1, j), p01 = world(i, j + 1), p11 = world(i + 1, j + 1);
             Direction normal{};
-            if (upwardNormal(p00, p10, p11, normal) && dot(normal, directions.towardsViewer) > 0.0) {
+            if (firstSeen && upwardNormal(p00, p10, p11, normal) && dot(normal, directions.towardsViewer) > 0.0) {
                 const QRgb colour = litColour(base, normal, directions.towardsLight);
                 raster.triangle(vertexAt(top, i, j), vertexAt(top, i + 1, j), vertexAt(top, i + 1, j + 1),
                     {colour, DimmedColour(colour), false});
             }
-            if (upwardNormal(p00, p11, p01, normal) && dot(normal, directions.towardsViewer) > 0.0) {
+            if (secondSeen && upwardNormal(p00, p11, p01, normal) && dot(normal, directions.towardsViewer) > 0.0) {
                 const QRgb colour = litColour(base, normal, directions.towardsLight);
                 raster.triangle(vertexAt(top, i, j), vertexAt(top, i + 1, j + 1), vertexAt(top, i, j + 1),
                     {colour, DimmedColour(colour), false});
