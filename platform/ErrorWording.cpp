@@ -306,7 +306,7 @@ QString reasonText(DesktopProgram program, const core::Error &error)
         QStringList values;
         for (int group = 1; group <= match.lastCapturedIndex(); ++group) {
             const QString captured = match.captured(group);
-            const char kind = row.captures[group - 1];
+            const char kind = std::size_t(group) <= std::strlen(row.captures) ? row.captures[group - 1] : 't';
             values << (kind == 'p' ? nativePath(captured) : kind == 'w' ? wordText(program, captured) : captured);
         }
         return filledIn(translated<ErrorReason>(program, row.texts), values);
