@@ -1,10 +1,15 @@
 // The completeness check of picture files: one walker per format, chosen by the file's signature.
 #include "platform/PictureCompleteness.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "core/LittleEndian.h"
 
@@ -95,29 +100,221 @@ bool isChunkLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A PNG is its signature, then chunks (length, type, data, CRC) up to IEND. A chunk whose type is
-// not four letters, or a critical chunk (its type's first letter upper case) whose CRC does not
-// match, is damaged: libpng would stop there with a message of its own on stderr, so the file is
-// refused here, in the program's words. (libpng drops an ancillary chunk with a wrong CRC and reads
-// on, and so the check lets it be.)
+std::string damagedChunk(const std::string &type, std::size_t at, const std::string &why)
+{
+    return "the PNG's " + type + " chunk at byte " + std::to_string(at) + " is damaged (" + why + ")";
+}
+
+// What a PNG's IHDR chunk says of its rows.
+struct PngHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    unsigned bitDepth = 0;
+    unsigned colourType = 0;
+    bool interlaced = false;
+};
+
+constexpr unsigned PngPalette = 3;
+
+// Reads IHDR's 13 bytes; returns why libpng would refuse them, or nothing. Its limits: each
+// side 1 to 1,000,000 pixels, a depth its colour type allows, and methods 0 (interlace 0 or 1).
+std::optional<std::string> readPngHeader(Bytes data, PngHeader &header)
+{
+    if (data.size() != 13)
+        return "its length is not 13";
+    header.width = bigEndian(data, 0);
+    header.height = bigEndian(data, 4);
+    header.bitDepth = data[8];
+    header.colourType = data[9];
+    constexpr std::uint32_t LargestSide = 1000000;
+    if (header.width == 0 || header.height == 0 || header.width > LargestSide || header.height > LargestSide)
+        return "a side of 0 or over 1000000 pixels";
+    const unsigned depth = header.bitDepth;
+    const bool depthFits = [&] {
+        switch (header.colourType) {
+        case 0: // grey
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case PngPalette:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2: // RGB
+        case 4: // grey and alpha
+        case 6: // RGB and alpha
+            return depth == 8 || depth == 16;
+        default:
+            return false;
+        }
+    }();
+    if (!depthFits)
+        return "bit depth " + std::to_string(depth) + " with colour type " + std::to_string(header.colourType);
+    if (data[10] != 0 || data[11] != 0 || data[12] > 1)
+        return "an unknown compression, filter or interlace method";
+    header.interlaced = data[12] == 1;
+    return std::nullopt;
+}
+
+// The filtered rows the image data inflates to, a filter byte and the packed pixels each: one
+// run of rows per pass (seven for Adam7 interlace, an empty pass having none).
+struct RowRun {
+    std::uint64_t length;
+    std::uint64_t rows;
+};
+std::vector<RowRun> pngRowRuns(const PngHeader &header)
+{
+    static constexpr unsigned channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const std::uint64_t bitsPerPixel = std::uint64_t{channels[header.colourType]} * header.bitDepth;
+    struct Pass {
+        unsigned x0, y0, dx, dy;
+    };
+    static constexpr Pass whole[] = {{0, 0, 1, 1}};
+    static constexpr Pass adam7[] = {
+        {0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::vector<RowRun> runs;
+    for (const Pass &pass : header.interlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole)) {
+        const std::uint64_t width = header.width > pass.x0 ? (header.width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const std::uint64_t rows = header.height > pass.y0 ? (header.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        if (width > 0 && rows > 0)
+            runs.push_back({1 + (width * bitsPerPixel + 7) / 8, rows});
+    }
+    return runs;
+}
+
+// Rows that would take more than this are not inflated here: their decoded picture is far over
+// the reader's own limit, which refuses it from the header before libpng inflates anything.
+constexpr std::uint64_t LargestInflatedRows = std::uint64_t(1) << 29;
+
+// Inflates the image data (the first run of IDAT chunks' contents, one zlib stream) as libpng
+// would, and returns why libpng would stop with its own complaint: a damaged stream (its header,
+// its data or its check value), a stream that ends, or whose chunks end, before the last row, or
+// a row of an unknown filter type. Data past the last row is let be: libpng ignores it.
+std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, const PngHeader &header)
+{
+    const std::vector<RowRun> runs = pngRowRuns(header);
+    std::uint64_t total = 0;
+    for (const RowRun &run : runs)
+        total += run.length * run.rows;
+    if (total > LargestInflatedRows)
+        return std::nullopt;
+
+    const std::string damaged = "the PNG's image data is damaged";
+    z_stream stream{};
+    if (inflateInit2(&stream, 0) != Z_OK) // 0: the window size the stream's header gives
+        return std::nullopt;              // no memory for the check: the reader decides
+    const struct End {
+        z_stream &stream;
+        ~End() { inflateEnd(&stream); }
+    } end{stream};
+
+    std::vector<unsigned char> out(std::size_t(1) << 16);
+    std::size_t run = 0;
+    std::uint64_t rowsLeft = runs.front().rows;
+    std::uint64_t inRow = 0; // bytes of the current row seen
+    bool started = false;
+    for (const Bytes piece : pieces) {
+        if (piece.empty())
+            continue;
+        if (!started && (piece[0] >> 4) > 7)
+            return damaged + " (its compressed stream claims a window over 32 KiB)";
+        started = true;
+        stream.next_in = const_cast<unsigned char *>(piece.data());
+        stream.avail_in = static_cast<uInt>(piece.size());
+        while (stream.avail_in > 0) {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            if (result == Z_NEED_DICT)
+                return damaged + " (its compressed stream asks for a preset dictionary)";
+            if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
+                return damaged + " (" + (stream.msg != nullptr ? stream.msg : "its compressed stream is unreadable") +
+                    ")";
+            const std::size_t made = out.size() - stream.avail_out;
+            for (std::size_t at = 0; at < made;) {
+                if (run == runs.size())
+                    return std::nullopt; // more than the rows: libpng ignores the rest
+                if (inRow == 0 && out[at] > 4)
+                    return damaged + " (a row of the unknown filter type " + std::to_string(out[at]) + ")";
+                const std::uint64_t step = std::min<std::uint64_t>(runs[run].length - inRow, made - at);
+                inRow += step;
+                at += static_cast<std::size_t>(step);
+                if (inRow == runs[run].length) {
+                    inRow = 0;
+                    if (--rowsLeft == 0 && ++run < runs.size())
+                        rowsLeft = runs[run].rows;
+                }
+            }
+            if (result == Z_STREAM_END) {
+                if (run < runs.size())
+                    return damaged + " (it ends before the last row)";
+                return std::nullopt;
+            }
+            if (made == 0 && result == Z_BUF_ERROR)
+                break;
+        }
+    }
+    if (run < runs.size())
+        return damaged + " (its IDAT chunks end before the last row)";
+    return damaged + " (its IDAT chunks end before its compressed stream)";
+}
+
+// A PNG is its signature, then chunks (length, type, data, CRC) up to IEND. What libpng would
+// refuse with a message of its own on stderr is refused here first, in the program's words: a
+// chunk whose type is not four letters, a critical chunk (its type's first letter upper case)
+// whose CRC does not match or that it does not know, IHDR missing, repeated or out of its
+// limits, a palette picture without a palette before its image data, a second PLTE, and image
+// data that does not inflate to the rows IHDR promises. (What libpng only warns of, an ancillary
+// chunk with a wrong CRC or data past the last row, is let be.) Chunk contents are judged as
+// they come, the image data at IEND: a file cut short says so, never that it is damaged.
 std::optional<std::string> pngCutShort(Bytes bytes)
 {
+    std::optional<PngHeader> header;
+    bool palette = false;
+    std::vector<Bytes> imageData; // the first run of IDAT chunks: the one stream libpng reads
+    bool imageDataEnded = false;
     std::size_t at = 8;
     while (at + 12 <= bytes.size()) {
         const std::uint64_t length = bigEndian(bytes, at);
         const unsigned char *type = bytes.data() + at + 4;
         if (!std::all_of(type, type + 4, isChunkLetter))
             return "the PNG's chunk at byte " + std::to_string(at) + " is damaged (its type is not four letters)";
-        const bool end = std::memcmp(type, "IEND", 4) == 0;
+        const std::string name(type, type + 4);
         if (at + 12 + length > bytes.size())
             break;
-        if (type[0] >= 'A' && type[0] <= 'Z' &&
-            pngCrc(bytes.subspan(at + 4, 4 + length)) != bigEndian(bytes, at + 8 + length))
-            return "the PNG's " + std::string(type, type + 4) + " chunk at byte " + std::to_string(at) +
-                " is damaged (its CRC does not match)";
+        const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+        if (critical && pngCrc(bytes.subspan(at + 4, 4 + length)) != bigEndian(bytes, at + 8 + length))
+            return damagedChunk(name, at, "its CRC does not match");
+        const Bytes data = bytes.subspan(at + 8, length);
+        if (!header && name != "IHDR")
+            return "the PNG does not begin with its IHDR chunk";
+        if (name == "IHDR") {
+            if (header)
+                return damagedChunk(name, at, "a second one");
+            header.emplace();
+            if (const std::optional<std::string> why = readPngHeader(data, *header))
+                return damagedChunk(name, at, *why);
+        } else if (name == "PLTE") {
+            if (palette)
+                return damagedChunk(name, at, "a second one");
+            if (imageData.empty()) { // after the image data libpng passes it by
+                palette = true;
+                if (header->colourType == PngPalette &&
+                    (length == 0 || length % 3 != 0 || length > std::uint64_t{3} * 256))
+                    return damagedChunk(name, at, "its length is not 1 to 256 colours of 3 bytes");
+            }
+        } else if (name == "IDAT") {
+            if (header->colourType == PngPalette && !palette)
+                return "the PNG's palette (its PLTE chunk) is missing before its image data";
+            if (!imageDataEnded)
+                imageData.push_back(data);
+        } else if (name == "IEND") {
+            if (imageData.empty())
+                return "the PNG holds no image data (no IDAT chunk before IEND)";
+            return pngImageDataFault(imageData, *header);
+        } else if (critical) {
+            return "the PNG's " + name + " chunk at byte " + std::to_string(at) +
+                " is critical and of a kind the reader does not know";
+        }
+        if (name != "IDAT" && !imageData.empty())
+            imageDataEnded = true;
         at += 12 + length;
-        if (end)
-            return std::nullopt;
     }
     return cutShort(bytes, "the PNG ends before its IEND chunk");
 }

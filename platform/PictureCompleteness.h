@@ -10,10 +10,12 @@
 namespace platform {
 
 // Returns why bytes are cut short ("the file is cut short (154 bytes, its header promises
-// 192000054)") or damaged where a decoder would print its own complaint (a PNG chunk of no
-// letters' type, a critical PNG chunk with a wrong CRC), or nothing when they are whole or of a
-// format this check does not walk. Walks an uncompressed BMP's rows, a PNG's chunks to IEND, a GIF's blocks to its
-// trailer and a JPEG's segments and scans to EOI, and finds an XBM's or XPM's closing "};"; never reads outside bytes.
+// 192000054)") or damaged where a decoder would print its own complaint (for a PNG: a chunk of no
+// letters' type, a critical chunk with a wrong CRC or of an unknown kind, IHDR missing or out of
+// libpng's limits, image data that does not inflate to its rows), or nothing when they are whole
+// or of a format this check does not walk. Walks an uncompressed BMP's rows, a PNG's chunks to
+// IEND (inflating its image data), a GIF's blocks to its trailer and a JPEG's segments and scans
+// to EOI, and finds an XBM's or XPM's closing "};"; never reads outside bytes.
 std::optional<std::string> CutShortReason(std::span<const unsigned char> bytes);
 
 } // namespace platform

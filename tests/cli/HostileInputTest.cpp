@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -20,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
@@ -95,9 +98,38 @@ ChildResult runLimited(const std::vector<std::string> &args, int resource, rlim_
     return testsupport::RunLimited(HILLWRIGHT_CLI, args, resource, limit);
 }
 
+// A picture's bytes and what converting them must give.
+struct PictureCase {
+    const char *name;
+    QByteArray bytes;
+    std::string reason; // empty: converts without a word
+};
+
 class HostileInputTest : public ::testing::Test {
 protected:
     fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+
+    // Converts each case's bytes as the map damaged.png: without a word when its reason is empty,
+    // else exit 1 with the program's one line "cannot read the picture: <reason>" and nothing
+    // before it (no decoder's own complaint).
+    void expectOutcomes(const std::vector<PictureCase> &cases) const
+    {
+        for (const PictureCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            const fs::path map = path("damaged.png");
+            writeText(map, c.bytes.toStdString());
+            const auto result = RunCli({"convert", map.string(), "--gradient", Gradient});
+            if (c.reason.empty()) {
+                EXPECT_EQ(result.exitCode, 0) << result.err;
+                EXPECT_EQ(result.err, "");
+            } else {
+                EXPECT_EQ(result.exitCode, 1);
+                EXPECT_EQ(
+                    result.err, "hillwright-cli: " + map.string() + ": cannot read the picture: " + c.reason + "\n");
+            }
+        }
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -231,11 +263,6 @@ TEST_F(HostileInputTest, APngWithADamagedChunkIsOneLineOfItsOwn)
     // An ancillary chunk (tEXt) placed before IDAT, its CRC left as zeros.
     const QByteArray text = QByteArray::fromHex("00000001") + "tEXt" + "x" + QByteArray(4, '\0');
 
-    struct Case {
-        const char *name;
-        QByteArray bytes;
-        std::string reason; // empty: converts
-    };
     QByteArray badType = png;
     badType[idat + 5] = '#';
     QByteArray badCrc = png;
@@ -243,26 +270,111 @@ TEST_F(HostileInputTest, APngWithADamagedChunkIsOneLineOfItsOwn)
         qsizetype(static_cast<unsigned char>(png[idat]) << 24 | static_cast<unsigned char>(png[idat + 1]) << 16 |
             static_cast<unsigned char>(png[idat + 2]) << 8 | static_cast<unsigned char>(png[idat + 3]));
     badCrc[idat + 8 + idatLength] = char(badCrc[idat + 8 + idatLength] ^ 0x01);
-    const std::vector<Case> cases{
+    expectOutcomes({
         {"type", badType,
             "the PNG's chunk at byte " + std::to_string(idat) + " is damaged (its type is not four letters)"},
         {"critical CRC", badCrc,
             "the PNG's IDAT chunk at byte " + std::to_string(idat) + " is damaged (its CRC does not match)"},
         {"ancillary CRC", png.left(idat) + text + png.mid(idat), ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path map = path("damaged.png");
-        writeText(map, c.bytes.toStdString());
-        const auto result = RunCli({"convert", map.string(), "--gradient", Gradient});
-        if (c.reason.empty()) {
-            EXPECT_EQ(result.exitCode, 0) << result.err;
-            EXPECT_EQ(result.err, "");
-        } else {
-            EXPECT_EQ(result.exitCode, 1);
-            EXPECT_EQ(result.err, "hillwright-cli: " + map.string() + ": cannot read the picture: " + c.reason + "\n");
-        }
-    }
+    });
+}
+
+QByteArray bigEndian32(std::uint32_t value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+// A PNG written chunk by chunk (length, type, data, CRC), as a damaged file may be.
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray typed = type + data;
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), static_cast<uInt>(typed.size())));
+    return bigEndian32(static_cast<std::uint32_t>(data.size())) + typed + bigEndian32(crc);
+}
+
+QByteArray pngHeader(std::uint32_t side, int depth, int colourType, int interlace = 0)
+{
+    const char fields[5] = {char(depth), char(colourType), 0, 0, char(interlace)};
+    return pngChunk("IHDR", bigEndian32(side) + bigEndian32(side) + QByteArray(fields, 5));
+}
+
+QByteArray zlibOf(const QByteArray &raw)
+{
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    QByteArray packed(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.constData()),
+        static_cast<uLong>(raw.size()), 6);
+    packed.resize(static_cast<qsizetype>(size));
+    return packed;
+}
+
+// A PNG that libpng would refuse with its own "libpng error: ..." on stderr is refused first, in
+// the program's one line: chunks that run to IEND but whose type is no letters, whose image data
+// does not inflate to the rows the header promises, or whose structure libpng does not accept.
+// What libpng reads (data past the last row, a palette an RGB picture does not use, interlaced
+// rows in several IDAT chunks) still converts without a word.
+TEST_F(HostileInputTest, APngThatLibpngWouldRefuseIsOneLineOfItsOwn)
+{
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray end = pngChunk("IEND", {});
+    // 4 x 4 RGB: each row a filter byte and 12 bytes of pixels.
+    const QByteArray header = pngHeader(4, 8, 2);
+    QByteArray rows;
+    for (int y = 0; y < 4; ++y)
+        rows += QByteArray(1, '\0') + QByteArray(12, char(40 * y));
+    const QByteArray data = zlibOf(rows);
+    const QByteArray image = pngChunk("IDAT", data);
+    QByteArray wrongCheck = data;
+    wrongCheck[wrongCheck.size() - 1] = char(wrongCheck[wrongCheck.size() - 1] ^ 1);
+    QByteArray badFilter = rows;
+    badFilter[13] = 5;
+    const QByteArray palette = pngChunk("PLTE", QByteArray(6, '\x7f'));
+    const QByteArray indices = zlibOf(QByteArray(8, '\0')); // 4 x 4 at 1 bit: a filter byte and a byte a row
+    // 5 x 5 at 2 bits a pixel, interlaced: the seven passes' widths and rows (Adam7).
+    QByteArray interlacedRows;
+    for (const auto &[width, rowCount] :
+        std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {2, 1}, {1, 2}, {3, 1}, {2, 3}, {5, 2}})
+        for (int r = 0; r < rowCount; ++r)
+            interlacedRows += QByteArray(1, '\0') + QByteArray((width * 2 + 7) / 8, '\x55');
+    const QByteArray interlaced = zlibOf(interlacedRows);
+    const qsizetype third = interlaced.size() / 3;
+
+    expectOutcomes({
+        {"chunk type of no letters",
+            signature + header + pngChunk(QByteArray("\x0d\x48\xc3\x52", 4), "abc") + image + end,
+            "the PNG's chunk at byte 33 is damaged (its type is not four letters)"},
+        {"corrupt compressed data", signature + header + pngChunk("IDAT", QByteArray("\x78\x01\x07\x00", 4)) + end,
+            "the PNG's image data is damaged (invalid block type)"},
+        {"wrong check value", signature + header + pngChunk("IDAT", wrongCheck) + end,
+            "the PNG's image data is damaged (incorrect data check)"},
+        {"fewer rows", signature + header + pngChunk("IDAT", zlibOf(rows.left(39))) + end,
+            "the PNG's image data is damaged (it ends before the last row)"},
+        {"stream cut", signature + header + pngChunk("IDAT", data.left(data.size() - 4)) + end,
+            "the PNG's image data is damaged (its IDAT chunks end before its compressed stream)"},
+        {"filter type", signature + header + pngChunk("IDAT", zlibOf(badFilter)) + end,
+            "the PNG's image data is damaged (a row of the unknown filter type 5)"},
+        {"no IHDR first", signature + image + header + end, "the PNG does not begin with its IHDR chunk"},
+        {"IHDR out of limits", signature + pngHeader(4, 7, 2) + image + end,
+            "the PNG's IHDR chunk at byte 8 is damaged (bit depth 7 with colour type 2)"},
+        {"second IHDR", signature + header + image + header + end,
+            "the PNG's IHDR chunk at byte " + std::to_string(33 + image.size()) + " is damaged (a second one)"},
+        {"unknown critical chunk", signature + header + pngChunk("ABCD", "x") + image + end,
+            "the PNG's ABCD chunk at byte 33 is critical and of a kind the reader does not know"},
+        {"palette missing", signature + pngHeader(4, 1, 3) + pngChunk("IDAT", indices) + end,
+            "the PNG's palette (its PLTE chunk) is missing before its image data"},
+        {"second palette", signature + pngHeader(4, 1, 3) + palette + palette + pngChunk("IDAT", indices) + end,
+            "the PNG's PLTE chunk at byte 51 is damaged (a second one)"},
+        {"no image data", signature + header + end, "the PNG holds no image data (no IDAT chunk before IEND)"},
+        {"data past the last row, an unused odd palette",
+            signature + header + pngChunk("PLTE", QByteArray(7, '\0')) + pngChunk("IDAT", zlibOf(rows + rows)) + end,
+            ""},
+        {"interlaced rows in three chunks",
+            signature + pngHeader(5, 2, 3, 1) + palette + pngChunk("IDAT", interlaced.left(third)) +
+                pngChunk("IDAT", interlaced.mid(third, third)) + pngChunk("IDAT", interlaced.mid(2 * third)) + end,
+            ""},
+    });
 }
 
 // With SIGXFSZ at its default (as a parent shell leaves it), a write past `ulimit -f` must not
