@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ScriptedToolkit.h"
 #include "core/HeightMatrix.h"
 #include "platform/Languages.h"
@@ -177,6 +179,53 @@ TEST_F(ViewerDialogsTest, SaveMatrixOfAMapAsksBeforeReplacingAFileAndRefusesTheM
     saveMatrix();
     EXPECT_EQ(m_script.takeMessage().kind, Kind::Warning);
     EXPECT_NE(m_script.asked().back().kind, Kind::Question);
+}
+
+// Neither File menu save writes over a file the view reads: naming the map shown, the gradient in
+// use, or a link to it, Save matrix as and Save image each answer with a warning that says which
+// file it is, ask no question (neither "replace?" nor the image's size) and leave the file as it
+// was.
+TEST_F(ViewerDialogsTest, EitherSaveNamingAFileTheViewReadsIsAWarningNotAQuestion)
+{
+    QByteArray ramp;
+    for (int k = 0; k < 256; ++k)
+        ramp += QByteArray(3, char(k)) + QByteArray(1, '\0');
+    const QString gradient = testsupport::WriteAll(path("named.pix"), ramp);
+    ASSERT_TRUE(QFile::link(gradient, path("link.pix")));
+    m_window.mapSource().setSettings({QFile::encodeName(gradient).toStdString(), {}});
+    const QString map = testsupport::WriteMap(path("map.bmp"), 30, 30, testsupport::RampGreys);
+    m_window.openFile(map);
+    QTRY_VERIFY(command(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))->isEnabled());
+    const QByteArray mapBytes = ReadAll(map);
+
+    struct Save {
+        const char *name;
+        std::function<void()> command;
+    };
+    struct Target {
+        QString path;
+        const char *what;
+        QByteArray bytes;
+    };
+    for (const Save &save :
+        {Save{"Save matrix as", [this] { saveMatrix(); }}, Save{"Save image", [this] { saveImage(); }}}) {
+        for (const Target &target :
+            {Target{map, "the file shown", mapBytes}, Target{gradient, "the gradient in use", ramp},
+                Target{path("link.pix"), "the gradient in use", ramp}}) {
+            SCOPED_TRACE(std::string(save.name) + " over " + target.path.toStdString());
+            const std::size_t askedBefore = m_script.asked().size();
+            m_script.setNextFileName(target.path);
+            save.command();
+            const uitest::ScriptedToolkit::Dialog warning = m_script.takeMessage();
+            EXPECT_EQ(warning.kind, Kind::Warning);
+            EXPECT_TRUE(warning.text.contains(QString::fromLatin1(target.what))) << warning.text.toStdString();
+            // The file, then the warning: nothing else was asked.
+            ASSERT_EQ(m_script.asked().size(), askedBefore + 2);
+            EXPECT_EQ(m_script.asked()[askedBefore].kind, Kind::SaveFile);
+            EXPECT_EQ(m_script.asked().back().kind, Kind::Warning);
+            EXPECT_EQ(ReadAll(target.path), target.bytes);
+        }
+    }
 }
 
 // The viewer's warnings and its error line speak its language: English as the viewer is written,
