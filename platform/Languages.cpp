@@ -68,9 +68,12 @@ Translations::Translations(DesktopProgram program, Language language) : m_langua
     const QString own = OwnCatalogue(program, language);
     if (!own.isEmpty())
         install(own, QStringLiteral(":/i18n"));
+    // Qt's own texts from Qt's translations, else from translations beside the program (where a
+    // Windows folder carries them).
+    const QString qtCatalogue = QStringLiteral("qtbase_") + QString::fromLatin1(CodeOf(language));
     if (language != Language::English)
-        m_qtTranslated = install(QStringLiteral("qtbase_") + QString::fromLatin1(CodeOf(language)),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        m_qtTranslated = install(qtCatalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+            install(qtCatalogue, QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
 
     const QLocale system = QLocale::system();
     QLocale::setDefault(system.language() == QtLanguageOf(language) ? system : QLocale(QtLanguageOf(language)));

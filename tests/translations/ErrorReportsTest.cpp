@@ -29,7 +29,9 @@
 #include "platform/Languages.h"
 #include "platform/MapImage.h"
 #include "tests/support/InProcessBuild.h"
+#include "tests/support/NamedPipe.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/SymbolicLinks.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -77,8 +79,15 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
     const QByteArray bmp = testsupport::BmpBytes(4, 4, 0, {0, 0xFFFFFF}, QByteArray(16, '\1'));
     WriteBytes(file("cut.bmp"), bmp.left(bmp.size() - 6));
     WriteBytes(file("empty.bmp"), {});
+#ifdef _WIN32
+    const testsupport::NamedPipe pipe;
+    ASSERT_TRUE(pipe.made());
+    const fs::path pipeName = pipe.path();
+#else
     ASSERT_EQ(::mkfifo(file("pipe.mtx").c_str(), 0600), 0);
     fs::create_symlink("loop.mtx", file("loop.mtx"));
+    const fs::path pipeName = file("pipe.mtx");
+#endif
     fs::create_directory(file("temp.mtx"));
     const fs::path tooLong = file(std::string(300, 'n') + ".mtx");
 
@@ -107,15 +116,21 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
             [&] { core::WriteMatrixFile(core::HeightMatrix{}, file("maps") / "hill.mtx"); }, file("maps") / "hill.mtx",
             {}, "Ошибка 76: Путь не найден\n\nНе удаётся открыть %1 для записи: нет такого файла или папки",
             "Error 76: Path not found\n\nCannot open %1 for writing: No such file or directory"},
+        // Windows tells a file on the way as a folder that is not there.
         {"a file where a folder belongs", [&] { core::ReadMatrixFile(file("short.mtx") / "x.mtx"); },
             file("short.mtx") / "x.mtx", {},
+#ifdef _WIN32
+            "Ошибка 76: Путь не найден\n\nНе удаётся открыть %1 для чтения: нет такого файла или папки",
+            "Error 76: Path not found\n\nCannot open %1 for reading: No such file or directory"},
+#else
             "Ошибка 76: Путь не найден\n\nНе удаётся открыть %1 для чтения: часть пути — не папка",
             "Error 76: Path not found\n\nCannot open %1 for reading: Not a directory"},
+#endif
         {"a folder where the matrix goes", [&] { core::WriteMatrixFile(core::HeightMatrix{}, file("temp.mtx")); },
             file("temp.mtx"), {},
             "Ошибка 75: Ошибка доступа к пути или файлу\n\nНе удаётся открыть %1 для записи: это папка, а не файл",
             "Error 75: Path/File access error\n\nCannot open %1 for writing: Is a directory"},
-        {"a pipe named as a matrix", [&] { core::ReadMatrixFile(file("pipe.mtx")); }, file("pipe.mtx"), {},
+        {"a pipe named as a matrix", [&] { core::ReadMatrixFile(pipeName); }, pipeName, {},
             "Ошибка 75: Ошибка доступа к пути или файлу\n\nНе удаётся открыть %1 для чтения: это не обычный файл",
             "Error 75: Path/File access error\n\nCannot open %1 for reading: not a regular file"},
         {"a name too long", [&] { core::WriteMatrixFile(core::HeightMatrix{}, tooLong); }, tooLong, {},
@@ -186,6 +201,8 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
+        if (!testsupport::SymbolicLinksMade && row.path == file("loop.mtx"))
+            continue; // testsupport::NoSymbolicLinks
         const std::exception_ptr failure = caught(row.raise);
         ASSERT_TRUE(failure) << "nothing was thrown";
         const auto expected = [&row](const char *text) {

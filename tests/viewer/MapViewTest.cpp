@@ -9,13 +9,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/HeightMatrix.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapConversion.h"
 #include "tests/support/MatrixBytes.h"
+#include "tests/support/SymbolicLinks.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/ViewerWindow.h"
@@ -42,8 +45,12 @@ QString writeMap(const QString &path, int width, int height, int seed)
     }
     // Saved beside and renamed over, as editors save.
     const QString part = path + QStringLiteral(".part");
-    if (!image.save(part, "BMP") ||
-        std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+    // std::filesystem's rename replaces the old file on Windows too, as POSIX rename does.
+    const bool saved = image.save(part, "BMP");
+    std::error_code error;
+    if (saved)
+        std::filesystem::rename(platform::FileSystemPath(part), platform::FileSystemPath(path), error);
+    if (!saved || error)
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -223,9 +230,12 @@ private slots:
             const QByteArray before = bytes(read);
             const QString link = read + QStringLiteral(".link");
             const QString hard = read + QStringLiteral(".hard");
-            fs::create_symlink(read.toStdString(), link.toStdString());
+            if (testsupport::SymbolicLinksMade)
+                fs::create_symlink(read.toStdString(), link.toStdString());
             fs::create_hard_link(read.toStdString(), hard.toStdString());
             for (const QString &output : {read, link, hard}) {
+                if (!QFileInfo::exists(output))
+                    continue; // the link where testsupport::NoSymbolicLinks
                 QVERIFY_THROWS_EXCEPTION(core::OutputIsInputError, window.saveMatrix(output));
                 QVERIFY_THROWS_EXCEPTION(core::OutputIsInputError, window.saveImage(output, QSize(20, 20)));
                 QCOMPARE(bytes(read), before);

@@ -15,6 +15,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SourceFiles.h"
+#include "tests/support/SymbolicLinks.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -31,6 +32,10 @@ class ViewerCommandLine : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(ViewerCommandLine, AnswersWithoutADisplay)
 {
+#ifdef _WIN32
+    if (std::string(GetParam().err) == "no display")
+        GTEST_SKIP() << "Windows always has a desktop to open the window on";
+#endif
     testsupport::ExpectAnswer(GetParam(), runWithoutDisplay(GetParam().args));
 }
 
@@ -123,7 +128,7 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
     namespace fs = std::filesystem;
     const testsupport::TempFolder folder;
     fs::create_directory(folder / "program");
-    const fs::path viewer = folder / "program" / "hillwright-view";
+    const fs::path viewer = folder / "program" / fs::path(HILLWRIGHT_VIEW).filename();
     fs::copy_file(HILLWRIGHT_VIEW, viewer);
     const fs::path programGradient = folder / "program" / "gradient.pix";
     fs::copy_file(testsupport::GreyRampGradient(), programGradient);
@@ -135,7 +140,8 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
     // Every file read under two other names: <stem>.link.png and <stem>.hard.png.
     for (const fs::path &file : {folder / "map.bmp", folder / "m.mtx", folder / "g.pix", programGradient}) {
         const std::string stem = file == programGradient ? "pg" : file.stem().string();
-        fs::create_symlink(file, folder / (stem + ".link.png"));
+        if (testsupport::SymbolicLinksMade)
+            fs::create_symlink(file, folder / (stem + ".link.png"));
         fs::create_hard_link(file, folder / (stem + ".hard.png"));
     }
 
@@ -157,6 +163,8 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
     for (const Case &c : cases) {
         const std::vector<unsigned char> before = testsupport::ReadBytes(c.kept);
         for (const fs::path &output : {c.kept, folder / (c.stem + ".link.png"), folder / (c.stem + ".hard.png")}) {
+            if (!fs::exists(output))
+                continue; // the link where testsupport::NoSymbolicLinks
             for (const char *option : {"--snapshot", "--grab"}) {
                 SCOPED_TRACE(std::string(option) + " " + output.string());
                 std::vector<std::string> args = c.view;
@@ -175,6 +183,9 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
 // says "out of memory". Neither ends it by a signal.
 TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size or address-space limit a child is started under (ulimit)";
+#else
     const testsupport::TempFolder folder;
     auto matrix = std::make_unique<core::HeightMatrix>();
     matrix->LastColumn = matrix->LastRow = 70;
@@ -197,6 +208,7 @@ TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
     EXPECT_EQ(noMemory.exitCode, 1);
     EXPECT_NE(noMemory.err.find("out of memory"), std::string::npos) << noMemory.err;
     EXPECT_FALSE(std::filesystem::exists(out));
+#endif
 }
 
 } // namespace

@@ -166,7 +166,7 @@ TEST_F(ViewerDialogsTest, SaveMatrixOfAMapAsksBeforeReplacingAFileAndRefusesTheM
     EXPECT_EQ(m_script.asked()[0].title, QStringLiteral("Save matrix as"));
     EXPECT_EQ(m_script.asked()[0].startName, path("map.mtx"));
     EXPECT_EQ(m_script.asked()[1].kind, Kind::Question);
-    EXPECT_TRUE(m_script.asked()[1].text.startsWith(path("hill.mtx")));
+    EXPECT_TRUE(m_script.asked()[1].text.startsWith(QDir::toNativeSeparators(path("hill.mtx"))));
     EXPECT_EQ(ReadAll(path("hill.mtx")), old);
 
     m_script.setNextFileName(path("hill.mtx"));

@@ -14,12 +14,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "core/HeightMatrix.h"
 #include "platform/ExportFiles.h"
+#include "platform/FileSystemPath.h"
 #include "render/Relief.h"
 #include "render/TerrainView.h"
 #include "tests/support/MatrixBytes.h"
@@ -67,7 +70,10 @@ void replaceByRename(const QString &path, const QByteArray &bytes)
 {
     const QString temporary = path + QStringLiteral(".new");
     writeFile(temporary, bytes);
-    QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
+    // std::filesystem's rename replaces the old file on Windows too, as POSIX rename does.
+    std::error_code error;
+    std::filesystem::rename(platform::FileSystemPath(temporary), platform::FileSystemPath(path), error);
+    QVERIFY2(!error, error.message().c_str());
 }
 
 QPoint brightestPixel(const QImage &image)
@@ -411,14 +417,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
+#ifndef _WIN32 // Windows puts no pipe, device or link under a file's name a folder holds
         QTest::newRow("fifo") << "fifo"
                               << "not a regular file";
         QTest::newRow("device") << "device"
                                 << "not a regular file";
+#endif
         QTest::newRow("folder") << "folder"
                                 << "not a regular file";
+#ifndef _WIN32
         QTest::newRow("symlink loop") << "loop"
                                       << "symbolic links";
+#endif
     }
 
     void somethingElseThanAFileIsRefusedWithoutWaiting()
@@ -431,15 +441,17 @@ private slots:
         QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
 
         QVERIFY(QFile::remove(m_path));
-        const QByteArray name = QFile::encodeName(m_path);
-        if (kind == QLatin1String("fifo"))
+        [[maybe_unused]] const QByteArray name = QFile::encodeName(m_path);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(m_path));
+#ifndef _WIN32
+        else if (kind == QLatin1String("fifo"))
             QVERIFY(::mkfifo(name.constData(), 0600) == 0);
         else if (kind == QLatin1String("device"))
             QVERIFY(::symlink("/dev/zero", name.constData()) == 0);
-        else if (kind == QLatin1String("folder"))
-            QVERIFY(QDir().mkdir(m_path));
         else
             QVERIFY(::symlink(name.constData(), name.constData()) == 0);
+#endif
 
         QElapsedTimer clock;
         clock.start();
@@ -454,8 +466,10 @@ private slots:
 
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir().rmdir(m_path));
+#ifndef _WIN32
         else
             QVERIFY(::unlink(name.constData()) == 0);
+#endif
         writeFile(m_path, BytesOf(*peakMatrix(400)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
         QVERIFY(window.message().isEmpty());
