@@ -173,8 +173,10 @@ bool isRegularFile(HANDLE handle, bool &folder)
     return !folder;
 }
 
-// Writes size bytes at offset through handle; throws FileError naming path.
-void writeAt(HANDLE handle, const fs::path &path, const unsigned char *bytes, std::size_t size, std::uint64_t offset)
+// Moves size bytes at offset through a handle, in chunks one call takes (a DWORD of bytes each):
+// step(from, chunk, at) moves chunk bytes from byte from of the buffer at the file position at,
+// and returns how many it moved. Returns the bytes moved, fewer than size once a step moved none.
+template <typename Step> std::size_t transferAt(std::size_t size, std::uint64_t offset, Step step)
 {
     std::size_t done = 0;
     while (done < size) {
@@ -183,36 +185,39 @@ void writeAt(HANDLE handle, const fs::path &path, const unsigned char *bytes, st
         at.Offset = static_cast<DWORD>(position);
         at.OffsetHigh = static_cast<DWORD>(position >> 32);
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(handle, bytes + done, chunk, &written, &at))
-            throwLastError(path, "write");
-        if (written == 0)
-            throw FileError(path, "write", ENOSPC); // no progress: the device takes no more
-        done += written;
+        const DWORD moved = step(done, chunk, at);
+        if (moved == 0)
+            break;
+        done += moved;
     }
+    return done;
+}
+
+// Writes size bytes at offset through handle; throws FileError naming path.
+void writeAt(HANDLE handle, const fs::path &path, const unsigned char *bytes, std::size_t size, std::uint64_t offset)
+{
+    const std::size_t done = transferAt(size, offset, [&](std::size_t from, DWORD chunk, OVERLAPPED &at) {
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes + from, chunk, &written, &at))
+            throwLastError(path, "write");
+        return written;
+    });
+    if (done < size)
+        throw FileError(path, "write", ENOSPC); // no progress: the device takes no more
 }
 
 // Reads up to size bytes at offset through handle; fewer only at the end of the file.
 std::size_t readAt(HANDLE handle, const fs::path &path, unsigned char *out, std::size_t size, std::uint64_t offset)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        OVERLAPPED at{};
-        const std::uint64_t position = offset + done;
-        at.Offset = static_cast<DWORD>(position);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+    return transferAt(size, offset, [&](std::size_t from, DWORD chunk, OVERLAPPED &at) {
         DWORD got = 0;
-        if (!::ReadFile(handle, out + done, chunk, &got, &at)) {
+        if (!::ReadFile(handle, out + from, chunk, &got, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
-                break;
+                return DWORD{0};
             throwLastError(path, "read");
         }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+        return got;
+    });
 }
 
 } // namespace

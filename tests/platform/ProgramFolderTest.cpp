@@ -2,6 +2,7 @@
 // folder, seeded once with the installed gradient. Read-only install folders are exercised
 // through the real programs in tests/dist, where they can run as an unprivileged user.
 #include "platform/ProgramFolder.h"
+#include "platform/FileSystemPath.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -69,6 +72,16 @@ TEST(ProgramFolderTest, ExecutableFolderIsTheFolderOfTheRunningExecutableWithout
         EXPECT_EQ(QDir(folder).canonicalPath(), QFileInfo(executable.canonicalFilePath()).absolutePath());
     }
 #endif
+}
+
+// The system's own answer, which ExecutableFolder falls back on before a Qt application exists
+// (GetModuleFileNameW on Windows, /proc/self/exe on Linux), names the file Qt names.
+TEST(ProgramFolderTest, TheSystemNamesTheRunningExecutable)
+{
+    const std::filesystem::path executable = platform::detail::RunningExecutable();
+    ASSERT_FALSE(executable.empty());
+    EXPECT_EQ(QFileInfo(platform::QtPath(executable)).canonicalFilePath(),
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 }
 
 #ifdef _WIN32
