@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <vector>
 #ifdef _WIN32
+#include <windows.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #else
@@ -49,7 +52,13 @@ public:
             m_why = "no small volume to fill: HILLWRIGHT_SMALL_VOLUME names none";
             return;
         }
-        m_folder = fs::path(volume) / ("hw-test-" + std::to_string(::GetCurrentProcessId()));
+        // Filled to the last byte by the test: never a volume of any size.
+        ULARGE_INTEGER total{};
+        if (!::GetDiskFreeSpaceExA(volume, nullptr, &total, nullptr) || total.QuadPart > (std::uint64_t{16} << 20)) {
+            m_why = std::string(volume) + " is no small volume (16 MiB at most)";
+            return;
+        }
+        m_folder = fs::path(volume).make_preferred() / ("hw-test-" + std::to_string(::GetCurrentProcessId()));
         std::error_code error;
         fs::remove_all(m_folder, error);
         m_mounted = fs::create_directories(m_folder, error);
