@@ -16,13 +16,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include "ScriptedToolkit.h"
 #include "core/HeightMatrix.h"
+#include "platform/FileSystemPath.h"
 #include "platform/Languages.h"
 #include "tests/support/MatrixBytes.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/SymbolicLinks.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/ViewerWindow.h"
@@ -191,7 +195,16 @@ TEST_F(ViewerDialogsTest, EitherSaveNamingAFileTheViewReadsIsAWarningNotAQuestio
     for (int k = 0; k < 256; ++k)
         ramp += QByteArray(3, char(k)) + QByteArray(1, '\0');
     const QString gradient = testsupport::WriteAll(path("named.pix"), ramp);
-    ASSERT_TRUE(QFile::link(gradient, path("link.pix")));
+    // The gradient under another name: a symbolic link, or a hard link where the tests make no
+    // symbolic ones (on Windows QFile::link makes a shell shortcut, a file of its own).
+    if (testsupport::SymbolicLinksMade) {
+        ASSERT_TRUE(QFile::link(gradient, path("link.pix")));
+    } else {
+        std::error_code error;
+        std::filesystem::create_hard_link(
+            platform::FileSystemPath(gradient), platform::FileSystemPath(path("link.pix")), error);
+        ASSERT_FALSE(error) << error.message();
+    }
     m_window.mapSource().setSettings({QFile::encodeName(gradient).toStdString(), {}});
     const QString map = testsupport::WriteMap(path("map.bmp"), 30, 30, testsupport::RampGreys);
     m_window.openFile(map);
