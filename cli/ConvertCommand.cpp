@@ -23,6 +23,7 @@
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
 #include "core/ProgramFiles.h"
+#include "platform/FileSystemPath.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 
@@ -209,7 +210,7 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
         return ExitFailure;
     std::optional<MapWatch> watch;
     try {
-        watch.emplace(maps, [](const fs::path &map) { return platform::ReadPictureFile(ToQtPath(map.string())); });
+        watch.emplace(maps, [](const fs::path &map) { return platform::ReadPictureFile(platform::QtPath(map)); });
     } catch (const std::exception &error) {
         PrintError("--watch", core::DescribeError(error));
         return ExitFailure;

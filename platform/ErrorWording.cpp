@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/FileNames.h"
 #include "platform/FileSystemPath.h"
 
 // Each text of the tables is written twice, in the source language of each program: the window's
@@ -324,7 +325,7 @@ std::optional<std::string> sentenceKey(const core::Error &error)
         return std::nullopt;
     message.resize(message.size() - reason.size());
     if (!error.path().empty()) {
-        const std::string name = error.path().string();
+        const std::string name = core::PathText(error.path()); // as the core wrote it
         const std::size_t at = message.find(name);
         if (name.empty() || at == std::string::npos)
             return std::nullopt;

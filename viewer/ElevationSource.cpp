@@ -64,7 +64,7 @@ bool IsElevationData(const std::filesystem::path &path, const std::vector<std::s
 {
     if (!importArguments.empty())
         return true;
-    const std::string extension = path.extension().string();
+    const std::string extension = core::PathText(path.extension());
     for (const std::string_view known : ElevationExtensions)
         if (core::EqualIgnoringCase(extension, known))
             return true;
@@ -88,23 +88,25 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
         throw core::Error(core::ErrorNumber::FileNotFound, MissingImportMessage());
-    QStringList arguments{QString::fromStdString(source.string())};
+    QStringList arguments{platform::QtPath(source)};
     for (const std::string &argument : importArguments)
         arguments << QString::fromStdString(argument);
-    arguments << QStringLiteral("-o") << QString::fromStdString(output.string()) << QStringLiteral("--force");
+    arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force");
     QProcess process;
-    process.start(QString::fromStdString(program.string()), arguments);
+    process.start(platform::QtPath(program), arguments);
     // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
-        throw core::Error(core::ErrorNumber::FileAccess, source.string() + ": the import did not finish in a minute");
+        throw core::Error(
+            core::ErrorNumber::FileAccess, core::PathText(source) + ": the import did not finish in a minute");
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const std::string said = importMessage(process.readAllStandardError());
         throw core::Error(core::ErrorNumber::FileAccess,
-            said.empty() ? source.string() + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
-                         : said);
+            said.empty()
+                ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
+                : said);
     }
 }
 

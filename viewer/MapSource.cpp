@@ -30,7 +30,7 @@ bool holdsPicture(const std::filesystem::path &path)
 
 bool namesMatrix(const std::filesystem::path &path)
 {
-    return core::EqualIgnoringCase(path.extension().string(), core::MatrixExtension);
+    return core::EqualIgnoringCase(core::PathText(path.extension()), core::MatrixExtension);
 }
 
 } // namespace
