@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "ScriptedToolkit.h"
 #include "core/Errors.h"
@@ -28,6 +30,7 @@
 #include "tests/support/Pictures.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/SmallExtentMatrix.h"
+#include "tests/support/SymbolicLinks.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualMemory.h"
 #include "ui/MapWindow.h"
@@ -45,6 +48,11 @@ using Kind = ScriptedToolkit::Dialog::Kind;
 constexpr bool SanitizedBuild = true; // a sanitizer's shadow memory does not fit under a memory limit
 #else
 constexpr bool SanitizedBuild = false;
+#endif
+#ifdef _WIN32
+constexpr bool MemoryLimits = false; // Windows has no `ulimit -v` for a process or its children
+#else
+constexpr bool MemoryLimits = true;
 #endif
 
 // What a program does with the fault.
@@ -92,6 +100,7 @@ struct Fault {
     ProgramUse converter;
     WindowUse window;
     ProgramUse viewer;
+    bool posixOnly = false; // a fault Windows cannot make: no pipe is put under a file's name there
 };
 
 using Step = WindowUse::Step;
@@ -101,7 +110,9 @@ void nothing(const fs::path &) {}
 
 // A virtual memory limit (`ulimit -v`) that each spawned program starts and converts a small map
 // under, and a picture that decodes to 256 MB of pixels from a sparse file.
+#ifndef _WIN32
 constexpr rlim_t ProgramMemory = rlim_t{220} << 20;
+#endif
 constexpr std::int64_t WindowHeadroom = std::int64_t{32} << 20;
 
 void makeWidePicture(const fs::path &folder)
@@ -132,16 +143,19 @@ const Fault Faults[] = {
         {Reported, {"map.bmp", "--gradient", "gradient.pix", "--snapshot", "nowhere/view.png"}, 1, "nowhere",
             "does not exist"}},
     {"a pipe for the gradient",
-        [](const fs::path &folder) {
+        []([[maybe_unused]] const fs::path &folder) {
+#ifndef _WIN32
             fs::remove(folder / "gradient.pix");
             ASSERT_EQ(::mkfifo((folder / "gradient.pix").c_str(), 0600), 0);
+#endif
         },
         false,
         {Reported, {"convert", "map.bmp", "-o", "out.mtx", "--gradient", "gradient.pix"}, 1, "gradient.pix",
             "not a regular file"},
         {Reported, Step::Start, "", {}, "", ErrorNumber::FileAccess, "gradient.pix", "not a regular file"},
         {Reported, {"map.bmp", "--gradient", "gradient.pix", "--snapshot", "view.png"}, 1, "gradient.pix",
-            "not a regular file"}},
+            "not a regular file"},
+        true},
     {"a folder for the gradient",
         [](const fs::path &folder) {
             fs::remove(folder / "gradient.pix");
@@ -207,7 +221,14 @@ const Fault Faults[] = {
             "cannot give"},
         {}, {}},
     {"an output that is the gradient in use",
-        [](const fs::path &folder) { fs::create_symlink("gradient.pix", folder / "link.mtx"); }, false,
+        [](const fs::path &folder) {
+            // A symbolic link, or a hard link where the tests make none: the gradient either way.
+            if (testsupport::SymbolicLinksMade)
+                fs::create_symlink("gradient.pix", folder / "link.mtx");
+            else
+                fs::create_hard_link(folder / "gradient.pix", folder / "link.mtx");
+        },
+        false,
         {Reported, {"convert", "map.bmp", "-o", "link.mtx", "--gradient", "gradient.pix"}, 1, "link.mtx",
             "the gradient in use"},
         {Reported, Step::Save, "link", {}, "", ErrorNumber::FileAccess, "link.mtx", "the gradient in use"},
@@ -220,11 +241,13 @@ bool containsText(const QString &text, const char *part)
     return text.contains(QString::fromUtf8(part), Qt::CaseInsensitive);
 }
 
-// Whether one line of what the program wrote carries both the file and the reason.
+// Whether one line of what the program wrote carries both the file (in the system's spelling)
+// and the reason.
 bool saysOnOneLine(const std::string &err, const char *subject, const char *reason)
 {
+    const QString file = QDir::toNativeSeparators(QString::fromUtf8(subject));
     for (const QString &line : QString::fromStdString(err).split(QLatin1Char('\n')))
-        if (containsText(line, subject) && containsText(line, reason))
+        if (line.contains(file, Qt::CaseInsensitive) && containsText(line, reason))
             return true;
     return false;
 }
@@ -250,13 +273,16 @@ protected:
     {
         if (use.outcome == Outcome::CannotMeet)
             return;
-        testsupport::ChildResult result;
+        testsupport::ProgramResult result;
         if (fault.outOfMemory) {
-            result = testsupport::RunLimited(program, use.args, RLIMIT_AS, ProgramMemory, folder);
+#ifndef _WIN32
+            const testsupport::ChildResult limited =
+                testsupport::RunLimited(program, use.args, RLIMIT_AS, ProgramMemory, folder);
+            result.exitCode = limited.exitCode;
+            result.err = limited.err;
+#endif
         } else {
-            const testsupport::ProgramResult run = testsupport::RunProgram(program, use.args, folder);
-            result.exitCode = run.exitCode;
-            result.err = run.err;
+            result = testsupport::RunProgram(program, use.args, folder);
         }
         EXPECT_EQ(result.exitCode, use.exitCode) << result.err;
         if (use.outcome == Outcome::Converts) {
@@ -341,8 +367,12 @@ TEST_F(FaultReportsTest, EveryFaultReachesTheUserOfEachProgram)
 {
     for (const Fault &fault : Faults) {
         SCOPED_TRACE(fault.what);
-        if (fault.outOfMemory && SanitizedBuild)
+        if (fault.outOfMemory && (SanitizedBuild || !MemoryLimits))
             continue;
+#ifdef _WIN32
+        if (fault.posixOnly)
+            continue;
+#endif
         // A folder per program, so that what one leaves behind never decides another's outcome.
         const testsupport::TempFolder converter, window, viewer;
         for (const fs::path &folder : {converter.path(), window.path(), viewer.path()}) {
