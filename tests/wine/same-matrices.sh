@@ -12,17 +12,17 @@ if [ ! -x "$linux" ]; then
   echo "no Linux converter at '$linux': configure with HILLWRIGHT_LINUX_CLI (scripts/windows does)" >&2
   exit 1
 fi
-if [ ! -d "$bmpsuite/g" ]; then
-  echo "no BMP Suite in '$bmpsuite'" >&2
-  exit 1
-fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/hillwright-same-matrices.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # Relative names: the same command line means the same files to both programs.
 mkdir suite examples
 cp "$source/data/gradient.pix" .
-cp "$bmpsuite"/*/*.bmp suite/
+if [ -d "$bmpsuite/g" ]; then
+  cp "$bmpsuite"/*/*.bmp suite/
+else
+  echo "no BMP Suite in '$bmpsuite': the examples and the random maps alone"
+fi
 cp "$source"/examples/*.bmp examples/
 python3 "$source/tests/wine/random-maps.py" 18 48 random
 
@@ -37,8 +37,8 @@ sets=(
 )
 mapsOf() {
   case $1 in
-  0) ls suite/*.bmp examples/*.bmp random/*.bmp ;;
-  1) ls suite/*.bmp examples/*.bmp ;;
+  0) ls suite/*.bmp examples/*.bmp random/*.bmp 2>/dev/null ;;
+  1) ls suite/*.bmp examples/*.bmp 2>/dev/null ;;
   *) ls random/*.bmp | awk -v n="$1" -v k="${#sets[@]}" 'NR % (k - 2) == n - 2' ;;
   esac
 }
@@ -77,7 +77,8 @@ for i in "${!sets[@]}"; do
     failed=1
   fi
 done
-# Most maps convert; a run that wrote (next to) nothing proves nothing.
+# Most maps convert (every example and random map does); a run that wrote next to nothing
+# proves nothing.
 if [ "$compared" -lt 100 ]; then
   echo "only $compared matrices written on Linux" >&2
   failed=1
