@@ -1,8 +1,6 @@
 // "hillwright-cli convert": map pictures into height matrix files, as the window's save does.
 #include "cli/Commands.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -144,14 +142,18 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
 }
 
 // Converts the planned jobs, on several threads when there are many: maps are independent, and
-// a batch of thousands is bound by file access more than by arithmetic. The helpers are Qt's
-// own threads: a plain thread that reads a picture is adopted by Qt, and on Windows Qt's watcher
-// of adopted threads can still be at work while the program's statics are destroyed at exit,
-// which crashes the converter after its last map.
+// a batch of thousands is bound by file access more than by arithmetic. On Windows on one
+// thread: there a converter whose helper threads had read pictures crashed or hung at exit, after
+// its last map, in a few runs in a hundred (under Wine; Qt adopts the helpers, and their end
+// races with the teardown of Qt's statics).
 void convertAll(const ConvertOptions &options, const core::GradientTable &gradient, std::vector<MapJob> &jobs)
 {
     constexpr std::size_t MapsPerThread = 32;
+#ifdef _WIN32
+    constexpr unsigned MaxThreads = 1;
+#else
     constexpr unsigned MaxThreads = 8;
+#endif
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threadCount =
         std::min<std::size_t>({std::min(cores, MaxThreads), (jobs.size() + MapsPerThread - 1) / MapsPerThread});
@@ -162,14 +164,12 @@ void convertAll(const ConvertOptions &options, const core::GradientTable &gradie
             if (jobs[i].failure.empty())
                 convertOne(options, gradient, jobs[i]);
     };
-    std::vector<std::unique_ptr<QThread>> helpers;
-    for (std::size_t t = 1; t < threadCount; ++t) {
-        helpers.emplace_back(QThread::create(work));
-        helpers.back()->start();
-    }
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threadCount; ++t)
+        helpers.emplace_back(work);
     work();
-    for (const std::unique_ptr<QThread> &helper : helpers)
-        helper->wait();
+    for (std::thread &helper : helpers)
+        helper.join();
 }
 
 // Converts one watched map again and says what became of it in one line. A failed conversion
