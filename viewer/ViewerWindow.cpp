@@ -331,7 +331,7 @@ void ViewerWindow::chooseMapToSave()
     try {
         saveMap(path);
     } catch (const core::Error &error) {
-        m_toolkit.showWarning(tr("Save map as"), QString::fromLocal8Bit(error.what()), this);
+        m_toolkit.showWarning(tr("Save map as"), QString::fromUtf8(error.what()), this); // the core writes UTF-8
     }
 }
 

@@ -68,7 +68,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
     document.open(path);
     if (!document.hasMatrix()) {
-        std::fprintf(stderr, "hillwright-view: %s\n", document.errorText().toLocal8Bit().constData());
+        std::fprintf(stderr, "hillwright-view: %s\n", document.errorText().toUtf8().constData());
         return viewer::ExitFailure;
     }
     const core::HeightMatrix &matrix = document.matrix();
@@ -165,7 +165,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
                 QApplication::exit(viewer::ExitFailure);
             } catch (const std::bad_alloc &) {
-                std::fprintf(stderr, "hillwright-view: %s: out of memory\n", out.toLocal8Bit().constData());
+                std::fprintf(stderr, "hillwright-view: %s: out of memory\n", out.toUtf8().constData());
                 QApplication::exit(viewer::ExitFailure);
             }
         });

@@ -45,6 +45,8 @@ TEST(UnicodePathTest, ACyrillicFolderAndFileNameGoThroughEveryProgram)
             name(u8"вид.png")},
         {"a map that is not there", HILLWRIGHT_CLI, {"convert", name(u8"нет.bmp"), "--gradient", gradient}, 1,
             name(u8"нет.bmp") + ": ", {}},
+        {"the viewer on a matrix that is not there", HILLWRIGHT_VIEW,
+            {name(u8"нет.mtx"), "--snapshot", name(u8"нет.png")}, 1, name(u8"нет.mtx"), {}},
         {"an output that is the map", HILLWRIGHT_CLI, {"snap", map, "-o", map, "--gradient", gradient, "--force"}, 1,
             map + ": is the map itself", {}},
     };
