@@ -2,6 +2,7 @@
 #include "platform/MapImage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,9 +155,26 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
     if (!file.open(QIODevice::ReadOnly))
         ThrowPictureError(path, file.errorString(), core::ErrorNumber::FileAccess);
 
-    // The name's suffix is the first guess at the format, as for a reader given the name; the
-    // content decides when the guess fails.
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    // The name's suffix is the first guess at the format, as for a reader given the name; when
+    // that format's reader does not know the content (a BMP saved as map.png), the content
+    // decides. Content no reader knows stays with the first guess, whose reader says why; but
+    // libpng is never handed bytes without the PNG signature: it would print its own "Not a
+    // PNG file" before the program's message.
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    std::optional<QImageReader> guessed(std::in_place, &file, suffix);
+    if (!guessed->canRead()) {
+        guessed.reset();
+        file.seek(0);
+        guessed.emplace(&file);
+        if (!guessed->canRead()) {
+            if (suffix == "png")
+                ThrowPictureError(path, QCoreApplication::translate("QImageReader", "Unable to read image data"));
+            guessed.reset();
+            file.seek(0);
+            guessed.emplace(&file, suffix);
+        }
+    }
+    QImageReader &reader = *guessed;
     reader.setAllocationLimit(AllocationLimitMegabytes);
     // The pixels as the file stores them: no orientation tag turns a map picture around.
     reader.setAutoTransform(false);

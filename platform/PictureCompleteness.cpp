@@ -319,6 +319,24 @@ std::optional<std::string> pngCutShort(Bytes bytes)
     return cutShort(bytes, "the PNG ends before its IEND chunk");
 }
 
+// An ICO or CUR file is a directory of images, each a BMP without its file header or a whole
+// PNG. The icon reader reads the first; a PNG there goes to libpng, and so is checked as a PNG
+// file is. (Anything else is left to the reader, which refuses a directory or BMP cut short.)
+std::optional<std::string> iconCutShort(Bytes bytes)
+{
+    constexpr std::size_t DirectoryHeader = 6, Entry = 16;
+    static constexpr unsigned char PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < DirectoryHeader + Entry || littleEndian(bytes, 4, 2) == 0)
+        return std::nullopt;
+    const std::uint64_t offset = littleEndian(bytes, DirectoryHeader + 12, 4);
+    if (offset + sizeof PngSignature > bytes.size() ||
+        std::memcmp(bytes.data() + offset, PngSignature, sizeof PngSignature) != 0)
+        return std::nullopt;
+    if (const std::optional<std::string> reason = pngCutShort(bytes.subspan(static_cast<std::size_t>(offset))))
+        return "the icon's first image: " + *reason;
+    return std::nullopt;
+}
+
 // Skips a run of GIF data sub-blocks (a length byte, then that many bytes) up to the empty one;
 // returns the offset after it, or nothing when the bytes end first.
 std::optional<std::size_t> skipSubBlocks(Bytes bytes, std::size_t at)
@@ -418,6 +436,8 @@ constexpr Walker Walkers[] = {
     {{0x89, 'P', 'N', 'G'}, 4, pngCutShort},
     {{'G', 'I', 'F', '8'}, 4, gifCutShort},
     {{0xFF, 0xD8, 0xFF}, 3, jpegCutShort},
+    {{0x00, 0x00, 0x01, 0x00}, 4, iconCutShort},
+    {{0x00, 0x00, 0x02, 0x00}, 4, iconCutShort},
     {{'/', '*', ' ', 'X', 'P', 'M', ' ', '*', '/'}, 9, sourceTextCutShort},
     {{'#', 'd', 'e', 'f', 'i', 'n', 'e'}, 7, sourceTextCutShort},
 };

@@ -15,7 +15,8 @@ namespace platform {
 // libpng's limits, image data that does not inflate to its rows), or nothing when they are whole
 // or of a format this check does not walk. Walks an uncompressed BMP's rows, a PNG's chunks to
 // IEND (inflating its image data), a GIF's blocks to its trailer and a JPEG's segments and scans
-// to EOI, and finds an XBM's or XPM's closing "};"; never reads outside bytes.
+// to EOI, and the PNG an ICO or CUR holds as its first image, and finds an XBM's or XPM's
+// closing "};"; never reads outside bytes.
 std::optional<std::string> CutShortReason(std::span<const unsigned char> bytes);
 
 } // namespace platform

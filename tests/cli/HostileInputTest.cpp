@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -314,7 +315,8 @@ QByteArray zlibOf(const QByteArray &raw)
 // the program's one line: chunks that run to IEND but whose type is no letters, whose image data
 // does not inflate to the rows the header promises, or whose structure libpng does not accept.
 // What libpng reads (data past the last row, a palette an RGB picture does not use, interlaced
-// rows in several IDAT chunks) still converts without a word.
+// rows in several IDAT chunks) still converts without a word, and so does a picture whose name
+// guesses its format wrong.
 TEST_F(HostileInputTest, APngThatLibpngWouldRefuseIsOneLineOfItsOwn)
 {
     const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
@@ -340,6 +342,19 @@ TEST_F(HostileInputTest, APngThatLibpngWouldRefuseIsOneLineOfItsOwn)
             interlacedRows += QByteArray(1, '\0') + QByteArray((width * 2 + 7) / 8, '\x55');
     const QByteArray interlaced = zlibOf(interlacedRows);
     const qsizetype third = interlaced.size() / 3;
+    QFile hill(QString::fromStdString(Hill));
+    ASSERT_TRUE(hill.open(QIODevice::ReadOnly));
+    const QByteArray bmp = hill.readAll();
+    // An icon directory of one image, the PNG after it (the icon reader hands it to libpng).
+    const auto icon = [](const QByteArray &png) {
+        const auto littleEndian32 = [](std::uint32_t value) {
+            const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+            return QByteArray(bytes, 4);
+        };
+        const char directory[] = {0, 0, 1, 0, 1, 0, 4, 4, 0, 0, 1, 0, 32, 0};
+        return QByteArray(directory, sizeof directory) + littleEndian32(std::uint32_t(png.size())) +
+            littleEndian32(22) + png;
+    };
 
     expectOutcomes({
         {"chunk type of no letters",
@@ -367,9 +382,15 @@ TEST_F(HostileInputTest, APngThatLibpngWouldRefuseIsOneLineOfItsOwn)
         {"second palette", signature + pngHeader(4, 1, 3) + palette + palette + pngChunk("IDAT", indices) + end,
             "the PNG's PLTE chunk at byte 51 is damaged (a second one)"},
         {"no image data", signature + header + end, "the PNG holds no image data (no IDAT chunk before IEND)"},
+        {"an icon's damaged PNG", icon(signature + header + pngChunk("IDAT", QByteArray("\x78\x01\x07\x00", 4)) + end),
+            "the icon's first image: the PNG's image data is damaged (invalid block type)"},
         {"data past the last row, an unused odd palette",
             signature + header + pngChunk("PLTE", QByteArray(7, '\0')) + pngChunk("IDAT", zlibOf(rows + rows)) + end,
             ""},
+        {"an icon's whole PNG", icon(signature + header + image + end), ""},
+        // The name's .png is only a guess: libpng never sees bytes that are no PNG.
+        {"no picture under a .png name", "not a picture", "unable to read image data"},
+        {"a BMP under a .png name", bmp, ""},
         {"interlaced rows in three chunks",
             signature + pngHeader(5, 2, 3, 1) + palette + pngChunk("IDAT", interlaced.left(third)) +
                 pngChunk("IDAT", interlaced.mid(third, third)) + pngChunk("IDAT", interlaced.mid(2 * third)) + end,
