@@ -71,9 +71,13 @@ Translations::Translations(DesktopProgram program, Language language) : m_langua
     // Qt's own texts from Qt's translations, else from translations beside the program (where a
     // Windows folder carries them).
     const QString qtCatalogue = QStringLiteral("qtbase_") + QString::fromLatin1(CodeOf(language));
-    if (language != Language::English)
+    if (language != Language::English) {
         m_qtTranslated = install(qtCatalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
             install(qtCatalogue, QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+        // Installed last, so asked first: the few texts of Qt's dialogs its catalogue leaves in
+        // English (a folder's type in the file dialog).
+        install(QStringLiteral("qtbase-supplement_") + QString::fromLatin1(CodeOf(language)), QStringLiteral(":/i18n"));
+    }
 
     const QLocale system = QLocale::system();
     QLocale::setDefault(system.language() == QtLanguageOf(language) ? system : QLocale(QtLanguageOf(language)));

@@ -479,7 +479,7 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
     </message>
     <message>
         <source>Width %1   Length %2   LastColumn %3   LastRow %4   lowest %5   highest %6</source>
-        <translation>Ширина %1   Длина %2   LastColumn %3   LastRow %4   мин. %5   макс. %6</translation>
+        <translation>Ширина %1   Длина %2   последний столбец %3   последняя строка %4   мин. %5   макс. %6</translation>
     </message>
     <message>
         <source>no unmatched cells</source>

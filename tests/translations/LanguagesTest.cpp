@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "DialogAnswers.h"
+#include "core/HeightMatrix.h"
+#include "platform/FileSystemPath.h"
 #include "platform/Languages.h"
 #include "platform/widgets/QtToolkit.h"
 #include "ui/MapWindow.h"
@@ -222,6 +227,33 @@ TEST(LanguagesTest, WindowHoldsItsLayoutInBothLanguages)
         EXPECT_TRUE(answers.allAnswered());
         EXPECT_GT(width, titleWidth + 100);
     }
+}
+
+// In Russian no English word is left where Qt's own catalogue or a field's name would leave one:
+// the viewer's status line (the header's fields in words) and the type Qt's file dialog gives a
+// folder, which qtbase_ru lacks and translations/qtbase-supplement_ru.ts supplies.
+TEST(LanguagesTest, RussianLeavesNoEnglishWordInTheStatusLineOrTheFolderType)
+{
+    QTemporaryDir folder;
+    for (const DesktopProgram program : {DesktopProgram::Window, DesktopProgram::Viewer}) {
+        const platform::Translations translations(program, Language::Russian);
+        EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())).toStdString(), "Папка");
+    }
+
+    const platform::Translations translations(DesktopProgram::Viewer, Language::Russian);
+    core::HeightMatrix matrix;
+    matrix.Width = 2000;
+    matrix.Length = 2000;
+    matrix.LastColumn = 70;
+    matrix.LastRow = 70;
+    const QString path = folder.filePath(QStringLiteral("hill.mtx"));
+    core::WriteMatrixFile(matrix, platform::FileSystemPath(path));
+    viewer::ViewerWindow window;
+    window.openFile(path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.matrixStatus().contains(QStringLiteral("2000")); }));
+    const QString status = window.matrixStatus();
+    EXPECT_FALSE(status.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("последний столбец 70"))) << status.toStdString();
 }
 
 } // namespace
