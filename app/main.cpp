@@ -12,6 +12,7 @@
 #include "platform/CommandLineAnswer.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
+#include "platform/DrawingThreads.h"
 #include "platform/FileSystemPath.h"
 #include "platform/Languages.h"
 #include "platform/widgets/QtToolkit.h"
@@ -56,6 +57,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
             "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
             "convert without it: hillwright-cli convert MAP.bmp\n");
+        return ui::ExitFailure;
+    }
+    if (!platform::StartDrawingThreads()) {
+        std::fprintf(stderr, "hillwright: %s\n", platform::DrawingThreadsFailure);
         return ui::ExitFailure;
     }
     QApplication application(argc, argv);

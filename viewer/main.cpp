@@ -18,6 +18,7 @@
 #include "platform/CommandLineAnswer.h"
 #include "platform/DesktopIdentity.h"
 #include "platform/Display.h"
+#include "platform/DrawingThreads.h"
 #include "platform/ExportFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/Languages.h"
@@ -123,6 +124,10 @@ int main(int argc, char **argv)
     } else if (!platform::DisplayAvailable()) {
         std::fprintf(
             stderr, "hillwright-view: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return viewer::ExitFailure;
+    }
+    if (!platform::StartDrawingThreads()) {
+        std::fprintf(stderr, "hillwright-view: %s\n", platform::DrawingThreadsFailure);
         return viewer::ExitFailure;
     }
 

@@ -71,7 +71,8 @@ struct ChildResult {
 // Runs program with args in a forked child whose signals are all at their defaults (so SIGXFSZ
 // would end it, as in a plain shell) under the given resource limit, in workDir (this process's
 // folder when empty); returns how it ended and what it said on stderr (its stdout is this
-// process's).
+// process's). A child still running after 60 s is ended by SIGALRM, so that a program that hangs
+// under the limit fails the test instead of stalling it.
 inline ChildResult RunLimited(const std::filesystem::path &program, const std::vector<std::string> &args, int resource,
     rlim_t limit, const std::filesystem::path &workDir = {})
 {
@@ -100,6 +101,7 @@ inline ChildResult RunLimited(const std::filesystem::path &program, const std::v
         ::setrlimit(resource, &limited);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0)
             ::_exit(127);
+        ::alarm(60); // kept across exec
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }

@@ -180,7 +180,8 @@ TEST(ViewerSnapshot, NeverWritesOverAFileTheViewReads)
 
 // --snapshot under a file-size limit (its signals at their defaults, as a shell leaves them)
 // says "File too large" and leaves no picture; under a memory limit too small for the picture it
-// says "out of memory". Neither ends it by a signal.
+// says "out of memory"; under a tight one that a small view fits in, it draws. None ends it by a
+// signal or leaves it waiting.
 TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
 {
 #ifdef _WIN32
@@ -208,6 +209,25 @@ TEST(ViewerSnapshot, LimitsAreMessagesNotSignals)
     EXPECT_EQ(noMemory.exitCode, 1);
     EXPECT_NE(noMemory.err.find("out of memory"), std::string::npos) << noMemory.err;
     EXPECT_FALSE(std::filesystem::exists(out));
+
+    // Limits that leave the drawing's worker threads little room: Qt's painting (the relief) and
+    // smooth scaling (3D) hand work to threads it could not start, and would wait for ever.
+    struct TightView {
+        const char *what;
+        std::vector<std::string> args;
+        rlim_t memory;
+    };
+    const TightView views[] = {{"relief", {file, "--snapshot", out}, rlim_t{100} << 20},
+        {"3D", {file, "--3d", "--snapshot", out}, rlim_t{160} << 20}};
+    for (const TightView &view : views) {
+        SCOPED_TRACE(view.what);
+        const testsupport::ChildResult drawn =
+            testsupport::RunLimited(HILLWRIGHT_VIEW, view.args, RLIMIT_AS, view.memory);
+        EXPECT_EQ(drawn.signal, 0) << drawn.err;
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(out));
+        std::filesystem::remove(out);
+    }
 #endif
 }
 
