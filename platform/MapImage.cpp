@@ -12,12 +12,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -187,7 +189,15 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
     QSize claimed = reader.size();
     if (claimed.height() < 0 && claimed.height() != std::numeric_limits<int>::min())
         claimed.setHeight(-claimed.height());
-    const QImage::Format claimedFormat = reader.imageFormat();
+    // A reader that could not read the header may report a format that is no format at all
+    // (Qt's JPEG reader, for a file of SOI and EOI alone, returns whatever its member held): it
+    // is taken as unknown, never looked up.
+    const QImage::Format reported = reader.imageFormat();
+    std::underlying_type_t<QImage::Format> formatNumber = 0;
+    std::memcpy(&formatNumber, &reported, sizeof formatNumber); // its bits, not a load of the enum
+    const QImage::Format claimedFormat = formatNumber > QImage::Format_Invalid && formatNumber < QImage::NImageFormats
+        ? static_cast<QImage::Format>(formatNumber)
+        : QImage::Format_Invalid;
     const int bitsPerPixel =
         claimedFormat != QImage::Format_Invalid ? QImage::toPixelFormat(claimedFormat).bitsPerPixel() : 32;
     const qint64 decodedBytes =

@@ -110,14 +110,14 @@ class HostileInputTest : public ::testing::Test {
 protected:
     fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
 
-    // Converts each case's bytes as the map damaged.png: without a word when its reason is empty,
+    // Converts each case's bytes as the map named so: without a word when its reason is empty,
     // else exit 1 with the program's one line "cannot read the picture: <reason>" and nothing
     // before it (no decoder's own complaint).
-    void expectOutcomes(const std::vector<PictureCase> &cases) const
+    void expectOutcomes(const std::vector<PictureCase> &cases, const std::string &name = "damaged.png") const
     {
         for (const PictureCase &c : cases) {
             SCOPED_TRACE(c.name);
-            const fs::path map = path("damaged.png");
+            const fs::path map = path(name);
             writeText(map, c.bytes.toStdString());
             const auto result = RunCli({"convert", map.string(), "--gradient", Gradient});
             if (c.reason.empty()) {
@@ -396,6 +396,13 @@ TEST_F(HostileInputTest, APngThatLibpngWouldRefuseIsOneLineOfItsOwn)
                 pngChunk("IDAT", interlaced.mid(third, third)) + pngChunk("IDAT", interlaced.mid(2 * third)) + end,
             ""},
     });
+}
+
+// A JPEG of SOI and EOI alone: its reader knows no format for it (and reported one that is
+// none, which crashed the size check); it is one line of the program's own.
+TEST_F(HostileInputTest, AJpegOfNoImageIsOneLineOfItsOwn)
+{
+    expectOutcomes({{"SOI and EOI", QByteArray("\xff\xd8\xff\xd9", 4), "unable to read image data"}}, "empty.jpg");
 }
 
 // With SIGXFSZ at its default (as a parent shell leaves it), a write past `ulimit -f` must not
