@@ -37,7 +37,8 @@ typeInto() { # DIALOG-TITLE TEXT: types into the dialog's focused field, presses
 
 # The open button (Command1), then the name typed into the file dialog.
 click 236 20
-typeInto '^Open$' "$(winepath -w "$work/hill.bmp")"
+# The dialog's title is Qt's "Open" in the window's language, Russian by default.
+typeInto '^(Открыть|Open)$' "$(winepath -w "$work/hill.bmp")"
 # The four boxes (Text4, Text1, Text2, Text3): maximum, minimum, width, length.
 numbers=(600 '25,5' 2000.5 3000)
 row=17
