@@ -5,10 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include <utility>
 
@@ -50,6 +52,11 @@ bool QtToolkit::showFileDialog(FileDialog &dialog, bool save, QWidget *parent)
     fileDialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.title().isEmpty())
         fileDialog.setWindowTitle(dialog.title());
+    // Qt gives the list's size, type and date columns the width of short English texts, which
+    // cuts a Russian type ("Изображение BMP") or date: they take their contents' width instead.
+    if (auto *list = fileDialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 
     const QStringList filters = NameFilters(dialog.filter());
     if (!filters.isEmpty()) {

@@ -1,7 +1,9 @@
 // The window end to end with Qt's own dialogs, answered inside their modal loops as a user would.
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeView>
 
 #include "UiFixture.h"
 #include "core/HeightMatrix.h"
@@ -62,6 +64,41 @@ TEST_F(RealDialogsTest, OpenDialogListsBitmapsFirstAndStartsFromTheHeldName)
     EXPECT_EQ(second.directory, QDir(m_folder.path()).absolutePath());
     EXPECT_EQ(second.typed, QStringLiteral("map.bmp"));
     EXPECT_EQ(second.listed, QStringList{QStringLiteral("map.bmp")});
+}
+
+// The open dialog's list in the window's Russian: a folder's size, type and date are shown whole,
+// not cut to Qt's widths for English texts.
+TEST_F(RealDialogsTest, OpenDialogShowsEachColumnWhole)
+{
+    WriteMap(file("map.bmp"), 10, 10, RampGreys);
+    QDir(m_folder.path()).mkdir(QStringLiteral("maps"));
+    const platform::Translations russian(platform::DesktopProgram::Window, platform::Language::Russian);
+    std::vector<int> cut;
+    click(Role::OpenButton, {[&](QWidget &widget) {
+        auto &dialog = *qobject_cast<QFileDialog *>(&widget);
+        dialog.setDirectory(m_folder.path());
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        const QModelIndex root = model->index(m_folder.path());
+        QTRY_VERIFY(model->rowCount(root) == 2);
+        // The room each cell asks of its column, as the list draws it; the list lays its columns
+        // out after the model fills in.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        const auto findCut = [&] {
+            cut.clear();
+            for (int column = 1; column < list->header()->count(); ++column)
+                for (int row = 0; row < model->rowCount(root); ++row) {
+                    const QModelIndex cell = model->index(row, column, root);
+                    if (list->header()->sectionSize(column) < list->itemDelegate()->sizeHint(option, cell).width())
+                        cut.push_back(column);
+                }
+            return cut.empty();
+        };
+        (void)QTest::qWaitFor(findCut, 2000);
+        dialog.reject();
+    }});
+    EXPECT_TRUE(cut.empty()) << "columns cut: " << ::testing::PrintToString(cut);
 }
 
 // Open, save, preview and a failing save, each through the dialog a user would answer.
