@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/MatrixExport.h"
+#include "render/BlankImage.h"
 
 namespace render {
 
@@ -55,7 +56,7 @@ QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels, const Terra
     const ReliefHeights heights{RelativeHeights(matrix), extent.columns - 1, extent.rows - 1};
     const Direction towardsLight = TowardsLight(light);
 
-    QImage image(MatrixSide * cellPixels, MatrixSide * cellPixels, QImage::Format_RGB32);
+    QImage image = BlankImage(QSize(MatrixSide * cellPixels, MatrixSide * cellPixels), QImage::Format_RGB32);
     for (int y = 0; y < MatrixSide; ++y) {
         for (int x = 0; x < MatrixSide; ++x) {
             const double shade = shadeOf(heights, x, y, towardsLight);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/MatrixExport.h"
+#include "render/BlankImage.h"
 #include "render/TerrainRaster.h"
 
 namespace render {
@@ -192,7 +193,7 @@ void clearFrame(TerrainFrame &frame, QSize size, const QColor &background)
 {
     size = size.expandedTo(QSize(1, 1));
     if (frame.image.size() != size || frame.image.format() != QImage::Format_RGB32)
-        frame.image = QImage(size, QImage::Format_RGB32);
+        frame.image = BlankImage(size, QImage::Format_RGB32);
     frame.image.fill(background);
     const std::size_t pixelCount = static_cast<std::size_t>(size.width()) * size.height();
     frame.cells.assign(pixelCount, TerrainFrame::Background);

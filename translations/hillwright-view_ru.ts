@@ -339,6 +339,10 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
         <translation>Нет матрицы для показа.
 Откройте файл .mtx через «Файл &gt; Открыть» или перетащите его сюда.</translation>
     </message>
+    <message>
+        <source>Out of memory: the 3D view cannot be drawn.</source>
+        <translation>Недостаточно памяти: 3D-вид нельзя нарисовать.</translation>
+    </message>
 </context>
 <context>
     <name>viewer::MatrixDocument</name>

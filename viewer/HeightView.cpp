@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/MatrixExport.h"
+#include "render/BlankImage.h"
 #include "render/Relief.h"
 
 namespace viewer {
@@ -42,8 +44,11 @@ QImage HeightView::smoothTerrain(QSize pixels) const
 {
     if (pixels.width() * 2 > LargestSmoothSide || pixels.height() * 2 > LargestSmoothSide)
         return render::RenderTerrain(*m_matrix, m_look, m_camera, pixels).image;
-    return render::RenderTerrain(*m_matrix, m_look, m_camera, pixels * 2)
-        .image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage smooth = render::RenderTerrain(*m_matrix, m_look, m_camera, pixels * 2)
+                        .image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (smooth.isNull())
+        throw std::bad_alloc(); // the scaled copy's memory could not be had
+    return smooth;
 }
 
 void HeightView::frameChanged()
@@ -66,7 +71,11 @@ void HeightView::drawSmooth()
     const QSize pixels = framePixels();
     if (!m_hasMatrix || m_mode != Mode::ThreeD || !isVisible())
         return;
-    m_smooth = smoothTerrain(pixels);
+    try {
+        m_smooth = smoothTerrain(pixels);
+    } catch (const std::bad_alloc &) {
+        return; // no memory for the smooth picture: the sharp frame stays
+    }
     m_smooth.setDevicePixelRatio(devicePixelRatioF());
     m_smoothCurrent = true;
     update();
@@ -235,7 +244,7 @@ QImage HeightView::renderImage(QSize size) const
         }
         return image;
     }
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = render::BlankImage(size, QImage::Format_RGB32);
     QPainter painter(&image);
     if (m_hasMatrix)
         paintRelief(painter, size);
@@ -262,18 +271,35 @@ void HeightView::paintEvent(QPaintEvent *)
         return;
     }
     if (m_mode == Mode::ThreeD) {
-        if (m_smoothCurrent && m_smooth.size() == framePixels())
-            painter.drawImage(QPointF(0, 0), m_smooth);
-        else
-            painter.drawImage(QPointF(0, 0), currentFrame().image);
-        if (m_marksShown && !m_marked.empty()) {
-            QImage marks = marksOver(currentFrame());
-            marks.setDevicePixelRatio(devicePixelRatioF());
-            painter.drawImage(QPointF(0, 0), marks);
+        try {
+            paintTerrain(painter);
+            m_drawFailed = false;
+        } catch (const std::bad_alloc &) {
+            // Out of memory for the 3D picture: the window stays, saying so; the relief still draws.
+            m_drawFailed = true;
+            const QRect area(QPoint(0, 0), size());
+            painter.fillRect(area, m_look.background);
+            painter.setPen(QColor(200, 204, 210));
+            painter.drawText(
+                area, Qt::AlignCenter | Qt::TextWordWrap, tr("Out of memory: the 3D view cannot be drawn."));
         }
         return;
     }
+    m_drawFailed = false;
     paintRelief(painter, size());
+}
+
+void HeightView::paintTerrain(QPainter &painter)
+{
+    if (m_smoothCurrent && m_smooth.size() == framePixels())
+        painter.drawImage(QPointF(0, 0), m_smooth);
+    else
+        painter.drawImage(QPointF(0, 0), currentFrame().image);
+    if (m_marksShown && !m_marked.empty()) {
+        QImage marks = marksOver(currentFrame());
+        marks.setDevicePixelRatio(devicePixelRatioF());
+        painter.drawImage(QPointF(0, 0), marks);
+    }
 }
 
 void HeightView::paintHint(QPainter &painter, QSize size) const
@@ -311,7 +337,7 @@ void HeightView::paintRelief(QPainter &painter, QSize size) const
 // surfaces cover them as they cover the cells.
 QImage HeightView::marksOver(const render::TerrainFrame &frame) const
 {
-    QImage marks(frame.image.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage marks = render::BlankImage(frame.image.size(), QImage::Format_ARGB32_Premultiplied);
     marks.fill(Qt::transparent);
     const QRgb tint = qPremultiply(qRgba(255, 0, 160, 170));
     const int width = marks.width();

@@ -73,8 +73,11 @@ public:
     // in 3D the cell whose surface is drawn at that pixel.
     QPoint cellAt(QPoint pos);
     // Returns the current mode and view drawn into a picture of the given size, as the widget
-    // shows it at rest at that size (the 3D view with smooth edges).
+    // shows it at rest at that size (the 3D view with smooth edges). Throws std::bad_alloc when
+    // the memory for it runs out.
     QImage renderImage(QSize size) const;
+    // Whether the last paint ran out of memory for the 3D view and showed a message instead.
+    bool drawFailed() const noexcept { return m_drawFailed; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -106,6 +109,7 @@ private:
     // when twice would pass 8192 pixels a side).
     QImage smoothTerrain(QSize pixels) const;
     const render::TerrainFrame &currentFrame();
+    void paintTerrain(QPainter &painter);
     void paintRelief(QPainter &painter, QSize size) const;
     void paintLegend(QPainter &painter, QSize size) const;
     void paintMarks(QPainter &painter, const QRect &square) const;
@@ -123,6 +127,7 @@ private:
     bool m_frameCurrent = false;  // m_frame shows the current matrix, look and view
     QImage m_smooth;              // the same, antialiased, drawn once the view rests
     bool m_smoothCurrent = false;
+    bool m_drawFailed = false;
     QTimer m_smoothTimer;
     std::vector<bool> m_marked;
     bool m_marksShown = false;

@@ -164,7 +164,10 @@ int main(int argc, char **argv)
         // Once the first frame is laid out and drawn.
         QTimer::singleShot(200, &window, [&window, out = platform::QtPath(core::PathFromText(options.grab))] {
             try {
-                platform::WriteFileWhole(out, platform::EncodePng(window.grab().toImage()));
+                const QImage picture = window.grab().toImage();
+                if (window.view().drawFailed())
+                    throw std::bad_alloc(); // the view shows a message, not the matrix
+                platform::WriteFileWhole(out, platform::EncodePng(picture));
                 QApplication::exit(viewer::ExitOk);
             } catch (const platform::ExportError &error) {
                 std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
