@@ -102,10 +102,9 @@ std::string textArea(const core::HeightMatrix &matrix, core::ExportArea area)
 {
     const core::AreaSize size = core::AreaOf(matrix, area);
     const core::HeightStatistics stats = core::StatisticsOf(matrix, area);
-    char mean[64];
-    std::snprintf(mean, sizeof mean, "%.2f", stats.mean);
     return std::to_string(size.columns) + " x " + std::to_string(size.rows) + " cells, lowest " +
-        std::to_string(stats.lowest) + ", highest " + std::to_string(stats.highest) + ", mean " + mean;
+        std::to_string(stats.lowest) + ", highest " + std::to_string(stats.highest) + ", mean " +
+        core::FixedText(stats.mean, 2);
 }
 
 int runInfo(const InfoOptions &options)

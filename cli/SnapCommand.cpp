@@ -3,7 +3,6 @@
 
 #include <QImage>
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "core/BmpFiles.h"
 #include "core/ColourMatch.h"
 #include "core/FileNames.h"
+#include "core/NumberConversions.h"
 #include "platform/MapImage.h"
 
 namespace cli {
@@ -30,13 +30,6 @@ struct SnapOptions {
     std::optional<double> maxDistance;
     bool force = false;
 };
-
-std::string distanceText(double distance)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", distance);
-    return text;
-}
 
 int runSnap(const SnapOptions &options)
 {
@@ -66,7 +59,7 @@ int runSnap(const SnapOptions &options)
         return code;
     std::cout << options.map << " -> " << options.output << ": " << report.snapped << " pixel"
               << (report.snapped == 1 ? "" : "s") << " snapped, largest distance "
-              << distanceText(report.largestDistance) << ", " << report.left << " left (farther than the limit)"
+              << core::FixedText(report.largestDistance, 2) << ", " << report.left << " left (farther than the limit)"
               << std::endl;
     return ExitOk;
 }

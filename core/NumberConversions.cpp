@@ -227,6 +227,14 @@ std::string RealToText(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string FixedText(double value, int decimals)
+{
+    // to_chars ignores the C locale, whose LC_NUMERIC the Qt programs take from the environment.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
 namespace {
 
 // Whether text names a value that is no finite number, as other parsers spell them: "nan",

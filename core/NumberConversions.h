@@ -25,6 +25,10 @@ std::int32_t TextToInteger(std::string_view text);
 // digits (300, not 300.0).
 std::string RealToText(double value);
 
+// Returns value with exactly `decimals` digits after a '.', in every locale ("0.50", never "0,50"):
+// the figures the programs print, which scripts read.
+std::string FixedText(double value, int decimals);
+
 // Rounds to int32, halves to the even neighbour. Throws OverflowError when the rounded value is
 // out of range or the value is not finite.
 std::int32_t RealToInteger(double value);

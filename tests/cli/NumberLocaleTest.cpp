@@ -183,4 +183,32 @@ TEST_F(NumberLocaleTest, EveryNumberOptionReadsTheSameInEveryLocale)
     }
 }
 
+// The figures the converter prints (snap's largest distance, info's mean) keep their point in a
+// decimal-comma locale: scripts read them.
+TEST_F(NumberLocaleTest, PrintedFiguresAreTheSameInEveryLocale)
+{
+    const testsupport::TempFolder folder;
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "hill.bmp");
+    ASSERT_EQ(clitest::RunCli({"convert", (folder / "hill.bmp").string()}).exitCode, 0);
+    const std::string gradient = clitest::GreyRampGradient().string();
+    const std::vector<std::vector<std::string>> calls = {
+        {"info", "hill.mtx"},
+        {"snap", "hill.bmp", "--gradient", gradient, "-o", "snapped.bmp", "--force", "--metric", "rgb"},
+    };
+    std::vector<std::string> inC;
+    for (const std::string locale : {"C", "ru_RU", "de_DE", "tr_TR"}) {
+        SCOPED_TRACE(locale);
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            const ProgramResult result = RunProgram(HILLWRIGHT_CLI, calls[k], folder.path(), environment(locale));
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            if (locale == "C") {
+                EXPECT_NE(result.out.find(k == 0 ? ", mean " : "largest distance "), std::string::npos) << result.out;
+                inC.push_back(result.out);
+            } else {
+                EXPECT_EQ(result.out, inC[k]);
+            }
+        }
+    }
+}
+
 } // namespace
