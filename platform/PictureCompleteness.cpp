@@ -35,9 +35,42 @@ std::string cutShort(Bytes bytes, const std::string &what)
     return "the file is cut short (" + std::to_string(bytes.size()) + " bytes, " + what + ")";
 }
 
+// The runs of an RLE8 or RLE4 BMP must reach the end of the bitmap: its end-of-bitmap marker, or
+// the end of line that ends its last row. Runs that end early by that marker are whole; data that
+// stops before it is a file cut short, which Qt's reader would fill with palette entry 0.
+std::optional<std::string> rleCutShort(Bytes bytes, std::uint64_t at, std::int64_t rows, bool fourBit)
+{
+    const auto missing = [&bytes] { return cutShort(bytes, "its runs end before the end of the bitmap"); };
+    for (std::int64_t row = 0; row < rows;) {
+        if (at + 2 > bytes.size())
+            return missing();
+        const unsigned count = bytes[at];
+        const unsigned code = bytes[at + 1];
+        at += 2;
+        if (count != 0)
+            continue; // a run of count pixels of one value
+        if (code == 0) {
+            ++row; // end of line
+        } else if (code == 1) {
+            return std::nullopt; // end of bitmap
+        } else if (code == 2) {  // a move right and down, by the next two bytes
+            if (at + 2 > bytes.size())
+                return missing();
+            row += bytes[at + 1];
+            at += 2;
+        } else { // code pixels as they are, padded to a 16-bit boundary
+            const std::uint64_t size = fourBit ? (code + 1) / 2 : code;
+            at += (size + 1) / 2 * 2;
+            if (at > bytes.size())
+                return missing();
+        }
+    }
+    return std::nullopt;
+}
+
 // An uncompressed BMP must hold the pixel rows its header promises (data offset + row size x
-// rows); a compressed one may legally end its runs early, and a header this check does not know
-// is left to the reader.
+// rows), an RLE one runs to the end of its bitmap; a header this check does not know is left to
+// the reader.
 std::optional<std::string> bmpCutShort(Bytes bytes)
 {
     // The file header (14 bytes) and the size of the picture header that follows it come first.
@@ -63,12 +96,14 @@ std::optional<std::string> bmpCutShort(Bytes bytes)
     } else {
         return std::nullopt;
     }
-    constexpr std::uint32_t Plain = 0, BitFields = 3, AlphaBitFields = 6;
-    if (compression != Plain && compression != BitFields && compression != AlphaBitFields)
-        return std::nullopt;
+    constexpr std::uint32_t Plain = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6;
     if (bitsPerPixel == 0 || bitsPerPixel > 32 || width <= 0 || rows == 0)
         return std::nullopt;
     rows = rows < 0 ? -rows : rows; // a top-down picture stores its height negative
+    if ((compression == Rle8 && bitsPerPixel == 8) || (compression == Rle4 && bitsPerPixel == 4))
+        return rleCutShort(bytes, dataOffset, rows, compression == Rle4);
+    if (compression != Plain && compression != BitFields && compression != AlphaBitFields)
+        return std::nullopt;
     const std::uint64_t rowBytes = static_cast<std::uint64_t>((width * bitsPerPixel + 31) / 32 * 4);
     const std::uint64_t end = dataOffset + rowBytes * static_cast<std::uint64_t>(rows);
     if (bytes.size() < end)
@@ -425,6 +460,21 @@ std::optional<std::string> sourceTextCutShort(Bytes bytes)
     return cutShort(bytes, "its text ends before the closing };");
 }
 
+// A plain (text) PGM or PPM ends in white space after its last number, as netpbm's writers and
+// Qt's end it: its reader takes a file that stops inside that number for a whole picture whose
+// last sample lost digits. A comment on the last line ends it as well. A "P2" or "P3" that no
+// white space follows is no such picture, and is left to the reader.
+std::optional<std::string> plainNetpbmCutShort(Bytes bytes)
+{
+    const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (bytes.size() < 3 || !isSpace(bytes[2]) || isSpace(bytes.back()))
+        return std::nullopt;
+    for (std::size_t at = bytes.size(); at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r'; --at)
+        if (bytes[at - 1] == '#')
+            return std::nullopt;
+    return cutShort(bytes, "its text ends inside a number");
+}
+
 // The formats walked, by their signature.
 struct Walker {
     std::array<unsigned char, 9> signature;
@@ -440,6 +490,8 @@ constexpr Walker Walkers[] = {
     {{0x00, 0x00, 0x02, 0x00}, 4, iconCutShort},
     {{'/', '*', ' ', 'X', 'P', 'M', ' ', '*', '/'}, 9, sourceTextCutShort},
     {{'#', 'd', 'e', 'f', 'i', 'n', 'e'}, 7, sourceTextCutShort},
+    {{'P', '2'}, 2, plainNetpbmCutShort},
+    {{'P', '3'}, 2, plainNetpbmCutShort},
 };
 
 } // namespace

@@ -13,10 +13,11 @@ namespace platform {
 // 192000054)") or damaged where a decoder would print its own complaint (for a PNG: a chunk of no
 // letters' type, a critical chunk with a wrong CRC or of an unknown kind, IHDR missing or out of
 // libpng's limits, image data that does not inflate to its rows), or nothing when they are whole
-// or of a format this check does not walk. Walks an uncompressed BMP's rows, a PNG's chunks to
-// IEND (inflating its image data), a GIF's blocks to its trailer and a JPEG's segments and scans
-// to EOI, and the PNG an ICO or CUR holds as its first image, and finds an XBM's or XPM's
-// closing "};"; never reads outside bytes.
+// or of a format this check does not walk. Walks an uncompressed BMP's rows, an RLE BMP's runs to
+// the end of its bitmap, a PNG's chunks to IEND (inflating its image data), a GIF's blocks to its
+// trailer and a JPEG's segments and scans to EOI, and the PNG an ICO or CUR holds as its first
+// image, and finds an XBM's or XPM's closing "};" and the white space after a plain PGM's or
+// PPM's last number; never reads outside bytes.
 std::optional<std::string> CutShortReason(std::span<const unsigned char> bytes);
 
 } // namespace platform

@@ -349,13 +349,40 @@ QByteArray GreyGif(const QImage &picture)
     return gif;
 }
 
+// The picture's greens as an RLE8 BMP of 256 greys, or (fourBit) their top four bits as an RLE4
+// BMP of 16: a run of one pixel each, an end of line after every row but the last, which the end
+// of bitmap ends. Qt writes no RLE, and its reader fills the pixels of runs cut short with entry 0.
+QByteArray RleBmp(const QImage &picture, bool fourBit)
+{
+    QByteArray data;
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grey = qGreen(picture.pixel(x, y));
+            data.append(char(1));
+            data.append(char(fourBit ? grey & 0xF0 : grey)); // RLE4: the high nibble is the pixel
+        }
+        data.append('\0');
+        data.append(char(y == 0 ? 1 : 0));
+    }
+    std::vector<std::int32_t> palette;
+    for (int k = 0; k < (fourBit ? 16 : 256); ++k)
+        palette.push_back((fourBit ? k * 17 : k) * 0x010101);
+    QByteArray bytes = BmpBytes(picture.width(), picture.height(), fourBit ? 2 : 1, palette, data);
+    if (fourBit)
+        bytes[28] = 4; // bits per pixel
+    return bytes;
+}
+
 // A picture cut short is refused in every format the loader reads, wherever the cut falls: a
 // decoder that would take the part for a whole picture (GIF and JPEG do: their last pixels
 // repeat or stay grey) meets the completeness check first. The whole file of each reads.
 TEST_F(MapImageTest, EveryFormatCutShortIsRefused)
 {
     const QImage picture = Pattern(71, 71);
-    std::vector<std::pair<QByteArray, QByteArray>> files{{"gif", GreyGif(picture)}};
+    std::vector<std::pair<QByteArray, QByteArray>> files{{"gif", GreyGif(picture)}, {"bmp", RleBmp(picture, false)},
+        {"bmp", RleBmp(picture, true)},
+        // Text whose last number has several digits: cut inside it, it still reads as a picture.
+        {"pgm", "P2\n2 1\n255\n0 200\n"}, {"ppm", "P3\n1 1\n255\n0 0 200\n"}};
     for (const QByteArray &format : QImageWriter::supportedImageFormats()) {
         if (!QImageReader::supportedImageFormats().contains(format))
             continue;
