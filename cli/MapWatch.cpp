@@ -32,6 +32,9 @@ fs::path folderOf(const fs::path &file)
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
+constexpr const char *FolderGone =
+    "the folder is gone (deleted or moved away); its maps are watched again once a folder stands at this path";
+
 // Where a save of the map named so lands: a symbolic link's final target, else the name itself.
 fs::path saveTarget(const fs::path &named)
 {
@@ -72,7 +75,7 @@ void MapWatch::follow(const fs::path &file, std::size_t index)
     auto found = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder &f) { return f.path == folder; });
     if (found == m_folders.end()) {
         const int number = m_notices.watch(folder);
-        found = m_folders.insert(m_folders.end(), Folder{folder, number, {}});
+        found = m_folders.insert(m_folders.end(), Folder{folder, number, core::IdentityOf(folder), {}});
     }
     found->names.emplace(core::PathText(file.filename()), index);
 }
@@ -132,9 +135,7 @@ void MapWatch::take(const FolderNotices::Batch &batch)
             if (notice.change == FolderNotices::Change::FolderGone) {
                 m_notices.unwatch(folder.number);
                 folder.number = -1;
-                PrintError(core::PathText(folder.path),
-                    "the folder is gone (deleted or moved away); its maps are watched again once a folder "
-                    "stands at this path");
+                PrintError(core::PathText(folder.path), FolderGone);
                 continue;
             }
             const auto [first, last] = folder.names.equal_range(notice.name);
@@ -157,11 +158,35 @@ void MapWatch::lookForLostFolders()
         } catch (const WatchError &) {
             continue; // not back yet
         }
+        folder.identity = core::IdentityOf(folder.path);
         PrintError(core::PathText(folder.path), "the folder is back; watching it again");
         // Its maps may have changed while it was away.
         for (const auto &[name, index] : folder.names) {
             m_maps[index].due = Clock::now() + QuietAfterClose;
             m_maps[index].recheck = false;
+        }
+    }
+}
+
+void MapWatch::lookForMovedPaths()
+{
+    const Clock::time_point now = Clock::now();
+    if (now < m_nextPathCheck)
+        return;
+    m_nextPathCheck = now + PathCheckPoll;
+    for (Folder &folder : m_folders) {
+        if (folder.number < 0 || core::IdentityOf(folder.path) == folder.identity)
+            continue;
+        // The folder watched went with a folder above it; another, or none, stands at its path.
+        const int number = std::exchange(folder.number, -1);
+        if (std::none_of(m_folders.begin(), m_folders.end(), [number](const Folder &f) { return f.number == number; }))
+            m_notices.unwatch(number);
+        PrintError(core::PathText(folder.path), FolderGone);
+    }
+    for (Map &map : m_maps) {
+        if (map.target != map.named && saveTarget(map.named) != map.target) {
+            map.due = now + QuietAfterClose; // its turn follows the link anew
+            map.recheck = false;
         }
     }
 }
@@ -215,13 +240,14 @@ void MapWatch::run(
 {
     for (Map &map : m_maps)
         map.due = Clock::now();
+    m_nextPathCheck = Clock::now() + PathCheckPoll;
     convertDue(convert);
     if (firstPassDone)
         firstPassDone();
     while (true) {
         // Wait for a notice, until the earliest settled change is due, or until it is time to look
-        // for a folder that is gone.
-        std::optional<Clock::time_point> next;
+        // for a folder that is gone or at the paths.
+        std::optional<Clock::time_point> next = m_nextPathCheck;
         for (const Map &map : m_maps)
             if (map.due && (!next || *map.due < *next))
                 next = map.due;
@@ -232,11 +258,13 @@ void MapWatch::run(
         }
         std::optional<std::chrono::milliseconds> timeout;
         if (next)
-            timeout = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+            timeout = std::max(
+                std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()));
         const FolderNotices::Batch batch = m_notices.wait(timeout);
         if (batch.ended)
             return;
         take(batch);
+        lookForMovedPaths();
         lookForLostFolders();
         convertDue(convert);
     }

@@ -15,6 +15,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "core/FileIdentity.h"
 
 namespace cli {
 
@@ -98,6 +99,10 @@ public:
     static constexpr std::chrono::milliseconds QuietAfterWrite{120};
     // How often a folder that is gone is looked for.
     static constexpr std::chrono::milliseconds LostFolderPoll{250};
+    // How often each watched folder's path, and where each linked map leads, are looked at again:
+    // a folder above a watched one moved away or replaced, or a link along a map's way pointed
+    // elsewhere, sends no notice of its own.
+    static constexpr std::chrono::milliseconds PathCheckPoll{1000};
 
     // Starts watching the maps' folders; read takes a map's bytes for each turn. Throws
     // WatchError naming the folder and the reason when one cannot be watched.
@@ -131,6 +136,7 @@ private:
     struct Folder {
         std::filesystem::path path;
         int number = -1;                               // -1 while the folder is gone
+        core::FileIdentity identity;                   // of the folder watched, while it is
         std::multimap<std::string, std::size_t> names; // file name in it -> map
     };
 
@@ -141,6 +147,9 @@ private:
     void resolve(std::size_t index);
     void take(const FolderNotices::Batch &batch);
     void lookForLostFolders();
+    // Every PathCheckPoll: a folder whose path now names another folder, or none, is gone (and
+    // so watched again where it stands now); a linked map that leads elsewhere is due.
+    void lookForMovedPaths();
     void convertDue(const std::function<bool(std::size_t, const MapContent &)> &convert);
 
     MapReader m_read;
@@ -148,6 +157,7 @@ private:
     std::vector<Map> m_maps;
     std::vector<Folder> m_folders;
     bool m_toldOverflow = false;
+    std::chrono::steady_clock::time_point m_nextPathCheck{};
 };
 
 } // namespace cli

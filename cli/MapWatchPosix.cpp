@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
@@ -39,12 +41,22 @@ std::string limitValue(const char *name)
     return file >> value ? value : std::string("?");
 }
 
-// "the system's limit on <what> is reached (fs.inotify.<name> = N); raise it, for example with
-// sudo sysctl fs.inotify.<name>=<suggested>"
-std::string limitAdvice(const std::string &what, const char *name, const char *suggested)
+// "fs.inotify.<name> = N" and a value to raise it to: usual, or twice N where usual is no more.
+std::pair<std::string, std::string> limitAndRaise(const char *name, unsigned long long usual)
 {
-    return "the system's limit on " + what + " is reached (fs.inotify." + name + " = " + limitValue(name) +
-        "); raise it, for example with sudo sysctl fs.inotify." + name + "=" + suggested;
+    const std::string value = limitValue(name);
+    unsigned long long now = 0;
+    const bool read = std::from_chars(value.data(), value.data() + value.size(), now).ec == std::errc();
+    return {std::string("fs.inotify.") + name + " = " + value, std::to_string(read && now >= usual ? now * 2 : usual)};
+}
+
+// "the system's limit on <what> is reached (fs.inotify.<name> = N); raise it, for example with
+// sudo sysctl fs.inotify.<name>=<more than N>"
+std::string limitAdvice(const std::string &what, const char *name, unsigned long long usual)
+{
+    const auto [limit, raised] = limitAndRaise(name, usual);
+    return "the system's limit on " + what + " is reached (" + limit +
+        "); raise it, for example with sudo sysctl fs.inotify." + name + "=" + raised;
 }
 
 } // namespace
@@ -66,7 +78,7 @@ FolderNotices::FolderNotices() : m_system(std::make_unique<System>())
     if (!m_system->inotify) {
         const int error = errno;
         throw WatchError("cannot watch files: " +
-            (error == EMFILE ? limitAdvice("inotify instances", "max_user_instances", "1024")
+            (error == EMFILE ? limitAdvice("inotify instances", "max_user_instances", 1024)
                              : std::string(std::strerror(error))));
     }
     const sigset_t set = endSignals();
@@ -84,7 +96,7 @@ int FolderNotices::watch(const std::filesystem::path &folder)
     if (number < 0) {
         const int error = errno; // before the message is built
         throw WatchError("cannot watch the folder " + core::PathText(folder) + ": " +
-            (error == ENOSPC ? limitAdvice("watched folders", "max_user_watches", "524288")
+            (error == ENOSPC ? limitAdvice("watched folders", "max_user_watches", 524288)
                              : std::string(std::strerror(error))));
     }
     return number;
@@ -134,10 +146,11 @@ FolderNotices::Batch FolderNotices::wait(std::optional<std::chrono::milliseconds
 
 std::string FolderNotices::overflowAdvice() const
 {
-    return "more changes came at once than the system queues (fs.inotify.max_queued_events = " +
-        limitValue("max_queued_events") +
+    const auto [limit, raised] = limitAndRaise("max_queued_events", 65536);
+    return "more changes came at once than the system queues (" + limit +
         "): every map is looked at again and only those whose bytes changed are converted; to keep up, raise "
-        "it, for example with sudo sysctl fs.inotify.max_queued_events=65536";
+        "it, for example with sudo sysctl fs.inotify.max_queued_events=" +
+        raised;
 }
 
 } // namespace cli

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -270,6 +271,83 @@ TEST(WatchTest, AReplacedFolderADeletedOneAndARepointedLink)
         return err.rfind("the folder is gone") != err.find("the folder is gone");
     })) << watcher.err();
     EXPECT_EQ(watcher.end(SIGTERM), 0);
+}
+
+// What sends no notice of its own: a folder above the map's moved away and made anew with the
+// map's folder in it, and a link along the map's way (not the one named) pointed elsewhere. Each
+// is found when the paths are looked at again: the map is converted from where it now is, and
+// saves there are seen.
+TEST(WatchTest, AFolderReplacedFromAboveAndALinkAlongTheWayPointedElsewhere)
+{
+    testsupport::TempFolder folder;
+    const fs::path map = folder / "top" / "maps" / "map.bmp";
+    fs::create_directories(map.parent_path());
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), map);
+    fs::create_directories(folder / "art");
+    fs::create_directories(folder / "mid");
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "art" / "a.bmp");
+    fs::copy_file(clitest::ExampleMap("ridge.bmp"), folder / "art" / "b.bmp");
+    fs::create_symlink(folder / "art" / "a.bmp", folder / "mid" / "way.bmp");
+    const fs::path link = folder / "linked.bmp";
+    fs::create_symlink(folder / "mid" / "way.bmp", link);
+    Watcher watcher({map.string(), link.string()});
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
+        return err.find("watching 2 maps") != std::string::npos && watcher.conversions() == 2;
+    })) << watcher.err();
+
+    fs::rename(folder / "top", folder / "top.old");
+    fs::create_directories(map.parent_path());
+    clitest::WriteBytes(map, fileBytes("ridge.bmp"));
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &err) {
+        return err.find("the folder is back") != std::string::npos && watcher.conversions() == 3;
+    })) << watcher.err();
+    EXPECT_EQ(ReadBytes(map.parent_path() / "map.mtx"), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
+    clitest::WriteBytes(map.parent_path() / ".part", fileBytes("hill.bmp"));
+    fs::rename(map.parent_path() / ".part", map);
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 4; }))
+        << watcher.err();
+
+    // The link in mid/ pointed at b: the map is now b's bytes, and a save of b is b's.
+    fs::create_symlink(folder / "art" / "b.bmp", folder / "mid" / "new-way");
+    fs::rename(folder / "mid" / "new-way", folder / "mid" / "way.bmp");
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 5; }))
+        << watcher.err();
+    EXPECT_EQ(ReadBytes(folder / "linked.mtx"), testsupport::MatrixFileOf(clitest::ExampleMap("ridge.bmp")));
+    clitest::WriteBytes(folder / "art" / ".part", fileBytes("hill.bmp"));
+    fs::rename(folder / "art" / ".part", folder / "art" / "b.bmp");
+    ASSERT_TRUE(watcher.waitFor([&](const std::string &, const std::string &) { return watcher.conversions() == 6; }))
+        << watcher.err();
+    EXPECT_EQ(watcher.end(SIGTERM), 0);
+}
+
+// A system limit reached is named with its value and a higher one to raise it to, also where
+// the usual suggestion is no higher than the limit already is. Each limit is lowered to 0 in a
+// user namespace of the test's own (unshare -Ur), so nothing of the system changes; where no
+// such namespace can be made the test is skipped.
+TEST(WatchTest, AReachedLimitIsNamedWithAHigherValueToRaiseItTo)
+{
+    testsupport::TempFolder folder;
+    fs::copy_file(clitest::ExampleMap("hill.bmp"), folder / "map.bmp");
+    const std::regex advice(
+        R"(\(fs\.inotify\.(\w+) = (\d+)\); raise it, for example with sudo sysctl fs\.inotify\.\1=(\d+))");
+    for (const char *limit : {"max_inotify_instances", "max_inotify_watches"}) {
+        SCOPED_TRACE(limit);
+        QProcess process;
+        process.start(QStringLiteral("unshare"),
+            {"-Ur", "sh", "-c",
+                QStringLiteral(R"(echo 0 > /proc/sys/user/%1 && exec "$0" convert "$1" --gradient "$2" --watch)")
+                    .arg(QString::fromLatin1(limit)),
+                HILLWRIGHT_CLI, QString::fromStdString((folder / "map.bmp").string()),
+                QString::fromStdString(clitest::GreyRampGradient().string())});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const std::string err = process.readAllStandardError().toStdString();
+        if (err.find("hillwright-cli:") == std::string::npos)
+            GTEST_SKIP() << "no user namespace of its own: " << err;
+        std::smatch said;
+        ASSERT_TRUE(std::regex_search(err, said, advice)) << err;
+        EXPECT_GT(std::stoull(said[3].str()), std::stoull(said[2].str())) << err;
+        EXPECT_EQ(process.exitCode(), 1) << err;
+    }
 }
 
 // Thirty seconds of saves in place (truncated, then written in pieces, as paint programs save),
