@@ -231,14 +231,17 @@ TEST(LanguagesTest, WindowHoldsItsLayoutInBothLanguages)
 
 // In Russian no English word is left where Qt's own catalogue or a field's name would leave one:
 // the viewer's status line (the header's fields in words) and the type Qt's file dialog gives a
-// folder, which qtbase_ru lacks and translations/qtbase-supplement_ru.ts supplies.
+// folder, which qtbase_ru lacks and translations/qtbase-supplement_ru.ts supplies. On Windows the
+// shell words a folder's type itself, in the system's own language, so only the status line is ours.
 TEST(LanguagesTest, RussianLeavesNoEnglishWordInTheStatusLineOrTheFolderType)
 {
     QTemporaryDir folder;
+#ifndef _WIN32
     for (const DesktopProgram program : {DesktopProgram::Window, DesktopProgram::Viewer}) {
         const platform::Translations translations(program, Language::Russian);
         EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())).toStdString(), "Папка");
     }
+#endif
 
     const platform::Translations translations(DesktopProgram::Viewer, Language::Russian);
     core::HeightMatrix matrix;

@@ -10,7 +10,11 @@ endSession() {
   rm -rf "$work"
 }
 trap endSession EXIT
-cp -a "$(dirname "$emulator")/wineprefix" "$work/prefix"
+# The prepared prefix is copied without its users' Temp folders: the Windows test programs run in
+# it meanwhile and make and remove their temporary folders there, which a copy must not race.
+mkdir "$work/prefix"
+tar -C "$(dirname "$emulator")/wineprefix" --exclude='drive_c/users/*/Temp' -cf - . | tar -C "$work/prefix" -xf -
+for user in "$work"/prefix/drive_c/users/*/; do mkdir -p "$user/Temp"; done
 # No Mono or Gecko offer; no winemenubuilder, which would copy the Start-menu entries and file
 # types a Windows program makes into the user's own desktop menus and MIME database.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
