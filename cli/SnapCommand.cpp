@@ -22,6 +22,9 @@ namespace cli {
 
 namespace {
 
+// The most pixels a 24-bit BMP may have for the map readers to load it (8192 x 8192).
+constexpr long long MaxSnappedPixels = 8192LL * 8192;
+
 struct SnapOptions {
     std::string map;
     std::string output;
@@ -46,6 +49,14 @@ int runSnap(const SnapOptions &options)
     core::SnapReport report;
     try {
         const QImage picture = platform::ReadPicture(ToQtPath(options.map));
+        // The snapped map is true colour: an 8-bit map can be larger than any reader loads at 24 bits.
+        if (!platform::PictureFitsReaders(picture.width(), picture.height(), 32)) {
+            PrintError(options.map,
+                "its snapped map, " + std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
+                    " pixels at 24 bits, would be more than a map reader loads (" + std::to_string(MaxSnappedPixels) +
+                    " pixels); crop the map first");
+            return ExitFailure;
+        }
         std::vector<std::int32_t> colours = platform::ColourValuesOf(picture);
         report = core::SnapColours(colours, picture.width(), picture.height(), *gradient,
             options.metric == "rgb" ? core::ColourMetric::Rgb : core::ColourMetric::Lab, options.maxDistance);
@@ -70,7 +81,9 @@ void AddSnapCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<SnapOptions>();
     command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
-    AddOutputOption(command, options->output, "The snapped map, a 24-bit BMP of the map's size", "OUT.bmp");
+    AddOutputOption(command, options->output,
+        "The snapped map, a 24-bit BMP of the map's size (at most 67108864 pixels, which the readers load at 24 bits)",
+        "OUT.bmp");
     AddGradientOption(command, options->gradient);
     command
         .add_option("--metric", options->metric,

@@ -46,6 +46,12 @@ constexpr qint64 AllocationLimitBytes = qint64(AllocationLimitMegabytes) * 1024 
 // and a mebibyte of headers is refused unread.
 constexpr std::size_t MaxPictureFileBytes = std::size_t(AllocationLimitBytes) + (std::size_t(1) << 20);
 
+// The bytes of a decoded picture: rows of width pixels at bitsPerPixel, each padded to 32 bits.
+qint64 decodedBytesOf(qint64 width, qint64 height, int bitsPerPixel) noexcept
+{
+    return (width * bitsPerPixel + 31) / 32 * 4 * height;
+}
+
 // The decoded pictures of all threads together hold at most AllocationLimitBytes: a batch's
 // threads take turns with large pictures instead of each holding up to the per-picture limit.
 class PictureMemoryShare final {
@@ -141,6 +147,11 @@ core::WholeFile ReadPictureFile(const QString &path)
     }
 }
 
+bool PictureFitsReaders(qint64 width, qint64 height, int bitsPerPixel) noexcept
+{
+    return decodedBytesOf(width, height, bitsPerPixel) <= AllocationLimitBytes;
+}
+
 QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
 {
     // A file shorter than its own structure promises would read as a picture of whatever its
@@ -200,8 +211,7 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
         : QImage::Format_Invalid;
     const int bitsPerPixel =
         claimedFormat != QImage::Format_Invalid ? QImage::toPixelFormat(claimedFormat).bitsPerPixel() : 32;
-    const qint64 decodedBytes =
-        claimed.isValid() ? (qint64(claimed.width()) * bitsPerPixel + 31) / 32 * 4 * claimed.height() : 0;
+    const qint64 decodedBytes = claimed.isValid() ? decodedBytesOf(claimed.width(), claimed.height(), bitsPerPixel) : 0;
     if (decodedBytes > AllocationLimitBytes) {
         ThrowPictureError(path,
             QStringLiteral("the picture claims %1 x %2 pixels, too many to load")

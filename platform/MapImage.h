@@ -59,6 +59,11 @@ QRgb RgbOfColourValue(std::int32_t colour) noexcept;
 // "the file changed while it was read..."), std::bad_alloc when memory runs out.
 QImage ReadPicture(const QString &path);
 
+// Whether ReadPicture loads a picture of width x height pixels that decodes at bitsPerPixel (a
+// 24-bit BMP decodes at 32): its decoded pixels take at most the 256 MiB it allows. A writer that
+// keeps a map's size asks it of what it writes, so that it never writes a map no reader loads.
+bool PictureFitsReaders(qint64 width, qint64 height, int bitsPerPixel) noexcept;
+
 // The two steps of ReadPicture, for a caller that looks at the bytes before they are decoded
 // (the converter's watch hashes them). ReadPictureFile reads the file whole, once: it returns
 // its bytes and the state that framed the read, and throws as ReadPicture does for the file

@@ -118,6 +118,22 @@ TEST(SnapCommandTest, StrayColoursTakeTheNearestGradientColourAndNothingElseChan
     EXPECT_NE(result.out.find(", 73 left"), std::string::npos) << result.out;
 }
 
+// An 8-bit map the readers load can be too large for them at 24 bits: 8193 x 8192 pixels take
+// 64 MiB as a template, 256 MiB and a row more as true colour. Snap refuses it before it writes.
+TEST(SnapCommandTest, RefusesAMapWhoseSnappedPictureNoReaderWouldLoad)
+{
+    testsupport::TempFolder folder;
+    const std::string gradient = clitest::GreyRampGradient().string();
+    const std::string map = (folder / "wide.bmp").string();
+    ASSERT_EQ(RunCli({"template", "-o", map, "--gradient", gradient, "--size", "8193x8192"}).exitCode, 0);
+    const auto refused = RunCli({"snap", map, "-o", (folder / "out.bmp").string(), "--gradient", gradient});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(
+        refused.err.find("8193 x 8192 pixels at 24 bits, would be more than a map reader loads"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(folder / "out.bmp"));
+}
+
 TEST(SnapCommandTest, RefusesAnExistingOutputWithoutForceAndTheMapAlways)
 {
     testsupport::TempFolder folder;
