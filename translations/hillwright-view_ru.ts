@@ -343,6 +343,10 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
         <source>Out of memory: the 3D view cannot be drawn.</source>
         <translation>Недостаточно памяти: 3D-вид нельзя нарисовать.</translation>
     </message>
+    <message>
+        <source>Out of memory: the relief cannot be drawn.</source>
+        <translation>Недостаточно памяти: рельеф нельзя нарисовать.</translation>
+    </message>
 </context>
 <context>
     <name>viewer::MatrixDocument</name>

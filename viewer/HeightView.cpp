@@ -87,7 +87,7 @@ void HeightView::setMatrix(const core::HeightMatrix &matrix)
 {
     *m_matrix = matrix;
     m_hasMatrix = true;
-    m_relief = render::ReliefImage(*m_matrix, 1, m_look.light);
+    m_reliefCurrent = false;
     frameChanged();
     update();
     // The same spot may now hold another height, or another cell in 3D.
@@ -134,8 +134,7 @@ void HeightView::setLight(const render::TerrainLight &light)
     if (light == m_look.light)
         return;
     m_look.light = light;
-    if (m_hasMatrix)
-        m_relief = render::ReliefImage(*m_matrix, 1, light);
+    m_reliefCurrent = false;
     frameChanged();
     update();
 }
@@ -270,23 +269,22 @@ void HeightView::paintEvent(QPaintEvent *)
         paintHint(painter, size());
         return;
     }
-    if (m_mode == Mode::ThreeD) {
-        try {
+    try {
+        if (m_mode == Mode::ThreeD)
             paintTerrain(painter);
-            m_drawFailed = false;
-        } catch (const std::bad_alloc &) {
-            // Out of memory for the 3D picture: the window stays, saying so; the relief still draws.
-            m_drawFailed = true;
-            const QRect area(QPoint(0, 0), size());
-            painter.fillRect(area, m_look.background);
-            painter.setPen(QColor(200, 204, 210));
-            painter.drawText(
-                area, Qt::AlignCenter | Qt::TextWordWrap, tr("Out of memory: the 3D view cannot be drawn."));
-        }
-        return;
+        else
+            paintRelief(painter, size());
+        m_drawFailed = false;
+    } catch (const std::bad_alloc &) {
+        // Out of memory for the picture: the window stays, saying so.
+        m_drawFailed = true;
+        const QRect area(QPoint(0, 0), size());
+        painter.fillRect(area, m_look.background);
+        painter.setPen(QColor(200, 204, 210));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+            m_mode == Mode::ThreeD ? tr("Out of memory: the 3D view cannot be drawn.")
+                                   : tr("Out of memory: the relief cannot be drawn."));
     }
-    m_drawFailed = false;
-    paintRelief(painter, size());
 }
 
 void HeightView::paintTerrain(QPainter &painter)
@@ -313,6 +311,12 @@ void HeightView::paintHint(QPainter &painter, QSize size) const
 
 void HeightView::paintRelief(QPainter &painter, QSize size) const
 {
+    // Made when first drawn: a view that shows 3D, or a file rewritten many times a second,
+    // never pays for a relief nobody sees.
+    if (!m_reliefCurrent) {
+        m_relief = render::ReliefImage(*m_matrix, 1, m_look.light);
+        m_reliefCurrent = true;
+    }
     painter.fillRect(QRect(QPoint(0, 0), size), m_look.background);
     const QRect square = reliefRectIn(size);
     // No smoothing: every cell stays a crisp square.

@@ -122,10 +122,12 @@ private:
     render::TerrainLook m_look;
     render::TerrainCamera m_camera;
     render::TerrainCamera m_homeCamera;
-    QImage m_relief;              // one pixel per cell, drawn scaled without smoothing
-    render::TerrainFrame m_frame; // the 3D view at the widget's size, its memory reused by each redraw
-    bool m_frameCurrent = false;  // m_frame shows the current matrix, look and view
-    QImage m_smooth;              // the same, antialiased, drawn once the view rests
+    // One pixel per cell, drawn scaled without smoothing; made when first drawn (a cache).
+    mutable QImage m_relief;
+    mutable bool m_reliefCurrent = false; // m_relief shows the current matrix and light
+    render::TerrainFrame m_frame;         // the 3D view at the widget's size, its memory reused by each redraw
+    bool m_frameCurrent = false;          // m_frame shows the current matrix, look and view
+    QImage m_smooth;                      // the same, antialiased, drawn once the view rests
     bool m_smoothCurrent = false;
     bool m_drawFailed = false;
     QTimer m_smoothTimer;

@@ -140,6 +140,40 @@ private slots:
                 qPrintable(QStringLiteral("cell %1, %2").arg(outside.x()).arg(outside.y())));
     }
 
+    // The view's relief, drawn once and kept, is that of the matrix and the light set last: a new
+    // matrix, a new light, or a matrix set while the 3D view showed, each show in the next relief.
+    void reliefDrawnFollowsTheLatestMatrixAndLight()
+    {
+        const QSize size(142, 142);
+        const auto reliefOf = [size](const core::HeightMatrix &matrix, const render::TerrainLight &light) {
+            viewer::HeightView fresh;
+            fresh.setLight(light);
+            fresh.setMatrix(matrix);
+            return fresh.renderImage(size);
+        };
+        const auto whole = peakMatrix(300);
+        auto cropped = peakMatrix(300); // the same heights, cells outside a smaller extent dimmed
+        cropped->LastColumn = PeakX + 5;
+        cropped->LastRow = PeakY + 5;
+        render::TerrainLight fromEast;
+        fromEast.azimuth = 90.0;
+
+        viewer::HeightView view;
+        view.setMatrix(*whole);
+        QCOMPARE(view.renderImage(size), reliefOf(*whole, {}));
+        view.setMatrix(*cropped);
+        QCOMPARE(view.renderImage(size), reliefOf(*cropped, {}));
+        QVERIFY(view.renderImage(size) != reliefOf(*whole, {}));
+        view.setLight(fromEast);
+        QCOMPARE(view.renderImage(size), reliefOf(*cropped, fromEast));
+        QVERIFY(view.renderImage(size) != reliefOf(*cropped, {}));
+        view.setMode(viewer::HeightView::Mode::ThreeD);
+        view.setMatrix(*whole);
+        (void)view.renderImage(size);
+        view.setMode(viewer::HeightView::Mode::Relief);
+        QCOMPARE(view.renderImage(size), reliefOf(*whole, fromEast));
+    }
+
     // The 3D view turns with a left drag, zooms with the wheel about the cursor, pans with a right
     // drag, steps with the keys, and Home brings back the view it started with.
     void threeDViewTurnsZoomsPansAndGoesHome()
