@@ -176,10 +176,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::span<const std::uint8_t> input(data, size);
-    const std::filesystem::path path = fuzz::WorkFolder() / "map.mtx";
-    fuzz::WriteFile(path, input);
 
-    // A short file is refused, by the decoder and by the file reader alike.
+    // A short matrix is refused by the decoder; the rest decodes and encodes back to its bytes.
     const std::vector<std::uint8_t> bytes = fuzz::WholeMatrixBytes(input);
     if (size < core::MatrixFileSize) {
         try {
@@ -187,24 +185,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             Fail("DecodeMatrix took a short matrix", std::to_string(size));
         } catch (const core::FormatError &) {
         }
+    }
+    const core::HeightMatrix matrix = core::DecodeMatrix(bytes);
+    const auto encoded = core::EncodeMatrix(matrix);
+    if (!std::equal(encoded.begin(), encoded.end(), bytes.begin()))
+        Fail("EncodeMatrix does not give back the decoded bytes", "");
+
+    // Then one of two halves an input, picked by its first byte as the area and the text export
+    // are: the exports of the matrix in memory, or the matrix as a file (read by the core and
+    // followed by the viewer) and an export written as one. Each half walks every cell.
+    const core::ExportArea area = (bytes[0] & 1) != 0 ? core::ExportArea::FullGrid : core::ExportArea::Extent;
+    const bool asciiGrid = (bytes[0] & 2) != 0;
+    if ((bytes[0] & 4) == 0) {
+        (void)checkArea(matrix, area, asciiGrid);
+        return 0;
+    }
+
+    const std::filesystem::path path = fuzz::WorkFolder() / "map.mtx";
+    fuzz::WriteFile(path, input);
+    if (size < core::MatrixFileSize) {
         try {
             (void)core::ReadMatrixFile(path);
             Fail("ReadMatrixFile took a short file", std::to_string(size));
         } catch (const core::FormatError &) {
         }
-    }
-    const core::HeightMatrix matrix = core::DecodeMatrix(bytes);
-    if (size >= core::MatrixFileSize && !(core::ReadMatrixFile(path) == matrix))
+    } else if (!(core::ReadMatrixFile(path) == matrix)) {
         Fail("ReadMatrixFile and DecodeMatrix disagree", "");
-    const auto encoded = core::EncodeMatrix(matrix);
-    if (!std::equal(encoded.begin(), encoded.end(), bytes.begin()))
-        Fail("EncodeMatrix does not give back the decoded bytes", "");
-
-    // One area an input: each export walks every cell of it, and both areas together cost twice.
-    const QByteArray text = QByteArray::fromStdString(checkArea(
-        matrix, (bytes[0] & 1) != 0 ? core::ExportArea::FullGrid : core::ExportArea::Extent, (bytes[0] & 2) != 0));
+    }
 
     // An export file is written whole.
+    const QByteArray text = QByteArray::fromStdString(
+        asciiGrid ? core::ToAsciiGrid(matrix, area, core::GridPlacement()) : core::ToCsv(matrix, area));
     const std::filesystem::path exportPath = fuzz::WorkFolder() / "map.txt";
     platform::WriteFileWhole(QString::fromStdString(exportPath.string()), text);
     const auto written = fuzz::ReadFile(exportPath);
