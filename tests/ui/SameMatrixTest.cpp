@@ -116,6 +116,8 @@ protected:
     }
 
     // What hillwright-cli convert writes; empty when it refuses the picture.
+    // The converter's matrix for the case, or nothing when it refused; what it said is kept in
+    // m_converterSaid for a failure's message.
     QByteArray converterFile(const Case &c, const QString &gradient)
     {
         const QString out = file(QStringLiteral("converted.mtx"));
@@ -124,10 +126,13 @@ protected:
             {"convert", c.picture.toStdString(), "-o", out.toStdString(), "--gradient", gradient.toStdString(),
                 "--max=" + c.texts.maximum, "--min=" + c.texts.minimum, "--width=" + c.texts.width,
                 "--length=" + c.texts.length});
+        m_converterSaid = "exit " + std::to_string(result.exitCode) + ": " + result.err;
         if (result.exitCode != 0)
             return {};
         return ReadAll(out);
     }
+
+    std::string m_converterSaid;
 
     // What a freshly started window saves for the picture after the texts are typed.
     QByteArray windowFile(const Case &c)
@@ -184,7 +189,8 @@ TEST_F(SameMatrixTest, ConverterWindowAndViewerWriteTheSameBytes)
         const QByteArray expected = converterFile(c, gradient);
         if (expected.isEmpty()) {
             // A file the converter refuses is no map the viewer shows either; the window ignores it.
-            EXPECT_TRUE(viewerMatrix(c, gradient).isEmpty() || !QImageReader(c.picture).canRead());
+            EXPECT_TRUE(viewerMatrix(c, gradient).isEmpty() || !QImageReader(c.picture).canRead())
+                << "the converter refused it (" << m_converterSaid << ") but the viewer shows it";
             continue;
         }
         ++converted;
