@@ -64,8 +64,9 @@ void checkRows(const core::HeightMatrix &matrix, core::AreaSize size, std::strin
         Fail("an export has more rows than its area", std::to_string(text.size()) + " bytes more");
 }
 
-// Checks the exports of one area; returns its text export (CSV, or the ASCII grid).
-std::string checkArea(const core::HeightMatrix &matrix, core::ExportArea area, bool asciiGrid)
+// Checks the exports of one area: the statistics, a text export (CSV, or the ASCII grid), the raw
+// samples, the 16-bit picture and its PNG.
+void checkArea(const core::HeightMatrix &matrix, core::ExportArea area, bool asciiGrid)
 {
     const core::AreaSize size = core::AreaOf(matrix, area);
     if (size.columns < 1 || size.columns > core::MatrixSide || size.rows < 1 || size.rows > core::MatrixSide)
@@ -91,16 +92,15 @@ std::string checkArea(const core::HeightMatrix &matrix, core::ExportArea area, b
 
     // One text export an input, CSV or ASCII grid: they share their row writer, and each walks
     // every cell of the area.
-    std::string text;
     if (!asciiGrid) {
-        text = core::ToCsv(matrix, area);
+        const std::string text = core::ToCsv(matrix, area);
         checkRows(matrix, size, text, ',');
     } else {
         core::GridPlacement placement;
         placement.xllCorner = matrix.Width / 4.0;
         placement.yllCorner = matrix.Length / -8.0;
         placement.cellSize = std::ldexp(1.0 + (matrix.Width & 0xFF), (matrix.Length & 0x3F) - 32);
-        text = core::ToAsciiGrid(matrix, area, placement);
+        const std::string text = core::ToAsciiGrid(matrix, area, placement);
         std::string_view grid = text;
         for (const char *key : {"ncols ", "nrows ", "xllcorner ", "yllcorner ", "cellsize "}) {
             if (grid.substr(0, std::string_view(key).size()) != key)
@@ -139,7 +139,6 @@ std::string checkArea(const core::HeightMatrix &matrix, core::ExportArea area, b
     const QImage decoded = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_Grayscale16);
     if (decoded != picture)
         Fail("the 16-bit PNG does not read back as the picture", "");
-    return text;
 }
 
 // The viewer follows the file: it loads what the core decodes, or says why it cannot and keeps
@@ -197,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const core::ExportArea area = (bytes[0] & 1) != 0 ? core::ExportArea::FullGrid : core::ExportArea::Extent;
     const bool asciiGrid = (bytes[0] & 2) != 0;
     if ((bytes[0] & 4) == 0) {
-        (void)checkArea(matrix, area, asciiGrid);
+        checkArea(matrix, area, asciiGrid);
         return 0;
     }
 

@@ -160,6 +160,19 @@ core::HeightMatrix sampleMatrix(std::int32_t seed)
     return matrix;
 }
 
+// Writes to path, which the writer must refuse to open: error FileAccess, "Cannot open PATH for
+// writing: REASON".
+void expectOpenRefused(const fs::path &path, const std::string &reason)
+{
+    try {
+        core::WriteMatrixFile(sampleMatrix(0), path);
+        ADD_FAILURE() << "written";
+    } catch (const core::FileError &error) {
+        EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
+        EXPECT_EQ(std::string(error.what()), "Cannot open " + path.string() + " for writing: " + reason);
+    }
+}
+
 std::vector<unsigned char> bytesOf(const core::HeightMatrix &matrix)
 {
     const auto bytes = core::EncodeMatrix(matrix);
@@ -230,13 +243,7 @@ TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
         {pipe.path(), "not a regular file"}, {folder / "folder.mtx", "Is a directory"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.string());
-        try {
-            core::WriteMatrixFile(sampleMatrix(0), c.path);
-            ADD_FAILURE() << "written";
-        } catch (const core::FileError &error) {
-            EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
-            EXPECT_EQ(std::string(error.what()), "Cannot open " + c.path.string() + " for writing: " + c.reason);
-        }
+        expectOpenRefused(c.path, c.reason);
     }
     EXPECT_TRUE(pipe.untouched()) << "the writer connected to the pipe";
     EXPECT_TRUE(fs::is_directory(folder / "folder.mtx"));
@@ -262,13 +269,7 @@ TEST(WriteFailureTest, DevicesPipesAndFoldersAreRefusedAndLeftAlone)
         if (!fs::exists(c.path))
             continue;
         SCOPED_TRACE(c.path.string());
-        try {
-            core::WriteMatrixFile(sampleMatrix(0), c.path);
-            ADD_FAILURE() << "written";
-        } catch (const core::FileError &error) {
-            EXPECT_EQ(error.number(), core::ErrorNumber::FileAccess);
-            EXPECT_EQ(std::string(error.what()), "Cannot open " + c.path.string() + " for writing: " + c.reason);
-        }
+        expectOpenRefused(c.path, c.reason);
         EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
     }
     EXPECT_EQ(NamesIn(folder.path()), (std::set<std::string>{"folder.mtx", "link.mtx", "pipe.mtx"}));

@@ -7,10 +7,7 @@
 #   installer.sh LINUX-CLI INSTALLER SOURCE-DIR EMULATOR
 set -euo pipefail
 linux=$1 installer=$2 source=$3 emulator=$4
-if [ ! -x "$linux" ]; then
-  echo "no Linux converter at '$linux': configure with HILLWRIGHT_LINUX_CLI (scripts/windows does)" >&2
-  exit 1
-fi
+. "$source/tests/wine/linux-converter.sh"
 if [ ! -f "$installer" ]; then
   echo "no installer at '$installer': pack it first (cpack -G NSIS; scripts/windows packs before it tests)" >&2
   exit 1

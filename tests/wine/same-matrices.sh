@@ -8,10 +8,7 @@ set -euo pipefail
 linux=$1 windows=$2 source=$3 bmpsuite=$4
 shift 4
 emulator=("$@")
-if [ ! -x "$linux" ]; then
-  echo "no Linux converter at '$linux': configure with HILLWRIGHT_LINUX_CLI (scripts/windows does)" >&2
-  exit 1
-fi
+. "$source/tests/wine/linux-converter.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/hillwright-same-matrices.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"

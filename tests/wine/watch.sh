@@ -5,10 +5,7 @@
 #   watch.sh LINUX-CLI WINDOWS-BUILD SOURCE-DIR EMULATOR
 set -euo pipefail
 linux=$(realpath -m "$1") build=$(realpath "$2") source=$(realpath "$3") emulator=$4
-if [ ! -x "$linux" ]; then
-  echo "no Linux converter at '$linux': configure with HILLWRIGHT_LINUX_CLI (scripts/windows does)" >&2
-  exit 1
-fi
+. "$source/tests/wine/linux-converter.sh"
 . "$source/tests/wine/wine-session.sh"
 folder=$work/Hillwright
 portableFolder "$build" "$folder"

@@ -8,10 +8,7 @@
 # With SCREENSHOT, the screen with the window and the viewer showing the map is saved there.
 set -euo pipefail
 linux=$1 build=$2 source=$3 emulator=$4 screenshot=${5:-}
-if [ ! -x "$linux" ]; then
-  echo "no Linux converter at '$linux': configure with HILLWRIGHT_LINUX_CLI (scripts/windows does)" >&2
-  exit 1
-fi
+. "$source/tests/wine/linux-converter.sh"
 . "$source/tests/wine/wine-session.sh"
 folder=$work/Hillwright
 portableFolder "$build" "$folder"
