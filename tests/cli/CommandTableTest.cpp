@@ -1,4 +1,4 @@
-// The subcommand and export-format tables as users meet them: help, help COMMAND, errors, README.
+// The subcommand and export-format tables as users meet them: help, help COMMAND, errors, the guide.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -42,9 +42,10 @@ std::vector<std::string> listedUnder(const std::string &text, const std::string 
     return words;
 }
 
-std::string readmeText()
+// The converter's page of the user guide, which lists the exit codes and the export formats.
+std::string guideText()
 {
-    const auto bytes = ReadBytes(fs::path(HILLWRIGHT_SOURCE_DIR) / "README.md");
+    const auto bytes = ReadBytes(fs::path(HILLWRIGHT_SOURCE_DIR) / "docs" / "guide" / "converter.md");
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -91,11 +92,11 @@ TEST(CommandTableTest, EverySubcommandIsListedExplainedAndNamedInTheUnknownComma
     }
 }
 
-TEST(CommandTableTest, HelpFooterListsTheExitCodesOfTheReadme)
+TEST(CommandTableTest, HelpFooterListsTheExitCodesOfTheGuide)
 {
     const std::vector<std::string> codes = listedUnder(RunCli({"--help"}).out, "Exit codes:");
-    const std::string readme = readmeText();
-    const std::string section = readme.substr(readme.find("### Exit codes"));
+    const std::string guide = guideText();
+    const std::string section = guide.substr(guide.find("### Exit codes"));
     std::vector<std::string> documented;
     std::istringstream lines(section.substr(0, section.find("\n#")));
     for (std::string line; std::getline(lines, line);)
@@ -119,7 +120,7 @@ protected:
     const fs::path m_matrix = path("map.mtx");
 };
 
-TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
+TEST_F(ExportTableTest, HelpChoicesMessagesAndGuideListTheTablesFormats)
 {
     const auto help = RunCli({"export", "--help"});
     ASSERT_EQ(help.exitCode, 0);
@@ -127,12 +128,12 @@ TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
 
     std::string choices;
     std::string extensions;
-    std::string readmeList;
+    std::string guideList;
     for (const platform::ExportFormat &format : platform::ExportFormats()) {
         choices += (choices.empty() ? "" : ",") + format.name;
         for (const std::string &extension : format.extensions) {
             extensions += (extensions.empty() ? "" : ", ") + ("." + extension);
-            readmeList += (readmeList.empty() ? "" : ", ") + ("`." + extension + "`");
+            guideList += (guideList.empty() ? "" : ", ") + ("`." + extension + "`");
         }
     }
     // The help names the choices as a|b|c, in plain words rather than CLI11's {a,b,c}.
@@ -148,8 +149,8 @@ TEST_F(ExportTableTest, HelpChoicesMessagesAndReadmeListTheTablesFormats)
     const std::string last = extensions.substr(extensions.rfind(", ") + 2);
     EXPECT_TRUE(mentions(noExtension.err, extensions.substr(0, extensions.rfind(", ")) + " or " + last))
         << noExtension.err;
-    EXPECT_TRUE(mentions(readmeText(), "The format comes from the extension (" + readmeList + ")"))
-        << "the README's export section should list " << readmeList;
+    EXPECT_TRUE(mentions(guideText(), "The format comes from the extension (" + guideList + ")"))
+        << "the converter guide's export section should list " << guideList;
 }
 
 TEST_F(ExportTableTest, EachExtensionInAnyCaseWritesItsOwnFormatsBytes)

@@ -1,4 +1,4 @@
-// The error numbers as users read them: the README's table of numbers and descriptions is the
+// The error numbers as users read them: the guide's table of numbers and descriptions is the
 // one the program reports.
 #include "core/Errors.h"
 
@@ -22,21 +22,21 @@
 namespace core {
 namespace {
 
-std::string ReadmeText()
+std::string GuideErrorsText()
 {
-    std::ifstream in(std::string(HILLWRIGHT_SOURCE_DIR) + "/README.md");
+    std::ifstream in(std::string(HILLWRIGHT_SOURCE_DIR) + "/docs/guide/errors.md");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-TEST(ErrorNumbersTest, ReadmeTableGivesTheDescriptionEachNumberIsReportedWith)
+TEST(ErrorNumbersTest, GuideTableGivesTheDescriptionEachNumberIsReportedWith)
 {
-    const std::string readme = ReadmeText();
-    const std::size_t section = readme.find("## Error numbers");
-    ASSERT_NE(section, std::string::npos) << "the README has no error table";
-    const std::size_t next = readme.find("\n## ", section + 1);
-    std::istringstream lines(readme.substr(section, next == std::string::npos ? std::string::npos : next - section));
+    const std::string guide = GuideErrorsText();
+    const std::size_t section = guide.find("## Error numbers");
+    ASSERT_NE(section, std::string::npos) << "docs/guide/errors.md has no error table";
+    const std::size_t next = guide.find("\n## ", section + 1);
+    std::istringstream lines(guide.substr(section, next == std::string::npos ? std::string::npos : next - section));
 
     // Rows such as "| 13 | Type mismatch | a box that holds no number ... |".
     const std::regex row(R"(^\| *(\d+) *\| *([^|]*[^| ]) *\|)");
@@ -57,7 +57,7 @@ TEST(ErrorNumbersTest, ReadmeTableGivesTheDescriptionEachNumberIsReportedWith)
              ErrorNumber::InvalidFormat, ErrorNumber::InvalidArgument}) {
         EXPECT_EQ(listed.count(static_cast<int>(number)), 1u) << "no row for error " << static_cast<int>(number);
     }
-    // The example report the README shows is what a build with the width "abc" reports.
+    // The example report the guide shows is what a build with the width "abc" reports.
     TextFields fields;
     fields.width = "abc";
     testsupport::PaintedSurface surface;
@@ -68,7 +68,7 @@ TEST(ErrorNumbersTest, ReadmeTableGivesTheDescriptionEachNumberIsReportedWith)
     } catch (const Error &error) {
         const std::string report = "Error " + std::to_string(static_cast<int>(error.number())) + ": " +
             ErrorDescription(error.number()) + "\n\n" + error.what();
-        EXPECT_NE(readme.find("```\n" + report + "\n```"), std::string::npos) << report;
+        EXPECT_NE(guide.find("```\n" + report + "\n```"), std::string::npos) << report;
     }
 }
 
