@@ -1,5 +1,5 @@
 // Small elevation rasters written with GDAL's own API: the fixtures of the import's tests and
-// the sample valley of the README's worked example, so that nothing is downloaded.
+// the sample valley of the guide's worked example, so that nothing is downloaded.
 #pragma once
 
 #include <cpl_string.h>
@@ -69,7 +69,7 @@ inline void WriteRaster(
 
 // The sample valley: a square tile at 1 arc-second (Int16, EPSG:4326, laid out as an SRTM tile),
 // west 7.0 and north 46.1, side pixels across span degrees: a river valley winding north to south
-// between two ridges, about 420 m on the valley floor to about 1750 m on the crests. The README's
+// between two ridges, about 420 m on the valley floor to about 1750 m on the crests. The guide's
 // example is the 361 x 361 tile of 0.1 degrees; the benchmark's is a whole 3601 x 3601 degree.
 inline void WriteSampleValley(const std::filesystem::path &path, int side = 361, double span = 0.1)
 {

@@ -1,4 +1,4 @@
-// make-sample-dem [--tile] OUT.tif: writes the sample valley, the GeoTIFF of the README's worked
+// make-sample-dem [--tile] OUT.tif: writes the sample valley, the GeoTIFF of the guide's worked
 // example (361 x 361), or with --tile the benchmark's whole 3601 x 3601 degree tile.
 #include <cstdio>
 #include <cstring>
