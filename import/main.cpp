@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -31,7 +32,7 @@ namespace {
 
 struct ImportOptions {
     dem::ImportRequest request;
-    std::string source;
+    std::vector<std::string> sources;
     std::string output;
     std::string gradient;
     core::TextFields texts; // --max and --min of a map
@@ -103,9 +104,11 @@ std::string parseInteger(const std::string &text, std::int32_t &out)
 void addOptions(CLI::App &app, ImportOptions &options)
 {
     dem::ImportRequest &request = options.request;
-    app.add_option("SOURCE", options.source,
-           "Elevation data: any raster GDAL reads (GeoTIFF, SRTM .hgt, ESRI ASCII grid, ENVI, 16-bit PNG or TIFF)")
+    app.add_option("SOURCE", options.sources,
+           "Elevation data: any raster GDAL reads (GeoTIFF, SRTM .hgt, ESRI ASCII grid, ENVI, 16-bit PNG or TIFF); "
+           "several sources in one coordinate system are imported as one mosaic (GDAL's VRT)")
         ->required()
+        ->expected(1, -1)
         ->check(cli::NonEmptyPath())
         ->type_name("SOURCE");
     cli::AddOutputOption(app, options.output,
@@ -132,14 +135,16 @@ void addOptions(CLI::App &app, ImportOptions &options)
             return std::string();
         };
     };
-    CLI::Option *window = addParsedOption(app, "--window", "The area in source pixels: first column and row, size",
-        "COL,ROW,COLS,ROWS", area(dem::AreaKind::Window, true));
+    CLI::Option *window =
+        addParsedOption(app, "--window", "The area in source pixels (of the mosaic): first column and row, size",
+            "COL,ROW,COLS,ROWS", area(dem::AreaKind::Window, true));
     CLI::Option *bounds = addParsedOption(app, "--bounds", "The area in the source's coordinate system",
         "WEST,SOUTH,EAST,NORTH", area(dem::AreaKind::Bounds, false));
     CLI::Option *lonLat = addParsedOption(app, "--lonlat", "The area in WGS 84 degrees, transformed by GDAL/OGR",
         "WEST,SOUTH,EAST,NORTH", area(dem::AreaKind::LonLat, false));
     window->excludes(bounds)->excludes(lonLat);
     bounds->excludes(lonLat);
+    app.add_flag("--clip", request.clip, "Cut an area that reaches past the source to it, instead of refusing it");
 
     addParsedOption(app, "--cells", "The grid's size, each 1 to 71 (default 71x71): the header's extent", "COLSxROWS",
         [&request](const std::string &text) {
@@ -157,8 +162,10 @@ void addOptions(CLI::App &app, ImportOptions &options)
         });
     app.add_flag("--keep-aspect", request.keepAspect,
         "Keep the area's proportions, leaving the rest of the grid at the lowest height");
-    addParsedOption(app, "--resample", "average (default), bilinear, cubic or nearest: GDAL's resampling", "METHOD",
-        [&request](const std::string &text) {
+    addParsedOption(app, "--resample",
+        "average, bilinear, cubic or nearest: GDAL's warper's, no-data-aware (default: bilinear when the area has "
+        "fewer pixels than cells on both axes, else average)",
+        "METHOD", [&request](const std::string &text) {
             const std::optional<dem::Resampling> resampling = dem::ResamplingNamed(text);
             if (!resampling)
                 return "\"" + text + "\" is not average, bilinear, cubic or nearest";
@@ -180,18 +187,21 @@ void addOptions(CLI::App &app, ImportOptions &options)
             request.fit = std::array<double, 2>{static_cast<double>(low), static_cast<double>(high)};
             return std::string();
         });
-    const auto real = [](double &out) {
+    const auto real = [](std::optional<double> &out) {
         return [&out](const std::string &text) {
+            double value = 0.0;
             try {
-                out = core::TextToReal(text);
+                value = core::TextToReal(text);
             } catch (const core::Error &) {
                 return "\"" + text + "\" is not a number";
             }
-            return std::isfinite(out) ? std::string() : "\"" + text + "\" is out of range";
+            out = value;
+            return std::isfinite(value) ? std::string() : "\"" + text + "\" is out of range";
         };
     };
-    CLI::Option *scale =
-        addParsedOption(app, "--scale", "Multiply every value by K (after that --offset)", "K", real(request.scale));
+    CLI::Option *scale = addParsedOption(app, "--scale",
+        "Multiply every value by K (after that --offset); either of them leaves a band in feet unconverted", "K",
+        real(request.scale));
     CLI::Option *offset = addParsedOption(app, "--offset", "Add B to every value", "B", real(request.offset));
     fit->excludes(scale)->excludes(offset);
     const auto integer = [](std::optional<std::int32_t> &out) {
@@ -203,8 +213,17 @@ void addOptions(CLI::App &app, ImportOptions &options)
             return problem;
         };
     };
-    addParsedOption(app, "--nodata-height", "The height of no-data cells (default: the area's lowest height)", "H",
-        integer(request.noDataHeight));
+    CLI::Option *noDataHeight = addParsedOption(app, "--nodata-height",
+        "The height of no-data cells (default: the area's lowest height)", "H", integer(request.noDataHeight));
+    CLI::Option *noDataFill = addParsedOption(app, "--nodata-fill",
+        "interpolate: fill no-data cells from the heights around them (GDAL's GDALFillNodata), or lowest (default)",
+        "FILL", [&request](const std::string &text) {
+            if (text != "interpolate" && text != "lowest")
+                return "\"" + text + "\" is not interpolate or lowest";
+            request.interpolateNoData = text == "interpolate";
+            return std::string();
+        });
+    noDataFill->excludes(noDataHeight);
     addParsedOption(app, "--width", "The header's Width (default: the area's ground size in metres, else 2000)", "W",
         integer(request.width));
     addParsedOption(app, "--length", "The header's Length (default: the area's ground size in metres, else 2000)", "L",
@@ -236,25 +255,55 @@ std::string pixels(double value)
     return core::RealToText(std::round(value * 1e6) / 1e6);
 }
 
+// The sources as the report names them: "a.tif + b.tif".
+std::string sourcesText(const std::vector<std::string> &sources)
+{
+    std::string text;
+    for (const std::string &source : sources)
+        text += (text.empty() ? "" : " + ") + source;
+    return text;
+}
+
+// The highest cell's height as the matrix holds it.
+std::int32_t highestCellHeight(const dem::ImportResult &result)
+{
+    return result.matrix.cell(result.highestColumn, result.highestRow);
+}
+
 void printReport(const ImportOptions &options, const dem::ImportResult &result, const std::optional<MapReport> &map)
 {
     const core::HeightMatrix &matrix = result.matrix;
     const dem::PixelArea &area = result.area;
+    const bool converted = result.metresPerUnit != 1.0;
+    const bool clipped = std::any_of(result.clipped.begin(), result.clipped.end(), [](double p) { return p > 0; });
+    const bool anyData = result.noDataCells < result.filledColumns * result.filledRows;
     if (options.json) {
+        QJsonArray sources;
+        for (const std::string &source : options.sources)
+            sources.append(QString::fromStdString(source));
         QJsonObject object{
-            {"source", QString::fromStdString(options.source)},
+            {"source", QString::fromStdString(options.sources.front())},
+            {"sources", sources},
             {"driver", QString::fromStdString(result.driver)},
             {"type", QString::fromStdString(result.dataType)},
+            {"unit", QString::fromStdString(result.unit)},
+            {"metresPerUnit", result.metresPerUnit},
             {"sourceSize", QJsonArray{result.sourceColumns, result.sourceRows}},
             {"area",
                 QJsonObject{
                     {"column", area.column}, {"row", area.row}, {"columns", area.columns}, {"rows", area.rows}}},
+            {"clipped",
+                QJsonObject{{"west", result.clipped[0]}, {"east", result.clipped[1]}, {"north", result.clipped[2]},
+                    {"south", result.clipped[3]}}},
             {"cells", QJsonArray{matrix.LastColumn + 1, matrix.LastRow + 1}},
             {"filledCells", QJsonArray{result.filledColumns, result.filledRows}},
-            {"resample", dem::ResamplingName(options.request.resampling)},
+            {"resample", dem::ResamplingName(result.resampling)},
             {"valuesIn", QJsonArray{result.lowestValue, result.highestValue}},
             {"heightsOut", QJsonArray{result.lowestHeight, result.highestHeight}},
             {"noDataCells", result.noDataCells},
+            {"noDataFill",
+                result.interpolated ? QJsonObject{{"fill", "interpolate"}}
+                                    : QJsonObject{{"fill", "height"}, {"height", result.noDataHeight}}},
             {"ground",
                 result.georeferenced ? QJsonValue(QJsonArray{result.groundWidth, result.groundLength})
                                      : QJsonValue(QJsonValue::Null)},
@@ -262,6 +311,14 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
             {"length", matrix.Length},
             {"output", QString::fromStdString(options.output)},
         };
+        if (anyData)
+            object.insert("highest",
+                QJsonObject{{"height", highestCellHeight(result)},
+                    {"cell", QJsonArray{result.highestColumn, result.highestRow}},
+                    {"lonLat",
+                        result.highestLonLat
+                            ? QJsonValue(QJsonArray{(*result.highestLonLat)[0], (*result.highestLonLat)[1]})
+                            : QJsonValue(QJsonValue::Null)}});
         if (map)
             object.insert("map",
                 QJsonObject{{"max", QString::fromStdString(map->maximum)},
@@ -271,14 +328,44 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
         std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
         return;
     }
-    std::cout << options.source << " (" << result.driver << ", " << result.sourceColumns << " x " << result.sourceRows
+    std::cout << sourcesText(options.sources) << " (" << result.driver << ", "
+              << (options.sources.size() > 1 ? "mosaic " : "") << result.sourceColumns << " x " << result.sourceRows
               << " " << result.dataType << ") -> " << options.output << ": area " << pixels(area.column) << ","
-              << pixels(area.row) << " " << pixels(area.columns) << " x " << pixels(area.rows) << " pixels, "
-              << dem::ResamplingName(options.request.resampling) << " to " << result.filledColumns << " x "
+              << pixels(area.row) << " " << pixels(area.columns) << " x " << pixels(area.rows) << " pixels";
+    if (clipped) {
+        static const char *const sides[] = {"west", "east", "north", "south"};
+        std::cout << " (clipped";
+        const char *separator = " ";
+        for (std::size_t i = 0; i < result.clipped.size(); ++i) {
+            if (result.clipped[i] > 0) {
+                std::cout << separator << pixels(result.clipped[i]) << " off its " << sides[i] << " edge";
+                separator = ", ";
+            }
+        }
+        std::cout << ")";
+    }
+    std::cout << ", " << dem::ResamplingName(result.resampling) << " to " << result.filledColumns << " x "
               << result.filledRows << " of " << matrix.LastColumn + 1 << " x " << matrix.LastRow + 1
-              << " cells; values " << heightRange(result.lowestValue, result.highestValue) << ", heights "
-              << heightRange(result.lowestHeight, result.highestHeight) << "; " << result.noDataCells << " no-data cell"
-              << (result.noDataCells == 1 ? "" : "s") << "; ";
+              << " cells; values " << heightRange(result.lowestValue, result.highestValue);
+    if (converted)
+        std::cout << " " << result.unit << " (" << core::RealToText(result.metresPerUnit) << " m each, made metres)";
+    std::cout << ", heights " << heightRange(result.lowestHeight, result.highestHeight) << "; " << result.noDataCells
+              << " no-data cell" << (result.noDataCells == 1 ? "" : "s");
+    if (result.noDataCells > 0) {
+        if (result.interpolated)
+            std::cout << " interpolated";
+        else
+            std::cout << " at " << result.noDataHeight;
+    }
+    std::cout << "; ";
+    if (anyData) {
+        std::cout << "highest " << highestCellHeight(result) << " at cell (" << result.highestColumn << ", "
+                  << result.highestRow << ")";
+        if (result.highestLonLat)
+            std::cout << ", " << core::RealToText(std::round((*result.highestLonLat)[0] * 1e6) / 1e6) << ","
+                      << core::RealToText(std::round((*result.highestLonLat)[1] * 1e6) / 1e6);
+        std::cout << "; ";
+    }
     if (result.georeferenced)
         std::cout << "ground " << std::lround(result.groundWidth) << " x " << std::lround(result.groundLength) << " m";
     else
@@ -296,13 +383,14 @@ int runImport(ImportOptions &options)
     const bool map = isMap(options.output);
     if (!map)
         cli::RequireExtension(options.output, ".mtx");
-    options.request.source = options.source;
+    options.request.sources.assign(options.sources.begin(), options.sources.end());
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
-    const std::filesystem::path gradientInUse =
-        map ? cli::GradientPath(options.gradient) : std::filesystem::path(options.source);
-    if (cli::OutputIsInput(
-            options.output, {{options.source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
-        return cli::ExitFailure;
+    for (const std::string &source : options.sources) {
+        const std::filesystem::path gradientInUse =
+            map ? cli::GradientPath(options.gradient) : std::filesystem::path(source);
+        if (cli::OutputIsInput(options.output, {{source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
+            return cli::ExitFailure;
+    }
     std::optional<core::GradientTable> gradient;
     if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
         return cli::ExitFailure;
@@ -310,8 +398,15 @@ int runImport(ImportOptions &options)
     dem::ImportResult result;
     try {
         result = dem::ImportElevation(options.request);
+    } catch (const dem::ImportError &error) {
+        const std::string subject = !error.source().empty() ? error.source().string()
+            : options.sources.size() == 1                   ? options.sources.front()
+                                                            : sourcesText(options.sources);
+        cli::PrintError(subject, core::DescribeError(error, core::Wording::AfterName));
+        return cli::ExitFailure;
     } catch (const std::exception &error) {
-        cli::PrintError(options.source, core::DescribeError(error, core::Wording::AfterName));
+        cli::PrintError(options.sources.size() == 1 ? options.sources.front() : sourcesText(options.sources),
+            core::DescribeError(error, core::Wording::AfterName));
         return cli::ExitFailure;
     }
     std::optional<MapReport> report;
@@ -353,7 +448,7 @@ int run(int argc, char **argv)
     // A plain application: the program folder's gradient and Qt's file names, no display.
     QCoreApplication application(argc, argv);
     CLI::App app{"Makes a height matrix (.mtx) or a map to paint on (.bmp) from elevation data GDAL reads. "
-                 "Run as: hillwright-cli import SOURCE -o OUT [options]",
+                 "Run as: hillwright-cli import SOURCE... -o OUT [options]",
         "hillwright-cli import"};
     platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright-import ") + core::Version);
