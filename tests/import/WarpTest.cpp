@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <numbers>
@@ -244,6 +245,213 @@ TEST(Warp, OneGroundGivesOneMatrixInEveryRasterGeometry)
         EXPECT_GT(matrix.cell(35, 0), matrix.cell(35, 70));
         EXPECT_GT(matrix.cell(70, 35), matrix.cell(0, 35));
     }
+}
+
+// The island's pixels (x0..x1, y0..y1) as a raster of their own, georeferenced where they lie.
+void writeIslandPart(const std::filesystem::path &path, int x0, int y0, int x1, int y1, int epsg = 32633)
+{
+    sample::RasterLayout layout;
+    layout.columns = x1 - x0;
+    layout.rows = y1 - y0;
+    layout.epsg = epsg;
+    layout.geoTransform = std::array{497000.0 + 30.0 * x0, 30.0, 0.0, 5000000.0 - 30.0 * y0, 0.0, -30.0};
+    layout.noData = NoData;
+    sample::WriteRaster(path, layout, [x0, y0](int x, int y) { return island(x0 + x, y0 + y); });
+}
+
+TEST(Warp, TilesOfOneModelImportedTogetherEqualTheWholeModel)
+{
+    TempFolder folder;
+    writeIslandPart(folder / "whole.tif", 0, 0, 100, 90);
+    // Four tiles split off-centre, given in no particular order.
+    writeIslandPart(folder / "se.tif", 43, 37, 100, 90);
+    writeIslandPart(folder / "nw.tif", 0, 0, 43, 37);
+    writeIslandPart(folder / "sw.tif", 0, 37, 43, 90);
+    writeIslandPart(folder / "ne.tif", 43, 0, 100, 37);
+    const std::vector<std::string> tiles{(folder / "se.tif").string(), (folder / "nw.tif").string(),
+        (folder / "sw.tif").string(), (folder / "ne.tif").string()};
+    for (const std::vector<std::string> &options : std::vector<std::vector<std::string>>{{}, {"--resample", "cubic"},
+             {"--window", "30,25,24,17"}, {"--window", "30,25,24,17", "--resample", "cubic"}}) {
+        std::vector<std::string> common{"-o", "", "--force", "--nodata-height", "-9999", "--json"};
+        common.insert(common.end(), options.begin(), options.end());
+        std::vector<std::string> one{(folder / "whole.tif").string()};
+        one.insert(one.end(), common.begin(), common.end());
+        one[2] = (folder / "whole.mtx").string();
+        std::vector<std::string> four = tiles;
+        four.insert(four.end(), common.begin(), common.end());
+        four[5] = (folder / "tiles.mtx").string();
+        const auto wholeRun = runImport(one);
+        ASSERT_EQ(wholeRun.exitCode, 0) << wholeRun.err;
+        const auto tilesRun = runImport(four);
+        ASSERT_EQ(tilesRun.exitCode, 0) << tilesRun.err;
+        EXPECT_EQ(jsonOf(tilesRun)["sourceSize"].toArray(), (QJsonArray{100, 90}));
+        const core::HeightMatrix whole = core::ReadMatrixFile(folder / "whole.mtx");
+        const core::HeightMatrix mosaic = core::ReadMatrixFile(folder / "tiles.mtx");
+        EXPECT_EQ(mosaic.Width, whole.Width);
+        EXPECT_EQ(mosaic.Length, whole.Length);
+        for (int y = 0; y < 71; ++y)
+            for (int x = 0; x < 71; ++x)
+                ASSERT_LE(std::abs(mosaic.cell(x, y) - whole.cell(x, y)), 1) << x << "," << y;
+    }
+
+    // A tile in another zone is refused, both systems named.
+    writeIslandPart(folder / "zone32.tif", 43, 0, 100, 37, 32632);
+    const auto mixed = runImport(
+        {(folder / "nw.tif").string(), (folder / "zone32.tif").string(), "-o", (folder / "mixed.mtx").string()});
+    EXPECT_EQ(mixed.exitCode, 1);
+    EXPECT_NE(mixed.err.find("different coordinate systems"), std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("EPSG:32633"), std::string::npos) << mixed.err;
+    EXPECT_NE(mixed.err.find("zone32.tif in WGS 84 / UTM zone 32N (EPSG:32632)"), std::string::npos) << mixed.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "mixed.mtx"));
+}
+
+// Writes a 20 x 20 Int16 UTM raster of raw values (-32768 no-data) with the band's unit, scale
+// and offset as GDAL keeps them.
+void writeBand(const std::filesystem::path &path, const std::string &unit, double scale, double offset,
+    const std::function<double(int, int)> &raw)
+{
+    sample::RasterLayout layout;
+    layout.columns = 20;
+    layout.rows = 20;
+    layout.type = GDT_Int16;
+    layout.epsg = 32633;
+    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+    layout.noData = -32768;
+    sample::WriteRaster(path, layout, raw);
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_Update);
+    ASSERT_NE(dataset, nullptr);
+    GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+    GDALSetRasterUnitType(band, unit.c_str());
+    GDALSetRasterScale(band, scale);
+    GDALSetRasterOffset(band, offset);
+    GDALClose(dataset);
+}
+
+TEST(Warp, UnitsScaleAndNoDataMakeTheHeights)
+{
+    TempFolder folder;
+    // 1000 raw everywhere, the top-left 5 x 5 pixels no-data.
+    const auto raw = [](int x, int y) { return x < 5 && y < 5 ? std::nan("") : 1000.0; };
+    struct Case {
+        const char *name;
+        std::string unit;
+        double scale;
+        double offset;
+        std::vector<std::string> options;
+        int exitCode;
+        double height = 0;     // cell (10, 10)
+        std::string says = {}; // in the report or on stderr
+        int noDataCells = 0;   // of 20 x 20 cells
+    };
+    const std::vector<Case> cases = {
+        {"metres", "m", 1, 0, {}, 0, 1000, "", 25},
+        {"feet", "ft", 1, 0, {}, 0, 304.8, "ft (0.3048 m each, made metres)", 25},
+        {"US survey feet", "US survey foot", 1, 0, {}, 0, 1000 * 1200.0 / 3937, "made metres", 25},
+        {"feet, --scale wins", "ft", 1, 0, {"--scale", "1"}, 0, 1000, "", 25},
+        // No-data is the raw -32768, not the scaled value; the scale and offset come before the range.
+        {"scale and offset", "m", 0.1, 100, {}, 0, 200, "", 25},
+        {"feet of a scaled band", "ft", 0.5, 0, {}, 0, 152.4, "made metres", 25},
+        {"a NaN offset", "m", 1, std::nan(""), {}, 1, 0, "every cell of the area is no-data"},
+        {"an infinite scale", "m", HUGE_VAL, 0, {"--nodata-height", "5"}, 0, 5, "", 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBand(folder / "band.tif", c.unit, c.scale, c.offset, raw);
+        std::vector<std::string> args{
+            (folder / "band.tif").string(), "-o", (folder / "band.mtx").string(), "--force", "--cells", "20x20"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = runImport(args);
+        ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE((result.out + result.err).find(c.says), std::string::npos) << result.out << result.err;
+        if (c.exitCode != 0)
+            continue;
+        EXPECT_NE(result.out.find(std::to_string(c.noDataCells) + " no-data cell"), std::string::npos) << result.out;
+        EXPECT_EQ(core::ReadMatrixFile(folder / "band.mtx").cell(10, 10), std::lround(c.height));
+    }
+}
+
+TEST(Warp, NoDataIsFilledAtAHeightOrFromAroundAndTheReportNamesTheFill)
+{
+    TempFolder folder;
+    // A plane rising east with a no-data hole in its middle.
+    sample::RasterLayout layout;
+    layout.columns = 71;
+    layout.rows = 71;
+    layout.epsg = 32633;
+    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+    layout.noData = NoData;
+    sample::WriteRaster(folder / "hole.tif", layout,
+        [](int x, int y) { return std::hypot(x - 35, y - 35) < 8 ? std::nan("") : 100.0 + 3.0 * x; });
+    const auto filled = [&](std::vector<std::string> options) {
+        options.insert(options.begin(),
+            {(folder / "hole.tif").string(), "-o", (folder / "hole.mtx").string(), "--force", "--json"});
+        const auto result = runImport(options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return std::pair{jsonOf(result)["noDataFill"].toObject(), core::ReadMatrixFile(folder / "hole.mtx")};
+    };
+    const auto [lowest, lowestMatrix] = filled({});
+    EXPECT_EQ(lowest["fill"].toString(), "height");
+    EXPECT_EQ(lowest["height"].toInt(), 100);
+    EXPECT_EQ(lowestMatrix.cell(35, 35), 100);
+    const auto [given, givenMatrix] = filled({"--nodata-height", "7"});
+    EXPECT_EQ(given["height"].toInt(), 7);
+    EXPECT_EQ(givenMatrix.cell(35, 35), 7);
+    const auto [around, aroundMatrix] = filled({"--nodata-fill", "interpolate"});
+    EXPECT_EQ(around["fill"].toString(), "interpolate");
+    for (const int x : {30, 35, 40}) // the plane's own height, as near as inverse distances come
+        EXPECT_NEAR(aroundMatrix.cell(x, 35), 100 + 3 * x, 10) << x;
+
+    const auto both = runImport({(folder / "hole.tif").string(), "-o", (folder / "x.mtx").string(), "--nodata-fill",
+        "interpolate", "--nodata-height", "3"});
+    EXPECT_EQ(both.exitCode, 2);
+}
+
+TEST(Warp, TheAreaIsClippedOrRefusedWithAHintAndTheReportNamesTheHighestPoint)
+{
+    TempFolder folder;
+    sample::RasterLayout layout;
+    layout.columns = 40;
+    layout.rows = 40;
+    layout.epsg = 4326;
+    layout.geoTransform = std::array{7.0, 0.01, 0.0, 46.4, 0.0, -0.01};
+    // A peak at pixel (30, 10): 7.305 E, 46.295 N.
+    sample::WriteRaster(
+        folder / "peak.tif", layout, [](int x, int y) { return 1000.0 - 10.0 * std::hypot(x - 30, y - 10); });
+    const std::string source = (folder / "peak.tif").string();
+    const std::string out = (folder / "out.mtx").string();
+
+    const auto whole = runImport({source, "-o", out, "--cells", "40x40", "--json"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const QJsonObject highest = jsonOf(whole)["highest"].toObject();
+    EXPECT_EQ(highest["height"].toInt(), 1000);
+    EXPECT_EQ(highest["cell"].toArray(), (QJsonArray{30, 10}));
+    EXPECT_NEAR(highest["lonLat"].toArray()[0].toDouble(), 7.305, 1e-6);
+    EXPECT_NEAR(highest["lonLat"].toArray()[1].toDouble(), 46.295, 1e-6);
+
+    const auto past = runImport({source, "-o", out, "--force", "--window", "30,30,20,20"});
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_NE(past.err.find("give --clip"), std::string::npos) << past.err;
+    const auto clipped = runImport({source, "-o", out, "--force", "--window", "30,30,20,20", "--clip"});
+    ASSERT_EQ(clipped.exitCode, 0) << clipped.err;
+    EXPECT_NE(clipped.out.find("area 30,30 10 x 10 pixels (clipped 10 off its east edge, 10 off its south edge)"),
+        std::string::npos)
+        << clipped.out;
+    const auto clippedBox = runImport({source, "-o", out, "--force", "--lonlat", "7.3,46.0,7.5,46.1", "--clip"});
+    ASSERT_EQ(clippedBox.exitCode, 0) << clippedBox.err;
+    EXPECT_NE(clippedBox.out.find("area 30,30 10 x 10 pixels (clipped 10 off its east edge)"), std::string::npos)
+        << clippedBox.out;
+
+    const auto swapped = runImport({source, "-o", out, "--force", "--lonlat", "46.1,7.1,46.3,7.3"});
+    EXPECT_EQ(swapped.exitCode, 1);
+    EXPECT_NE(swapped.err.find("are longitude and latitude swapped?"), std::string::npos) << swapped.err;
+
+    // Latitudes past the pole: refused, the source named.
+    layout.geoTransform = std::array{7.0, 0.01, 0.0, 90.2, 0.0, -0.01};
+    sample::WriteRaster(folder / "pole.tif", layout, [](int, int) { return 1.0; });
+    const auto pole = runImport({(folder / "pole.tif").string(), source, "-o", out, "--force"});
+    EXPECT_EQ(pole.exitCode, 1);
+    EXPECT_NE(pole.err.find("pole.tif: its latitudes 89.8..90.2 reach beyond -90..90 degrees"), std::string::npos)
+        << pole.err;
 }
 
 } // namespace
