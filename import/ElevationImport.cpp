@@ -509,12 +509,14 @@ std::array<double, 2> GeographicGroundSize(double west, double south, double eas
     return {(east - west) * radians * parallelRadius, sum * step / 3.0};
 }
 
-ImportResult ImportElevation(const ImportRequest &request)
+std::vector<ImportResult> ImportTiles(const ImportRequest &request)
 {
     const QuietErrors quiet;
     const Raster raster(request.sources);
     GDALRasterBandH band = GDALGetRasterBand(raster.first(), 1);
-    ImportResult result;
+    // What every tile's report shares.
+    ImportResult common;
+    ImportResult &result = common;
     result.driver = GDALGetDriverShortName(GDALGetDatasetDriver(raster.first()));
     result.dataType = GDALGetDataTypeName(GDALGetRasterDataType(band));
     result.sourceColumns = raster.columns();
@@ -558,9 +560,8 @@ ImportResult ImportElevation(const ImportRequest &request)
                 try {
                     const Box swapped = sourceBoundsOfLonLat(reference, {area[1], area[0], area[3], area[2]});
                     if (sidesBeyond(pixelsBeyond(swapped, whole, geo)).empty())
-                        hint = "; it would fall on the source as " + number(area[1]) + "," + number(area[0]) + "," +
-                            number(area[3]) + "," + number(area[2]) +
-                            ": are longitude and latitude swapped? (--lonlat WEST,SOUTH,EAST,NORTH)";
+                        hint = "; it would fall on the source with longitude and latitude swapped: are they given "
+                               "the other way round? (longitude first)";
                 } catch (const ImportError &) {
                 }
             }
@@ -576,28 +577,25 @@ ImportResult ImportElevation(const ImportRequest &request)
         break;
     }
     }
-    result.area = pixelsOfBox(geo, box);
-    if (!(result.area.columns > 0.0) || !(result.area.rows > 0.0) || !std::isfinite(result.area.columns) ||
-        !std::isfinite(result.area.rows))
+    const PixelArea wholeArea = pixelsOfBox(geo, box);
+    if (!(wholeArea.columns > 0.0) || !(wholeArea.rows > 0.0) || !std::isfinite(wholeArea.columns) ||
+        !std::isfinite(wholeArea.rows))
         throw ImportError("the area is empty");
-
-    const std::optional<std::array<double, 2>> ground = groundSizeOf(reference, hasGeo, box);
-    result.georeferenced = ground.has_value();
-    if (ground) {
-        result.groundWidth = (*ground)[0];
-        result.groundLength = (*ground)[1];
-    }
+    const std::optional<std::array<double, 2>> wholeGround = groundSizeOf(reference, hasGeo, box);
     const double aspect =
-        ground ? result.groundWidth / result.groundLength : (box.east - box.west) / (box.north - box.south);
-    const auto [filledColumns, filledRows] = filledCells(request, aspect);
-    result.filledColumns = filledColumns;
-    result.filledRows = filledRows;
+        wholeGround ? (*wholeGround)[0] / (*wholeGround)[1] : (box.east - box.west) / (box.north - box.south);
+    const bool tiled = request.tileColumns > 1 || request.tileRows > 1;
+    const auto [filledColumns, filledRows] =
+        tiled ? std::array{request.columns, request.rows} : filledCells(request, aspect);
+    // The tiles' grid: neighbours share their edge's cells, so each adds one cell less.
+    const int gridColumns = request.tileColumns * (filledColumns - 1) + 1;
+    const int gridRows = request.tileRows * (filledRows - 1) + 1;
+    const double cellWidth = (box.east - box.west) / gridColumns;
+    const double cellLength = (box.north - box.south) / gridRows;
     // Fewer source pixels than cells on both axes: averaging would make terraces of them.
-    result.resampling = request.resampling.value_or(result.area.columns < filledColumns && result.area.rows < filledRows
-            ? Resampling::Bilinear
-            : Resampling::Average);
+    const Resampling resampling = request.resampling.value_or(
+        wholeArea.columns < gridColumns && wholeArea.rows < gridRows ? Resampling::Bilinear : Resampling::Average);
 
-    std::vector<double> values = warpedValues(raster, box, filledColumns, filledRows, result.resampling);
     // The band's own unit scale (decimetres stored as integers, say) makes its values heights,
     // and a band in feet is made metres unless --scale or --offset say what the values are.
     int hasScale = 0;
@@ -605,93 +603,114 @@ ImportResult ImportElevation(const ImportRequest &request)
     const double bandScale = GDALGetRasterScale(band, &hasScale);
     const double bandOffset = GDALGetRasterOffset(band, &hasOffset);
     const char *unit = GDALGetRasterUnitType(band);
-    result.unit = unit != nullptr ? unit : "";
+    common.unit = unit != nullptr ? unit : "";
     if (!request.scale && !request.offset)
-        result.metresPerUnit = metresPerUnit(result.unit).value_or(1.0);
-    const double scale = request.scale.value_or(result.metresPerUnit);
+        common.metresPerUnit = metresPerUnit(common.unit).value_or(1.0);
+    const double scale = request.scale.value_or(common.metresPerUnit);
     const double offset = request.offset.value_or(0.0);
+    common.resampling = resampling;
+    common.filledColumns = filledColumns;
+    common.filledRows = filledRows;
+
+    // Each tile's values, and the range of all of them: the tiles share one, so that they join.
+    std::vector<ImportResult> results;
+    std::vector<std::vector<double>> tileValues;
+    std::vector<Box> tileBoxes;
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
-    for (double &value : values) {
-        // No-data is the warper's NaN; what the band's scale makes no number counts as no-data.
-        value = value * (hasScale != 0 ? bandScale : 1.0) + (hasOffset != 0 ? bandOffset : 0.0);
-        if (!std::isfinite(value)) {
-            value = std::numeric_limits<double>::quiet_NaN();
-            ++result.noDataCells;
-            continue;
+    for (int tileRow = 0; tileRow < request.tileRows; ++tileRow) {
+        for (int tileColumn = 0; tileColumn < request.tileColumns; ++tileColumn) {
+            const int firstColumn = tileColumn * (filledColumns - 1);
+            const int firstRow = tileRow * (filledRows - 1);
+            const Box tileBox{box.west + firstColumn * cellWidth,
+                tileRow + 1 == request.tileRows ? box.south : box.north - (firstRow + filledRows) * cellLength,
+                tileColumn + 1 == request.tileColumns ? box.east : box.west + (firstColumn + filledColumns) * cellWidth,
+                box.north - firstRow * cellLength};
+            ImportResult result = common;
+            result.tileColumn = tileColumn;
+            result.tileRow = tileRow;
+            result.area = pixelsOfBox(geo, tileBox);
+            const std::optional<std::array<double, 2>> ground = groundSizeOf(reference, hasGeo, tileBox);
+            result.georeferenced = ground.has_value();
+            if (ground) {
+                result.groundWidth = (*ground)[0];
+                result.groundLength = (*ground)[1];
+            }
+            std::vector<double> values = warpedValues(raster, tileBox, filledColumns, filledRows, resampling);
+            double tileLowest = std::numeric_limits<double>::infinity();
+            double tileHighest = -tileLowest;
+            for (double &value : values) {
+                // No-data is the warper's NaN; what the band's scale makes no number is no-data too.
+                value = value * (hasScale != 0 ? bandScale : 1.0) + (hasOffset != 0 ? bandOffset : 0.0);
+                if (!std::isfinite(value)) {
+                    value = std::numeric_limits<double>::quiet_NaN();
+                    ++result.noDataCells;
+                    continue;
+                }
+                tileLowest = std::min(tileLowest, value);
+                tileHighest = std::max(tileHighest, value);
+            }
+            const bool anyData = result.noDataCells < static_cast<int>(values.size());
+            result.lowestValue = anyData ? tileLowest : 0.0;
+            result.highestValue = anyData ? tileHighest : 0.0;
+            lowest = std::min(lowest, tileLowest);
+            highest = std::max(highest, tileHighest);
+            results.push_back(std::move(result));
+            tileValues.push_back(std::move(values));
+            tileBoxes.push_back(tileBox);
         }
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
     }
-    const bool anyData = result.noDataCells < static_cast<int>(values.size());
+    const bool anyData = lowest <= highest;
     if (!anyData && !request.noDataHeight)
         throw ImportError("every cell of the area is no-data; give --nodata-height");
-    result.lowestValue = anyData ? lowest : 0.0;
-    result.highestValue = anyData ? highest : 0.0;
 
     // Heights of the cells that hold data, then the no-data ones and the rest of the grid.
-    std::vector<double> heights(values.size(), std::numeric_limits<double>::quiet_NaN());
-    std::optional<double> highestHeight;
-    for (int y = 0; y < filledRows; ++y) {
-        for (int x = 0; x < filledColumns; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * filledColumns + x;
-            const double value = values[i];
-            if (std::isnan(value))
-                continue;
-            double height = value * scale + offset;
-            if (request.fit) {
-                const auto [fitLowest, fitHighest] = *request.fit;
-                height = highest > lowest ? fitLowest + (value - lowest) * (fitHighest - fitLowest) / (highest - lowest)
-                                          : fitLowest;
-            }
-            heights[i] = height;
-            if (!highestHeight || height > *highestHeight) {
-                highestHeight = height;
-                result.highestColumn = x;
-                result.highestRow = y;
-            }
-        }
-    }
-    if (highestHeight && hasGeo) {
-        const double east = box.west + (result.highestColumn + 0.5) * (box.east - box.west) / filledColumns;
-        const double north = box.north - (result.highestRow + 0.5) * (box.north - box.south) / filledRows;
-        result.highestLonLat = lonLatOf(reference, east, north);
-    }
-    if (request.interpolateNoData && anyData && result.noDataCells > 0) {
-        interpolateNoData(heights, filledColumns, filledRows);
-        result.interpolated = true;
-    }
-
-    core::HeightMatrix &matrix = result.matrix;
+    std::vector<std::vector<double>> tileHeights;
     std::optional<std::int32_t> lowestData;
-    for (int y = 0; y < filledRows; ++y) {
-        for (int x = 0; x < filledColumns; ++x) {
-            const double height = heights[static_cast<std::size_t>(y) * filledColumns + x];
-            if (std::isnan(height))
-                continue;
-            const std::int32_t cell = heightOf(height, x, y);
-            matrix.cell(x, y) = cell;
-            lowestData = std::min(lowestData.value_or(cell), cell);
+    for (std::size_t tile = 0; tile < results.size(); ++tile) {
+        ImportResult &result = results[tile];
+        const std::vector<double> &values = tileValues[tile];
+        std::vector<double> heights(values.size(), std::numeric_limits<double>::quiet_NaN());
+        std::optional<double> highestHeight;
+        for (int y = 0; y < filledRows; ++y) {
+            for (int x = 0; x < filledColumns; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * filledColumns + x;
+                const double value = values[i];
+                if (std::isnan(value))
+                    continue;
+                double height = value * scale + offset;
+                if (request.fit) {
+                    const auto [fitLowest, fitHighest] = *request.fit;
+                    height = highest > lowest
+                        ? fitLowest + (value - lowest) * (fitHighest - fitLowest) / (highest - lowest)
+                        : fitLowest;
+                }
+                heights[i] = height;
+                lowestData = std::min(lowestData.value_or(heightOf(height, x, y)), heightOf(height, x, y));
+                if (!highestHeight || height > *highestHeight) {
+                    highestHeight = height;
+                    result.highestColumn = x;
+                    result.highestRow = y;
+                }
+            }
         }
-    }
-    const std::int32_t noDataHeight = request.noDataHeight.value_or(lowestData.value_or(0));
-    result.noDataHeight = noDataHeight;
-    const std::int32_t gridLowest = std::min(noDataHeight, lowestData.value_or(noDataHeight));
-    result.lowestHeight = gridLowest;
-    result.highestHeight = gridLowest;
-    for (int y = 0; y < request.rows; ++y) {
-        for (int x = 0; x < request.columns; ++x) {
-            std::int32_t &cell = matrix.cell(x, y);
-            if (x >= filledColumns || y >= filledRows)
-                cell = gridLowest;
-            else if (std::isnan(heights[static_cast<std::size_t>(y) * filledColumns + x]))
-                cell = noDataHeight;
-            result.highestHeight = std::max(result.highestHeight, cell);
+        const Box &tileBox = tileBoxes[tile];
+        if (highestHeight && hasGeo) {
+            const double east =
+                tileBox.west + (result.highestColumn + 0.5) * (tileBox.east - tileBox.west) / filledColumns;
+            const double north =
+                tileBox.north - (result.highestRow + 0.5) * (tileBox.north - tileBox.south) / filledRows;
+            result.highestLonLat = lonLatOf(reference, east, north);
         }
+        if (request.interpolateNoData && highestHeight && result.noDataCells > 0) {
+            interpolateNoData(heights, filledColumns, filledRows);
+            result.interpolated = true;
+        }
+        tileHeights.push_back(std::move(heights));
     }
 
-    matrix.LastColumn = request.columns - 1;
-    matrix.LastRow = request.rows - 1;
+    const std::int32_t noDataHeight = request.noDataHeight.value_or(lowestData.value_or(0));
+    const std::int32_t gridLowest = std::min(noDataHeight, lowestData.value_or(noDataHeight));
     // The header is the ground the extent stands for: with keepAspect, the filled cells' ground
     // spread over the whole extent, so the view shows it at true scale.
     const auto side = [](std::optional<std::int32_t> given, bool known, double metres, int cells, int filled) {
@@ -705,9 +724,58 @@ ImportResult ImportElevation(const ImportRequest &request)
             throw ImportError("the area's ground size " + number(metres) + " m does not fit the header");
         }
     };
-    matrix.Width = side(request.width, result.georeferenced, result.groundWidth, request.columns, filledColumns);
-    matrix.Length = side(request.length, result.georeferenced, result.groundLength, request.rows, filledRows);
-    return result;
+    for (std::size_t tile = 0; tile < results.size(); ++tile) {
+        ImportResult &result = results[tile];
+        const std::vector<double> &heights = tileHeights[tile];
+        core::HeightMatrix &matrix = result.matrix;
+        result.noDataHeight = noDataHeight;
+        result.lowestHeight = gridLowest;
+        result.highestHeight = gridLowest;
+        for (int y = 0; y < request.rows; ++y) {
+            for (int x = 0; x < request.columns; ++x) {
+                std::int32_t &cell = matrix.cell(x, y);
+                if (x >= filledColumns || y >= filledRows)
+                    cell = gridLowest;
+                else if (const double height = heights[static_cast<std::size_t>(y) * filledColumns + x];
+                         std::isnan(height))
+                    cell = noDataHeight;
+                else
+                    cell = heightOf(height, x, y);
+                result.highestHeight = std::max(result.highestHeight, cell);
+            }
+        }
+        matrix.LastColumn = request.columns - 1;
+        matrix.LastRow = request.rows - 1;
+        matrix.Width = side(request.width, result.georeferenced, result.groundWidth, request.columns, filledColumns);
+        matrix.Length = side(request.length, result.georeferenced, result.groundLength, request.rows, filledRows);
+    }
+    // One height range for all tiles, as a map's --max and --min take it.
+    for (ImportResult &result : results) {
+        for (const ImportResult &other : results) {
+            result.lowestHeight = std::min(result.lowestHeight, other.lowestHeight);
+            result.highestHeight = std::max(result.highestHeight, other.highestHeight);
+        }
+    }
+    return results;
+}
+
+ImportResult ImportElevation(const ImportRequest &request)
+{
+    ImportRequest single = request;
+    single.tileColumns = 1;
+    single.tileRows = 1;
+    return std::move(ImportTiles(single).front());
+}
+
+std::array<double, 4> LonLatAround(double longitude, double latitude, double width, double length) noexcept
+{
+    // The ground size of a small box there, by the same rule as the header's, scaled to the size.
+    constexpr double Step = 0.01;
+    const auto [across, along] =
+        GeographicGroundSize(longitude - Step / 2, latitude - Step / 2, longitude + Step / 2, latitude + Step / 2);
+    const double halfWidth = across > 0.0 ? width / across * Step / 2 : 0.0;
+    const double halfLength = along > 0.0 ? length / along * Step / 2 : 0.0;
+    return {longitude - halfWidth, latitude - halfLength, longitude + halfWidth, latitude + halfLength};
 }
 
 } // namespace dem

@@ -55,6 +55,8 @@ struct ImportRequest {
     std::array<double, 4> area{};   // as areaKind says
     int columns = core::MatrixSide; // the grid's cells, 1..71 each
     int rows = core::MatrixSide;
+    int tileColumns = 1; // the area cut into so many matrices of columns x rows, neighbours
+    int tileRows = 1;    // sharing their edge's cells (ImportTiles)
     bool keepAspect = false;
     bool clip = false;                        // an area past the source's edges is cut to them
     std::optional<Resampling> resampling;     // nothing: as the area's pixels against its cells
@@ -94,6 +96,8 @@ struct ImportResult {
     std::int32_t lowestHeight = 0; // of the grid's cells, no-data cells included
     std::int32_t highestHeight = 0;
     int noDataCells = 0;
+    int tileColumn = 0; // of the tiles, from the top-left
+    int tileRow = 0;
     bool interpolated = false;     // no-data cells filled from around them, not at noDataHeight
     std::int32_t noDataHeight = 0; // the height no-data cells got, unless interpolated
     int highestColumn = 0;         // the highest cell of data
@@ -115,6 +119,17 @@ struct ImportResult {
 // with no height given for them, or a height does not fit 32 bits; core::OverflowError never
 // escapes (it is worded as an ImportError naming the cell).
 ImportResult ImportElevation(const ImportRequest &request);
+
+// The area cut into request.tileColumns x request.tileRows matrices of request.columns x rows
+// cells, row by row from the top-left: neighbours share the cells of their common edge (column
+// LastColumn of one is column 0 of its east neighbour), each header is its own tile's ground
+// size, and all share one range of heights (the reports' lowest and highest, --fit's range, the
+// no-data height), so that they join. keepAspect does not apply. Throws as ImportElevation.
+std::vector<ImportResult> ImportTiles(const ImportRequest &request);
+
+// The box of WGS 84 degrees (west, south, east, north) of width x length metres on the ground
+// centred on the point, by the ground size's rule.
+std::array<double, 4> LonLatAround(double longitude, double latitude, double width, double length) noexcept;
 
 // The ground size of a geographic area on the WGS 84 ellipsoid: the east-west size along the
 // parallel through the area's centre, the north-south size along its meridian. Degrees in,

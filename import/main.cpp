@@ -35,7 +35,9 @@ struct ImportOptions {
     std::vector<std::string> sources;
     std::string output;
     std::string gradient;
-    core::TextFields texts; // --max and --min of a map
+    core::TextFields texts;                      // --max and --min of a map
+    std::optional<std::array<double, 2>> around; // --around's longitude and latitude
+    std::array<double, 2> size{};                // --size's kilometres, east-west and north-south
     bool force = false;
     bool json = false;
     CLI::Option *maxOption = nullptr;
@@ -101,6 +103,26 @@ std::string parseInteger(const std::string &text, std::int32_t &out)
     return {};
 }
 
+// Reads "COLSxROWS", each a whole number from 1 to most, into columns and rows, or says what is
+// wrong: the grid's --cells and the --tiles.
+std::string parseSides(const std::string &text, int most, int &columns, int &rows)
+{
+    std::vector<double> values;
+    std::string problem = numbersOf(text, 'x', 2, values);
+    if (problem.empty())
+        for (double value : values)
+            if (value != std::floor(value) || value < 1 || value > most)
+                problem = "\"" + text + "\": each side must be a whole number from 1 to " + std::to_string(most);
+    if (problem.empty()) {
+        columns = static_cast<int>(values[0]);
+        rows = static_cast<int>(values[1]);
+    }
+    return problem;
+}
+
+// The most tiles a side: every tile is a warp of its own, so their count bounds the time.
+constexpr int MostTiles = 32;
+
 void addOptions(CLI::App &app, ImportOptions &options)
 {
     dem::ImportRequest &request = options.request;
@@ -142,26 +164,49 @@ void addOptions(CLI::App &app, ImportOptions &options)
         "WEST,SOUTH,EAST,NORTH", area(dem::AreaKind::Bounds, false));
     CLI::Option *lonLat = addParsedOption(app, "--lonlat", "The area in WGS 84 degrees, transformed by GDAL/OGR",
         "WEST,SOUTH,EAST,NORTH", area(dem::AreaKind::LonLat, false));
-    window->excludes(bounds)->excludes(lonLat);
-    bounds->excludes(lonLat);
+    CLI::Option *around = addParsedOption(app, "--around", "The area by its centre in WGS 84 degrees (with --size)",
+        "LON,LAT", [&options](const std::string &text) {
+            std::vector<double> values;
+            if (std::string problem = numbersOf(text, ',', 2, values); !problem.empty())
+                return problem;
+            if (std::abs(values[0]) > 360.0 || std::abs(values[1]) > 90.0)
+                return "\"" + text + "\": LON must be within -360..360 and LAT within -90..90";
+            options.around = std::array{values[0], values[1]};
+            return std::string();
+        });
+    CLI::Option *size = addParsedOption(app, "--size",
+        "The size of the --around area in kilometres on the ground, square or east-west x north-south", "KM[xKM]",
+        [&options](const std::string &text) {
+            std::vector<double> values;
+            std::string problem = numbersOf(text, 'x', 1, values);
+            if (!problem.empty() && !(problem = numbersOf(text, 'x', 2, values)).empty())
+                return "\"" + text + "\" is not KM or KMxKM";
+            for (const double value : values)
+                if (!(value > 0.0) || value > 40000.0)
+                    return "\"" + text + "\": each size must be more than 0 and at most 40000 km";
+            options.size = {values[0], values.back()};
+            return std::string();
+        });
+    around->needs(size);
+    size->needs(around);
+    window->excludes(bounds)->excludes(lonLat)->excludes(around);
+    bounds->excludes(lonLat)->excludes(around);
+    lonLat->excludes(around);
     app.add_flag("--clip", request.clip, "Cut an area that reaches past the source to it, instead of refusing it");
 
-    addParsedOption(app, "--cells", "The grid's size, each 1 to 71 (default 71x71): the header's extent", "COLSxROWS",
-        [&request](const std::string &text) {
-            std::vector<double> values;
-            std::string problem = numbersOf(text, 'x', 2, values);
-            if (problem.empty())
-                for (double value : values)
-                    if (value != std::floor(value) || value < 1 || value > core::MatrixSide)
-                        problem = "\"" + text + "\": each side must be a whole number from 1 to 71";
-            if (problem.empty()) {
-                request.columns = static_cast<int>(values[0]);
-                request.rows = static_cast<int>(values[1]);
-            }
-            return problem;
+    addParsedOption(app, "--cells",
+        "The grid's size, each 1 to 71 (default 71x71): the header's extent; of each tile with --tiles", "COLSxROWS",
+        [&request](
+            const std::string &text) { return parseSides(text, core::MatrixSide, request.columns, request.rows); });
+    CLI::Option *tiles = addParsedOption(app, "--tiles",
+        "Cut the area into COLS x ROWS matrices OUT_C_R (C, R from 0 at the top-left), neighbours sharing their "
+        "edge's cells and all one height range",
+        "COLSxROWS", [&request](const std::string &text) {
+            return parseSides(text, MostTiles, request.tileColumns, request.tileRows);
         });
     app.add_flag("--keep-aspect", request.keepAspect,
-        "Keep the area's proportions, leaving the rest of the grid at the lowest height");
+           "Keep the area's proportions, leaving the rest of the grid at the lowest height")
+        ->excludes(tiles);
     addParsedOption(app, "--resample",
         "average, bilinear, cubic or nearest: GDAL's warper's, no-data-aware (default: bilinear when the area has "
         "fewer pixels than cells on both axes, else average)",
@@ -270,7 +315,10 @@ std::int32_t highestCellHeight(const dem::ImportResult &result)
     return result.matrix.cell(result.highestColumn, result.highestRow);
 }
 
-void printReport(const ImportOptions &options, const dem::ImportResult &result, const std::optional<MapReport> &map)
+// Prints the report of one matrix written at output: a line, or with --json its object (added to
+// tiles' array when there is one, to be printed as one).
+void printReport(const ImportOptions &options, const std::string &output, const dem::ImportResult &result,
+    const std::optional<MapReport> &map, QJsonArray *tiles)
 {
     const core::HeightMatrix &matrix = result.matrix;
     const dem::PixelArea &area = result.area;
@@ -309,8 +357,10 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
                                      : QJsonValue(QJsonValue::Null)},
             {"width", matrix.Width},
             {"length", matrix.Length},
-            {"output", QString::fromStdString(options.output)},
+            {"output", QString::fromStdString(output)},
         };
+        if (tiles != nullptr)
+            object.insert("tile", QJsonArray{result.tileColumn, result.tileRow});
         if (anyData)
             object.insert("highest",
                 QJsonObject{{"height", highestCellHeight(result)},
@@ -325,12 +375,15 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
                     {"min", QString::fromStdString(map->minimum)},
                     {"largestDifference", static_cast<double>(map->largestDifference)},
                     {"movedCells", map->movedCells}});
-        std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+        if (tiles != nullptr)
+            tiles->append(object);
+        else
+            std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
         return;
     }
     std::cout << sourcesText(options.sources) << " (" << result.driver << ", "
               << (options.sources.size() > 1 ? "mosaic " : "") << result.sourceColumns << " x " << result.sourceRows
-              << " " << result.dataType << ") -> " << options.output << ": area " << pixels(area.column) << ","
+              << " " << result.dataType << ") -> " << output << ": area " << pixels(area.column) << ","
               << pixels(area.row) << " " << pixels(area.columns) << " x " << pixels(area.rows) << " pixels";
     if (clipped) {
         static const char *const sides[] = {"west", "east", "north", "south"};
@@ -378,26 +431,52 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
     std::cout << std::endl;
 }
 
+// The file of tile (column, row) of output: "OUT_C_R.mtx"; output itself when not tiled.
+std::string tileOutput(const ImportOptions &options, int column, int row)
+{
+    if (options.request.tileColumns == 1 && options.request.tileRows == 1)
+        return options.output;
+    const std::size_t dot = options.output.size() - 4; // ".mtx" or ".bmp"
+    return options.output.substr(0, dot) + "_" + std::to_string(column) + "_" + std::to_string(row) +
+        options.output.substr(dot);
+}
+
 int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
     if (!map)
         cli::RequireExtension(options.output, ".mtx");
-    options.request.sources.assign(options.sources.begin(), options.sources.end());
+    dem::ImportRequest &request = options.request;
+    const bool tiled = request.tileColumns > 1 || request.tileRows > 1;
+    if (tiled && (request.columns < 2 || request.rows < 2))
+        throw cli::UsageError("--tiles", "needs --cells of 2 or more on each side: neighbours share a column or row");
+    if (options.around) {
+        request.areaKind = dem::AreaKind::LonLat;
+        const auto [lon, lat] = *options.around;
+        const auto [width, length] = options.size;
+        const std::array<double, 4> box = dem::LonLatAround(lon, lat, width * 1000.0, length * 1000.0);
+        std::copy(box.begin(), box.end(), request.area.begin());
+    }
+    request.sources.assign(options.sources.begin(), options.sources.end());
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
-    for (const std::string &source : options.sources) {
-        const std::filesystem::path gradientInUse =
-            map ? cli::GradientPath(options.gradient) : std::filesystem::path(source);
-        if (cli::OutputIsInput(options.output, {{source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
-            return cli::ExitFailure;
+    for (int row = 0; row < request.tileRows; ++row) {
+        for (int column = 0; column < request.tileColumns; ++column) {
+            for (const std::string &source : options.sources) {
+                const std::filesystem::path gradientInUse =
+                    map ? cli::GradientPath(options.gradient) : std::filesystem::path(source);
+                if (cli::OutputIsInput(tileOutput(options, column, row),
+                        {{source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
+                    return cli::ExitFailure;
+            }
+        }
     }
     std::optional<core::GradientTable> gradient;
     if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
         return cli::ExitFailure;
 
-    dem::ImportResult result;
+    std::vector<dem::ImportResult> results;
     try {
-        result = dem::ImportElevation(options.request);
+        results = dem::ImportTiles(request);
     } catch (const dem::ImportError &error) {
         const std::string subject = !error.source().empty() ? error.source().string()
             : options.sources.size() == 1                   ? options.sources.front()
@@ -409,35 +488,42 @@ int runImport(ImportOptions &options)
             core::DescribeError(error, core::Wording::AfterName));
         return cli::ExitFailure;
     }
-    std::optional<MapReport> report;
-    std::vector<unsigned char> bytes;
-    if (map) {
-        core::TextFields &texts = options.texts;
-        if (options.maxOption->count() == 0)
-            texts.maximum = std::to_string(result.highestHeight);
-        if (options.minOption->count() == 0)
-            texts.minimum = std::to_string(result.lowestHeight);
-        texts.width = std::to_string(result.matrix.Width);
-        texts.length = std::to_string(result.matrix.Length);
-        try {
-            const core::PaintedMap painted =
-                core::PaintMatrix(result.matrix, texts, *gradient, core::PaintMode::Nearest);
-            bytes = painted.indexed
-                ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
-                : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
-            report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
-        } catch (const std::exception &error) {
-            cli::PrintError(
-                options.output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
-            return cli::ExitFailure;
+    QJsonArray tileReports;
+    for (const dem::ImportResult &result : results) {
+        const std::string output = tileOutput(options, result.tileColumn, result.tileRow);
+        std::optional<MapReport> report;
+        std::vector<unsigned char> bytes;
+        if (map) {
+            // Every tile painted for the same range (the tiles share it), so their colours join.
+            core::TextFields texts = options.texts;
+            if (options.maxOption->count() == 0)
+                texts.maximum = std::to_string(result.highestHeight);
+            if (options.minOption->count() == 0)
+                texts.minimum = std::to_string(result.lowestHeight);
+            texts.width = std::to_string(result.matrix.Width);
+            texts.length = std::to_string(result.matrix.Length);
+            try {
+                const core::PaintedMap painted =
+                    core::PaintMatrix(result.matrix, texts, *gradient, core::PaintMode::Nearest);
+                bytes = painted.indexed
+                    ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
+                    : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
+                report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
+            } catch (const std::exception &error) {
+                cli::PrintError(
+                    output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
+                return cli::ExitFailure;
+            }
+        } else {
+            const auto encoded = core::EncodeMatrix(result.matrix);
+            bytes.assign(encoded.begin(), encoded.end());
         }
-    } else {
-        const auto encoded = core::EncodeMatrix(result.matrix);
-        bytes.assign(encoded.begin(), encoded.end());
+        if (const int code = cli::WriteOutput(output, bytes, options.force); code != cli::ExitOk)
+            return code;
+        printReport(options, output, result, report, tiled ? &tileReports : nullptr);
     }
-    if (const int code = cli::WriteOutput(options.output, bytes, options.force); code != cli::ExitOk)
-        return code;
-    printReport(options, result, report);
+    if (tiled && options.json)
+        std::cout << QJsonDocument(tileReports).toJson(QJsonDocument::Compact).toStdString() << std::endl;
     return cli::ExitOk;
 }
 

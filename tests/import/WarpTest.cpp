@@ -443,7 +443,7 @@ TEST(Warp, TheAreaIsClippedOrRefusedWithAHintAndTheReportNamesTheHighestPoint)
 
     const auto swapped = runImport({source, "-o", out, "--force", "--lonlat", "46.1,7.1,46.3,7.3"});
     EXPECT_EQ(swapped.exitCode, 1);
-    EXPECT_NE(swapped.err.find("are longitude and latitude swapped?"), std::string::npos) << swapped.err;
+    EXPECT_NE(swapped.err.find("with longitude and latitude swapped"), std::string::npos) << swapped.err;
 
     // Latitudes past the pole: refused, the source named.
     layout.geoTransform = std::array{7.0, 0.01, 0.0, 90.2, 0.0, -0.01};
@@ -452,6 +452,81 @@ TEST(Warp, TheAreaIsClippedOrRefusedWithAHintAndTheReportNamesTheHighestPoint)
     EXPECT_EQ(pole.exitCode, 1);
     EXPECT_NE(pole.err.find("pole.tif: its latitudes 89.8..90.2 reach beyond -90..90 degrees"), std::string::npos)
         << pole.err;
+}
+
+TEST(Warp, TilesShareTheirEdgesCellsAndOneHeightRange)
+{
+    TempFolder folder;
+    sample::WriteSampleValley(folder / "valley.tif");
+    const std::string source = (folder / "valley.tif").string();
+    for (const std::vector<std::string> &options :
+        std::vector<std::vector<std::string>>{{}, {"--resample", "cubic", "--cells", "40x30"}}) {
+        std::vector<std::string> args{
+            source, "-o", (folder / "tile.mtx").string(), "--force", "--tiles", "3x2", "--json"};
+        args.insert(args.end(), options.begin(), options.end());
+        const auto result = runImport(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const QJsonArray reports = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).array();
+        ASSERT_EQ(reports.size(), 6);
+        const QJsonArray range = reports[0].toObject()["heightsOut"].toArray();
+        std::map<std::pair<int, int>, core::HeightMatrix> tiles;
+        for (const QJsonValue &report : reports) {
+            const QJsonObject object = report.toObject();
+            EXPECT_EQ(object["heightsOut"].toArray(), range);
+            const int column = object["tile"].toArray()[0].toInt();
+            const int row = object["tile"].toArray()[1].toInt();
+            const std::string name = "tile_" + std::to_string(column) + "_" + std::to_string(row) + ".mtx";
+            EXPECT_EQ(object["output"].toString().toStdString(), (folder / name).string());
+            tiles[{column, row}] = core::ReadMatrixFile(folder / name);
+        }
+        ASSERT_EQ(tiles.size(), 6u);
+        const int last = tiles[{0, 0}].LastColumn;
+        const int lastRow = tiles[{0, 0}].LastRow;
+        for (const auto &[at, tile] : tiles) {
+            const auto [column, row] = at;
+            if (column < 2) {
+                const core::HeightMatrix &east = tiles[{column + 1, row}];
+                for (int y = 0; y <= lastRow; ++y)
+                    ASSERT_EQ(tile.cell(last, y), east.cell(0, y)) << column << "," << row << " row " << y;
+                EXPECT_NEAR(tile.Width, east.Width, 1);
+            }
+            if (row < 1) {
+                const core::HeightMatrix &south = tiles[{column, row + 1}];
+                for (int x = 0; x <= last; ++x)
+                    ASSERT_EQ(tile.cell(x, lastRow), south.cell(x, 0)) << column << "," << row << " column " << x;
+            }
+        }
+        // Each header is its tile's ground: three tiles less their two shared columns span the whole.
+        const auto whole = runImport({source, "-o", (folder / "whole.mtx").string(), "--force"});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        const double tileWidth = tiles[{0, 0}].Width;
+        const double wholeWidth = core::ReadMatrixFile(folder / "whole.mtx").Width;
+        EXPECT_NEAR(tileWidth * (3.0 * last + 1) / (last + 1), wholeWidth, 5);
+    }
+}
+
+TEST(Warp, TheAreaAroundAPointIsItsSizeOnTheGround)
+{
+    TempFolder folder;
+    sample::WriteSampleValley(folder / "valley.tif");
+    const auto result = runImport({(folder / "valley.tif").string(), "-o", (folder / "around.mtx").string(), "--around",
+        "7.05,46.05", "--size", "3x2", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const core::HeightMatrix matrix = core::ReadMatrixFile(folder / "around.mtx");
+    EXPECT_NEAR(matrix.Width, 3000, 3);
+    EXPECT_NEAR(matrix.Length, 2000, 2);
+    // Pixels of 1/3600 degree, the first centred on 7.0 E, 46.1 N.
+    const QJsonObject area = jsonOf(result)["area"].toObject();
+    EXPECT_NEAR(area["column"].toDouble() + area["columns"].toDouble() / 2, 0.05 * 3600 + 0.5, 0.01);
+    EXPECT_NEAR(area["row"].toDouble() + area["rows"].toDouble() / 2, 0.05 * 3600 + 0.5, 0.01);
+
+    const auto refused =
+        runImport({(folder / "valley.tif").string(), "-o", (folder / "x.mtx").string(), "--around", "7.05,46.05"});
+    EXPECT_EQ(refused.exitCode, 2);
+    const auto swapped = runImport(
+        {(folder / "valley.tif").string(), "-o", (folder / "x.mtx").string(), "--around", "46.05,7.05", "--size", "1"});
+    EXPECT_EQ(swapped.exitCode, 1);
+    EXPECT_NE(swapped.err.find("with longitude and latitude swapped"), std::string::npos) << swapped.err;
 }
 
 } // namespace
