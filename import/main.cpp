@@ -280,7 +280,7 @@ void addOptions(CLI::App &app, ImportOptions &options)
                                "A map's minimum text, as convert and paint take it (default: the lowest height)")
                             ->type_name("T");
     cli::AddGradientOption(app, options.gradient);
-    app.add_flag("--json", options.json, "Print the report as one JSON object");
+    app.add_flag("--json", options.json, "Print the report as one JSON object (with --tiles, one array of them)");
 }
 
 bool isMap(const std::string &output)
@@ -288,9 +288,10 @@ bool isMap(const std::string &output)
     return output.size() > 4 && QString::fromStdString(output.substr(output.size() - 4)).toLower() == ".bmp";
 }
 
+// A range of values for the report, to a hundredth (the warper's means have every digit).
 std::string heightRange(double lowest, double highest)
 {
-    return core::RealToText(lowest) + ".." + core::RealToText(highest);
+    return core::RealToText(std::round(lowest * 100) / 100) + ".." + core::RealToText(std::round(highest * 100) / 100);
 }
 
 // A pixel position for the report: a transformed corner's rounding noise (72.49999999999694)
