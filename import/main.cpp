@@ -298,7 +298,7 @@ std::string heightRange(double lowest, double highest)
 // left out, to a millionth of a pixel.
 std::string pixels(double value)
 {
-    return core::RealToText(std::round(value * 1e6) / 1e6);
+    return core::RealToText(std::round(value * 1e6) / 1e6 + 0.0); // + 0.0: no "-0"
 }
 
 // The sources as the report names them: "a.tif + b.tif".
