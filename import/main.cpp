@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -31,10 +32,12 @@ namespace {
 
 struct ImportOptions {
     dem::ImportRequest request;
-    std::string source;
+    std::vector<std::string> sources;
     std::string output;
     std::string gradient;
-    core::TextFields texts; // --max and --min of a map
+    core::TextFields texts;                      // --max and --min of a map
+    std::optional<std::array<double, 2>> around; // --around's longitude and latitude
+    std::array<double, 2> size{};                // --size's kilometres, east-west and north-south
     bool force = false;
     bool json = false;
     CLI::Option *maxOption = nullptr;
@@ -100,12 +103,34 @@ std::string parseInteger(const std::string &text, std::int32_t &out)
     return {};
 }
 
+// Reads "COLSxROWS", each a whole number from 1 to most, into columns and rows, or says what is
+// wrong: the grid's --cells and the --tiles.
+std::string parseSides(const std::string &text, int most, int &columns, int &rows)
+{
+    std::vector<double> values;
+    std::string problem = numbersOf(text, 'x', 2, values);
+    if (problem.empty())
+        for (double value : values)
+            if (value != std::floor(value) || value < 1 || value > most)
+                problem = "\"" + text + "\": each side must be a whole number from 1 to " + std::to_string(most);
+    if (problem.empty()) {
+        columns = static_cast<int>(values[0]);
+        rows = static_cast<int>(values[1]);
+    }
+    return problem;
+}
+
+// The most tiles a side: every tile is a warp of its own, so their count bounds the time.
+constexpr int MostTiles = 32;
+
 void addOptions(CLI::App &app, ImportOptions &options)
 {
     dem::ImportRequest &request = options.request;
-    app.add_option("SOURCE", options.source,
-           "Elevation data: any raster GDAL reads (GeoTIFF, SRTM .hgt, ESRI ASCII grid, ENVI, 16-bit PNG or TIFF)")
+    app.add_option("SOURCE", options.sources,
+           "Elevation data: any raster GDAL reads (GeoTIFF, SRTM .hgt, ESRI ASCII grid, ENVI, 16-bit PNG or TIFF); "
+           "several sources in one coordinate system are imported as one mosaic (GDAL's VRT)")
         ->required()
+        ->expected(1, -1)
         ->check(cli::NonEmptyPath())
         ->type_name("SOURCE");
     cli::AddOutputOption(app, options.output,
@@ -132,33 +157,60 @@ void addOptions(CLI::App &app, ImportOptions &options)
             return std::string();
         };
     };
-    CLI::Option *window = addParsedOption(app, "--window", "The area in source pixels: first column and row, size",
-        "COL,ROW,COLS,ROWS", area(dem::AreaKind::Window, true));
+    CLI::Option *window =
+        addParsedOption(app, "--window", "The area in source pixels (of the mosaic): first column and row, size",
+            "COL,ROW,COLS,ROWS", area(dem::AreaKind::Window, true));
     CLI::Option *bounds = addParsedOption(app, "--bounds", "The area in the source's coordinate system",
         "WEST,SOUTH,EAST,NORTH", area(dem::AreaKind::Bounds, false));
     CLI::Option *lonLat = addParsedOption(app, "--lonlat", "The area in WGS 84 degrees, transformed by GDAL/OGR",
         "WEST,SOUTH,EAST,NORTH", area(dem::AreaKind::LonLat, false));
-    window->excludes(bounds)->excludes(lonLat);
-    bounds->excludes(lonLat);
-
-    addParsedOption(app, "--cells", "The grid's size, each 1 to 71 (default 71x71): the header's extent", "COLSxROWS",
-        [&request](const std::string &text) {
+    CLI::Option *around = addParsedOption(app, "--around", "The area by its centre in WGS 84 degrees (with --size)",
+        "LON,LAT", [&options](const std::string &text) {
             std::vector<double> values;
-            std::string problem = numbersOf(text, 'x', 2, values);
-            if (problem.empty())
-                for (double value : values)
-                    if (value != std::floor(value) || value < 1 || value > core::MatrixSide)
-                        problem = "\"" + text + "\": each side must be a whole number from 1 to 71";
-            if (problem.empty()) {
-                request.columns = static_cast<int>(values[0]);
-                request.rows = static_cast<int>(values[1]);
-            }
-            return problem;
+            if (std::string problem = numbersOf(text, ',', 2, values); !problem.empty())
+                return problem;
+            if (std::abs(values[0]) > 360.0 || std::abs(values[1]) > 90.0)
+                return "\"" + text + "\": LON must be within -360..360 and LAT within -90..90";
+            options.around = std::array{values[0], values[1]};
+            return std::string();
+        });
+    CLI::Option *size = addParsedOption(app, "--size",
+        "The size of the --around area in kilometres on the ground, square or east-west x north-south", "KM[xKM]",
+        [&options](const std::string &text) {
+            std::vector<double> values;
+            std::string problem = numbersOf(text, 'x', 1, values);
+            if (!problem.empty() && !(problem = numbersOf(text, 'x', 2, values)).empty())
+                return "\"" + text + "\" is not KM or KMxKM";
+            for (const double value : values)
+                if (!(value > 0.0) || value > 40000.0)
+                    return "\"" + text + "\": each size must be more than 0 and at most 40000 km";
+            options.size = {values[0], values.back()};
+            return std::string();
+        });
+    around->needs(size);
+    size->needs(around);
+    window->excludes(bounds)->excludes(lonLat)->excludes(around);
+    bounds->excludes(lonLat)->excludes(around);
+    lonLat->excludes(around);
+    app.add_flag("--clip", request.clip, "Cut an area that reaches past the source to it, instead of refusing it");
+
+    addParsedOption(app, "--cells",
+        "The grid's size, each 1 to 71 (default 71x71): the header's extent; of each tile with --tiles", "COLSxROWS",
+        [&request](
+            const std::string &text) { return parseSides(text, core::MatrixSide, request.columns, request.rows); });
+    CLI::Option *tiles = addParsedOption(app, "--tiles",
+        "Cut the area into COLS x ROWS matrices OUT_C_R (C, R from 0 at the top-left), neighbours sharing their "
+        "edge's cells and all one height range",
+        "COLSxROWS", [&request](const std::string &text) {
+            return parseSides(text, MostTiles, request.tileColumns, request.tileRows);
         });
     app.add_flag("--keep-aspect", request.keepAspect,
-        "Keep the area's proportions, leaving the rest of the grid at the lowest height");
-    addParsedOption(app, "--resample", "average (default), bilinear, cubic or nearest: GDAL's resampling", "METHOD",
-        [&request](const std::string &text) {
+           "Keep the area's proportions, leaving the rest of the grid at the lowest height")
+        ->excludes(tiles);
+    addParsedOption(app, "--resample",
+        "average, bilinear, cubic or nearest: GDAL's warper's, no-data-aware (default: bilinear when the area has "
+        "fewer pixels than cells on both axes, else average)",
+        "METHOD", [&request](const std::string &text) {
             const std::optional<dem::Resampling> resampling = dem::ResamplingNamed(text);
             if (!resampling)
                 return "\"" + text + "\" is not average, bilinear, cubic or nearest";
@@ -180,18 +232,21 @@ void addOptions(CLI::App &app, ImportOptions &options)
             request.fit = std::array<double, 2>{static_cast<double>(low), static_cast<double>(high)};
             return std::string();
         });
-    const auto real = [](double &out) {
+    const auto real = [](std::optional<double> &out) {
         return [&out](const std::string &text) {
+            double value = 0.0;
             try {
-                out = core::TextToReal(text);
+                value = core::TextToReal(text);
             } catch (const core::Error &) {
                 return "\"" + text + "\" is not a number";
             }
-            return std::isfinite(out) ? std::string() : "\"" + text + "\" is out of range";
+            out = value;
+            return std::isfinite(value) ? std::string() : "\"" + text + "\" is out of range";
         };
     };
-    CLI::Option *scale =
-        addParsedOption(app, "--scale", "Multiply every value by K (after that --offset)", "K", real(request.scale));
+    CLI::Option *scale = addParsedOption(app, "--scale",
+        "Multiply every value by K (after that --offset); either of them leaves a band in feet unconverted", "K",
+        real(request.scale));
     CLI::Option *offset = addParsedOption(app, "--offset", "Add B to every value", "B", real(request.offset));
     fit->excludes(scale)->excludes(offset);
     const auto integer = [](std::optional<std::int32_t> &out) {
@@ -203,8 +258,17 @@ void addOptions(CLI::App &app, ImportOptions &options)
             return problem;
         };
     };
-    addParsedOption(app, "--nodata-height", "The height of no-data cells (default: the area's lowest height)", "H",
-        integer(request.noDataHeight));
+    CLI::Option *noDataHeight = addParsedOption(app, "--nodata-height",
+        "The height of no-data cells (default: the area's lowest height)", "H", integer(request.noDataHeight));
+    CLI::Option *noDataFill = addParsedOption(app, "--nodata-fill",
+        "interpolate: fill no-data cells from the heights around them (GDAL's GDALFillNodata), or lowest (default)",
+        "FILL", [&request](const std::string &text) {
+            if (text != "interpolate" && text != "lowest")
+                return "\"" + text + "\" is not interpolate or lowest";
+            request.interpolateNoData = text == "interpolate";
+            return std::string();
+        });
+    noDataFill->excludes(noDataHeight);
     addParsedOption(app, "--width", "The header's Width (default: the area's ground size in metres, else 2000)", "W",
         integer(request.width));
     addParsedOption(app, "--length", "The header's Length (default: the area's ground size in metres, else 2000)", "L",
@@ -216,7 +280,7 @@ void addOptions(CLI::App &app, ImportOptions &options)
                                "A map's minimum text, as convert and paint take it (default: the lowest height)")
                             ->type_name("T");
     cli::AddGradientOption(app, options.gradient);
-    app.add_flag("--json", options.json, "Print the report as one JSON object");
+    app.add_flag("--json", options.json, "Print the report as one JSON object (with --tiles, one array of them)");
 }
 
 bool isMap(const std::string &output)
@@ -224,61 +288,138 @@ bool isMap(const std::string &output)
     return output.size() > 4 && QString::fromStdString(output.substr(output.size() - 4)).toLower() == ".bmp";
 }
 
+// A range of values for the report, to a hundredth (the warper's means have every digit).
 std::string heightRange(double lowest, double highest)
 {
-    return core::RealToText(lowest) + ".." + core::RealToText(highest);
+    return core::RealToText(std::round(lowest * 100) / 100) + ".." + core::RealToText(std::round(highest * 100) / 100);
 }
 
 // A pixel position for the report: a transformed corner's rounding noise (72.49999999999694)
 // left out, to a millionth of a pixel.
 std::string pixels(double value)
 {
-    return core::RealToText(std::round(value * 1e6) / 1e6);
+    return core::RealToText(std::round(value * 1e6) / 1e6 + 0.0); // + 0.0: no "-0"
 }
 
-void printReport(const ImportOptions &options, const dem::ImportResult &result, const std::optional<MapReport> &map)
+// The sources as the report names them: "a.tif + b.tif".
+std::string sourcesText(const std::vector<std::string> &sources)
+{
+    std::string text;
+    for (const std::string &source : sources)
+        text += (text.empty() ? "" : " + ") + source;
+    return text;
+}
+
+// The highest cell's height as the matrix holds it.
+std::int32_t highestCellHeight(const dem::ImportResult &result)
+{
+    return result.matrix.cell(result.highestColumn, result.highestRow);
+}
+
+// Prints the report of one matrix written at output: a line, or with --json its object (added to
+// tiles' array when there is one, to be printed as one).
+void printReport(const ImportOptions &options, const std::string &output, const dem::ImportResult &result,
+    const std::optional<MapReport> &map, QJsonArray *tiles)
 {
     const core::HeightMatrix &matrix = result.matrix;
     const dem::PixelArea &area = result.area;
+    const bool converted = result.metresPerUnit != 1.0;
+    const bool clipped = std::any_of(result.clipped.begin(), result.clipped.end(), [](double p) { return p > 0; });
+    const bool anyData = result.noDataCells < result.filledColumns * result.filledRows;
     if (options.json) {
+        QJsonArray sources;
+        for (const std::string &source : options.sources)
+            sources.append(QString::fromStdString(source));
         QJsonObject object{
-            {"source", QString::fromStdString(options.source)},
+            {"source", QString::fromStdString(options.sources.front())},
+            {"sources", sources},
             {"driver", QString::fromStdString(result.driver)},
             {"type", QString::fromStdString(result.dataType)},
+            {"unit", QString::fromStdString(result.unit)},
+            {"metresPerUnit", result.metresPerUnit},
             {"sourceSize", QJsonArray{result.sourceColumns, result.sourceRows}},
             {"area",
                 QJsonObject{
                     {"column", area.column}, {"row", area.row}, {"columns", area.columns}, {"rows", area.rows}}},
+            {"clipped",
+                QJsonObject{{"west", result.clipped[0]}, {"east", result.clipped[1]}, {"north", result.clipped[2]},
+                    {"south", result.clipped[3]}}},
             {"cells", QJsonArray{matrix.LastColumn + 1, matrix.LastRow + 1}},
             {"filledCells", QJsonArray{result.filledColumns, result.filledRows}},
-            {"resample", dem::ResamplingName(options.request.resampling)},
+            {"resample", dem::ResamplingName(result.resampling)},
             {"valuesIn", QJsonArray{result.lowestValue, result.highestValue}},
             {"heightsOut", QJsonArray{result.lowestHeight, result.highestHeight}},
             {"noDataCells", result.noDataCells},
+            {"noDataFill",
+                result.interpolated ? QJsonObject{{"fill", "interpolate"}}
+                                    : QJsonObject{{"fill", "height"}, {"height", result.noDataHeight}}},
             {"ground",
                 result.georeferenced ? QJsonValue(QJsonArray{result.groundWidth, result.groundLength})
                                      : QJsonValue(QJsonValue::Null)},
             {"width", matrix.Width},
             {"length", matrix.Length},
-            {"output", QString::fromStdString(options.output)},
+            {"output", QString::fromStdString(output)},
         };
+        if (tiles != nullptr)
+            object.insert("tile", QJsonArray{result.tileColumn, result.tileRow});
+        if (anyData)
+            object.insert("highest",
+                QJsonObject{{"height", highestCellHeight(result)},
+                    {"cell", QJsonArray{result.highestColumn, result.highestRow}},
+                    {"lonLat",
+                        result.highestLonLat
+                            ? QJsonValue(QJsonArray{(*result.highestLonLat)[0], (*result.highestLonLat)[1]})
+                            : QJsonValue(QJsonValue::Null)}});
         if (map)
             object.insert("map",
                 QJsonObject{{"max", QString::fromStdString(map->maximum)},
                     {"min", QString::fromStdString(map->minimum)},
                     {"largestDifference", static_cast<double>(map->largestDifference)},
                     {"movedCells", map->movedCells}});
-        std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+        if (tiles != nullptr)
+            tiles->append(object);
+        else
+            std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
         return;
     }
-    std::cout << options.source << " (" << result.driver << ", " << result.sourceColumns << " x " << result.sourceRows
-              << " " << result.dataType << ") -> " << options.output << ": area " << pixels(area.column) << ","
-              << pixels(area.row) << " " << pixels(area.columns) << " x " << pixels(area.rows) << " pixels, "
-              << dem::ResamplingName(options.request.resampling) << " to " << result.filledColumns << " x "
+    std::cout << sourcesText(options.sources) << " (" << result.driver << ", "
+              << (options.sources.size() > 1 ? "mosaic " : "") << result.sourceColumns << " x " << result.sourceRows
+              << " " << result.dataType << ") -> " << output << ": area " << pixels(area.column) << ","
+              << pixels(area.row) << " " << pixels(area.columns) << " x " << pixels(area.rows) << " pixels";
+    if (clipped) {
+        static const char *const sides[] = {"west", "east", "north", "south"};
+        std::cout << " (clipped";
+        const char *separator = " ";
+        for (std::size_t i = 0; i < result.clipped.size(); ++i) {
+            if (result.clipped[i] > 0) {
+                std::cout << separator << pixels(result.clipped[i]) << " off its " << sides[i] << " edge";
+                separator = ", ";
+            }
+        }
+        std::cout << ")";
+    }
+    std::cout << ", " << dem::ResamplingName(result.resampling) << " to " << result.filledColumns << " x "
               << result.filledRows << " of " << matrix.LastColumn + 1 << " x " << matrix.LastRow + 1
-              << " cells; values " << heightRange(result.lowestValue, result.highestValue) << ", heights "
-              << heightRange(result.lowestHeight, result.highestHeight) << "; " << result.noDataCells << " no-data cell"
-              << (result.noDataCells == 1 ? "" : "s") << "; ";
+              << " cells; values " << heightRange(result.lowestValue, result.highestValue);
+    if (converted)
+        std::cout << " " << result.unit << " (" << core::RealToText(result.metresPerUnit) << " m each, made metres)";
+    std::cout << ", heights " << heightRange(result.lowestHeight, result.highestHeight) << "; " << result.noDataCells
+              << " no-data cell" << (result.noDataCells == 1 ? "" : "s");
+    if (result.noDataCells > 0) {
+        if (result.interpolated)
+            std::cout << " interpolated";
+        else
+            std::cout << " at " << result.noDataHeight;
+    }
+    std::cout << "; ";
+    if (anyData) {
+        std::cout << "highest " << highestCellHeight(result) << " at cell (" << result.highestColumn << ", "
+                  << result.highestRow << ")";
+        if (result.highestLonLat)
+            std::cout << ", " << core::RealToText(std::round((*result.highestLonLat)[0] * 1e6) / 1e6) << ","
+                      << core::RealToText(std::round((*result.highestLonLat)[1] * 1e6) / 1e6);
+        std::cout << "; ";
+    }
     if (result.georeferenced)
         std::cout << "ground " << std::lround(result.groundWidth) << " x " << std::lround(result.groundLength) << " m";
     else
@@ -291,58 +432,99 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
     std::cout << std::endl;
 }
 
+// The file of tile (column, row) of output: "OUT_C_R.mtx"; output itself when not tiled.
+std::string tileOutput(const ImportOptions &options, int column, int row)
+{
+    if (options.request.tileColumns == 1 && options.request.tileRows == 1)
+        return options.output;
+    const std::size_t dot = options.output.size() - 4; // ".mtx" or ".bmp"
+    return options.output.substr(0, dot) + "_" + std::to_string(column) + "_" + std::to_string(row) +
+        options.output.substr(dot);
+}
+
 int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
     if (!map)
         cli::RequireExtension(options.output, ".mtx");
-    options.request.source = options.source;
+    dem::ImportRequest &request = options.request;
+    const bool tiled = request.tileColumns > 1 || request.tileRows > 1;
+    if (tiled && (request.columns < 2 || request.rows < 2))
+        throw cli::UsageError("--tiles", "needs --cells of 2 or more on each side: neighbours share a column or row");
+    if (options.around) {
+        request.areaKind = dem::AreaKind::LonLat;
+        const auto [lon, lat] = *options.around;
+        const auto [width, length] = options.size;
+        const std::array<double, 4> box = dem::LonLatAround(lon, lat, width * 1000.0, length * 1000.0);
+        std::copy(box.begin(), box.end(), request.area.begin());
+    }
+    request.sources.assign(options.sources.begin(), options.sources.end());
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
-    const std::filesystem::path gradientInUse =
-        map ? cli::GradientPath(options.gradient) : std::filesystem::path(options.source);
-    if (cli::OutputIsInput(
-            options.output, {{options.source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
-        return cli::ExitFailure;
+    for (int row = 0; row < request.tileRows; ++row) {
+        for (int column = 0; column < request.tileColumns; ++column) {
+            for (const std::string &source : options.sources) {
+                const std::filesystem::path gradientInUse =
+                    map ? cli::GradientPath(options.gradient) : std::filesystem::path(source);
+                if (cli::OutputIsInput(tileOutput(options, column, row),
+                        {{source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
+                    return cli::ExitFailure;
+            }
+        }
+    }
     std::optional<core::GradientTable> gradient;
     if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
         return cli::ExitFailure;
 
-    dem::ImportResult result;
+    std::vector<dem::ImportResult> results;
     try {
-        result = dem::ImportElevation(options.request);
+        results = dem::ImportTiles(request);
+    } catch (const dem::ImportError &error) {
+        const std::string subject = !error.source().empty() ? error.source().string()
+            : options.sources.size() == 1                   ? options.sources.front()
+                                                            : sourcesText(options.sources);
+        cli::PrintError(subject, core::DescribeError(error, core::Wording::AfterName));
+        return cli::ExitFailure;
     } catch (const std::exception &error) {
-        cli::PrintError(options.source, core::DescribeError(error, core::Wording::AfterName));
+        cli::PrintError(options.sources.size() == 1 ? options.sources.front() : sourcesText(options.sources),
+            core::DescribeError(error, core::Wording::AfterName));
         return cli::ExitFailure;
     }
-    std::optional<MapReport> report;
-    std::vector<unsigned char> bytes;
-    if (map) {
-        core::TextFields &texts = options.texts;
-        if (options.maxOption->count() == 0)
-            texts.maximum = std::to_string(result.highestHeight);
-        if (options.minOption->count() == 0)
-            texts.minimum = std::to_string(result.lowestHeight);
-        texts.width = std::to_string(result.matrix.Width);
-        texts.length = std::to_string(result.matrix.Length);
-        try {
-            const core::PaintedMap painted =
-                core::PaintMatrix(result.matrix, texts, *gradient, core::PaintMode::Nearest);
-            bytes = painted.indexed
-                ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
-                : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
-            report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
-        } catch (const std::exception &error) {
-            cli::PrintError(
-                options.output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
-            return cli::ExitFailure;
+    QJsonArray tileReports;
+    for (const dem::ImportResult &result : results) {
+        const std::string output = tileOutput(options, result.tileColumn, result.tileRow);
+        std::optional<MapReport> report;
+        std::vector<unsigned char> bytes;
+        if (map) {
+            // Every tile painted for the same range (the tiles share it), so their colours join.
+            core::TextFields texts = options.texts;
+            if (options.maxOption->count() == 0)
+                texts.maximum = std::to_string(result.highestHeight);
+            if (options.minOption->count() == 0)
+                texts.minimum = std::to_string(result.lowestHeight);
+            texts.width = std::to_string(result.matrix.Width);
+            texts.length = std::to_string(result.matrix.Length);
+            try {
+                const core::PaintedMap painted =
+                    core::PaintMatrix(result.matrix, texts, *gradient, core::PaintMode::Nearest);
+                bytes = painted.indexed
+                    ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
+                    : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
+                report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
+            } catch (const std::exception &error) {
+                cli::PrintError(
+                    output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
+                return cli::ExitFailure;
+            }
+        } else {
+            const auto encoded = core::EncodeMatrix(result.matrix);
+            bytes.assign(encoded.begin(), encoded.end());
         }
-    } else {
-        const auto encoded = core::EncodeMatrix(result.matrix);
-        bytes.assign(encoded.begin(), encoded.end());
+        if (const int code = cli::WriteOutput(output, bytes, options.force); code != cli::ExitOk)
+            return code;
+        printReport(options, output, result, report, tiled ? &tileReports : nullptr);
     }
-    if (const int code = cli::WriteOutput(options.output, bytes, options.force); code != cli::ExitOk)
-        return code;
-    printReport(options, result, report);
+    if (tiled && options.json)
+        std::cout << QJsonDocument(tileReports).toJson(QJsonDocument::Compact).toStdString() << std::endl;
     return cli::ExitOk;
 }
 
@@ -353,7 +535,7 @@ int run(int argc, char **argv)
     // A plain application: the program folder's gradient and Qt's file names, no display.
     QCoreApplication application(argc, argv);
     CLI::App app{"Makes a height matrix (.mtx) or a map to paint on (.bmp) from elevation data GDAL reads. "
-                 "Run as: hillwright-cli import SOURCE -o OUT [options]",
+                 "Run as: hillwright-cli import SOURCE... -o OUT [options]",
         "hillwright-cli import"};
     platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright-import ") + core::Version);

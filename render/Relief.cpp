@@ -6,6 +6,7 @@
 
 #include "core/MatrixExport.h"
 #include "render/BlankImage.h"
+#include "render/TerrainView.h"
 
 namespace render {
 
@@ -16,11 +17,14 @@ using core::MatrixSide;
 // How steep the relief looks: the whole height range rises by this many cell sides.
 constexpr double ReliefHeightCells = 12.0;
 
-// The relative heights of the cells and the extent they were scaled over.
+// The relative heights of the cells, the extent they were scaled over and the cells' shape: their
+// ground width and length over the shorter of the two.
 struct ReliefHeights {
     std::array<float, core::CellCount> t;
     int lastX;
     int lastY;
+    double across = 1.0;
+    double along = 1.0;
 
     double at(int x, int y) const noexcept
     {
@@ -39,8 +43,9 @@ double shadeOf(const ReliefHeights &heights, int x, int y, const Direction &ligh
     const int maxY = leftover ? MatrixSide - 1 : heights.lastY;
     const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, maxX);
     const int y0 = std::max(y - 1, 0), y1 = std::min(y + 1, maxY);
-    const double dx = x1 > x0 ? (heights.at(x1, y) - heights.at(x0, y)) / (x1 - x0) : 0.0;
-    const double dy = y1 > y0 ? (heights.at(x, y1) - heights.at(x, y0)) / (y1 - y0) : 0.0;
+    // Slopes per the shorter cell side, so that a long cell slopes less than a short one.
+    const double dx = x1 > x0 ? (heights.at(x1, y) - heights.at(x0, y)) / ((x1 - x0) * heights.across) : 0.0;
+    const double dy = y1 > y0 ? (heights.at(x, y1) - heights.at(x, y0)) / ((y1 - y0) * heights.along) : 0.0;
     const double nx = -ReliefHeightCells * dx, ny = -ReliefHeightCells * dy;
     const double lit = (nx * light[0] + ny * light[1] + light[2]) / std::sqrt(nx * nx + ny * ny + 1.0);
     const double flatLight = light[2];
@@ -53,7 +58,10 @@ QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels, const Terra
 {
     cellPixels = std::max(cellPixels, 1);
     const core::AreaSize extent = core::AreaOf(matrix, core::ExportArea::Extent);
-    const ReliefHeights heights{RelativeHeights(matrix), extent.columns - 1, extent.rows - 1};
+    const CellSize cell = CellSizeOf(matrix);
+    const double shorter = std::min(cell.across, cell.along);
+    const ReliefHeights heights{
+        RelativeHeights(matrix), extent.columns - 1, extent.rows - 1, cell.across / shorter, cell.along / shorter};
     const Direction towardsLight = TowardsLight(light);
 
     QImage image = BlankImage(QSize(MatrixSide * cellPixels, MatrixSide * cellPixels), QImage::Format_RGB32);
@@ -71,6 +79,22 @@ QImage ReliefImage(const core::HeightMatrix &matrix, int cellPixels, const Terra
         }
     }
     return image;
+}
+
+QRect ReliefRect(const core::HeightMatrix &matrix, QSize size)
+{
+    const CellSize cell = CellSizeOf(matrix);
+    const double acrossOverAlong = cell.across / cell.along;
+    // The largest of that shape inside, in whole pixels, the shorter side at least one.
+    int width = size.width();
+    int height = static_cast<int>(std::lround(width / acrossOverAlong));
+    if (height > size.height()) {
+        height = size.height();
+        width = static_cast<int>(std::lround(height * acrossOverAlong));
+    }
+    width = std::clamp(width, std::min(1, size.width()), std::max(size.width(), 0));
+    height = std::clamp(height, std::min(1, size.height()), std::max(size.height(), 0));
+    return {(size.width() - width) / 2, (size.height() - height) / 2, width, height};
 }
 
 } // namespace render

@@ -69,8 +69,12 @@ TerrainCamera TerrainCamera::normalized() const noexcept
 CellSize CellSizeOf(const core::HeightMatrix &matrix) noexcept
 {
     CellSize size;
-    size.across = matrix.Width > 0 ? matrix.Width / double(MatrixSide) : 1.0;
-    size.along = matrix.Length > 0 ? matrix.Length / double(MatrixSide) : 1.0;
+    // Width spreads over the extent's columns, Length over its rows; the cells beyond the extent
+    // are of the same size.
+    const int columns = std::clamp(matrix.LastColumn, 0, MatrixSide - 1) + 1;
+    const int rows = std::clamp(matrix.LastRow, 0, MatrixSide - 1) + 1;
+    size.across = matrix.Width > 0 ? matrix.Width / double(columns) : 1.0;
+    size.along = matrix.Length > 0 ? matrix.Length / double(rows) : 1.0;
     size.fallback = matrix.Width <= 0 || matrix.Length <= 0;
     return size;
 }

@@ -49,8 +49,10 @@ struct TerrainLook {
     QColor background = QColor(0x2b, 0x2f, 0x36);
 };
 
-// The ground size of one cell: the header's Width / 71 by Length / 71, in the heights' units.
-// A Width or Length of zero or below stands for 1 unit a cell, and fallback says so.
+// The ground size of one cell, in the heights' units: the header's Width over the extent's
+// columns (LastColumn + 1) by Length over its rows (LastRow + 1), as Width and Length are the
+// extent's ground size; the cells beyond the extent are of the same size. A Width or Length of
+// zero or below stands for 1 unit a cell, and fallback says so.
 struct CellSize {
     double across = 1.0; // along a row (x)
     double along = 1.0;  // along a column (y)

@@ -194,10 +194,9 @@ void HeightView::viewChanged()
         hoverUnderMouse();
 }
 
-QRect HeightView::reliefRectIn(QSize size)
+QRect HeightView::reliefRectIn(QSize size, const core::HeightMatrix &matrix)
 {
-    const int side = std::min(size.width(), size.height());
-    return {(size.width() - side) / 2, (size.height() - side) / 2, side, side};
+    return render::ReliefRect(matrix, size);
 }
 
 const render::TerrainFrame &HeightView::currentFrame()
@@ -224,11 +223,11 @@ QPoint HeightView::cellAt(QPoint pos)
         return frame.cellAt(
             QPoint(static_cast<int>(std::floor(pos.x() * ratio)), static_cast<int>(std::floor(pos.y() * ratio))));
     }
-    const QRect square = reliefRect();
-    if (square.isEmpty() || !square.contains(pos))
+    const QRect relief = reliefRect();
+    if (relief.isEmpty() || !relief.contains(pos))
         return {-1, -1};
-    const int x = (pos.x() - square.left()) * core::MatrixSide / square.width();
-    const int y = (pos.y() - square.top()) * core::MatrixSide / square.height();
+    const int x = (pos.x() - relief.left()) * core::MatrixSide / relief.width();
+    const int y = (pos.y() - relief.top()) * core::MatrixSide / relief.height();
     return {std::clamp(x, 0, core::MatrixSide - 1), std::clamp(y, 0, core::MatrixSide - 1)};
 }
 
@@ -318,22 +317,23 @@ void HeightView::paintRelief(QPainter &painter, QSize size) const
         m_reliefCurrent = true;
     }
     painter.fillRect(QRect(QPoint(0, 0), size), m_look.background);
-    const QRect square = reliefRectIn(size);
-    // No smoothing: every cell stays a crisp square.
+    const QRect relief = reliefRectIn(size, *m_matrix);
+    // No smoothing: every cell stays a crisp rectangle of its ground's shape.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(square, m_relief);
+    painter.drawImage(relief, m_relief);
     // Outline where the extent ends, so leftovers are told apart at a glance.
     const int lastX = std::clamp(m_matrix->LastColumn, 0, core::MatrixSide - 1);
     const int lastY = std::clamp(m_matrix->LastRow, 0, core::MatrixSide - 1);
     if (lastX < core::MatrixSide - 1 || lastY < core::MatrixSide - 1) {
-        const double cell = square.width() / double(core::MatrixSide);
+        const double cellWidth = relief.width() / double(core::MatrixSide);
+        const double cellHeight = relief.height() / double(core::MatrixSide);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(QPen(QColor(255, 255, 255, 150), 1.5, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(square.left(), square.top(), (lastX + 1) * cell, (lastY + 1) * cell));
+        painter.drawRect(QRectF(relief.left(), relief.top(), (lastX + 1) * cellWidth, (lastY + 1) * cellHeight));
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
-    paintMarks(painter, square);
+    paintMarks(painter, relief);
     paintLegend(painter, size);
 }
 
@@ -360,11 +360,13 @@ QImage HeightView::marksOver(const render::TerrainFrame &frame) const
 
 // Each marked cell crossed and outlined in a colour no relief tint comes near, so it shows on
 // any height.
-void HeightView::paintMarks(QPainter &painter, const QRect &square) const
+void HeightView::paintMarks(QPainter &painter, const QRect &relief) const
 {
     if (!m_marksShown || m_marked.empty())
         return;
-    const double cell = square.width() / double(core::MatrixSide);
+    const double cellWidth = relief.width() / double(core::MatrixSide);
+    const double cellHeight = relief.height() / double(core::MatrixSide);
+    const double cell = std::min(cellWidth, cellHeight);
     const double inset = std::max(1.0, cell * 0.15);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -374,8 +376,8 @@ void HeightView::paintMarks(QPainter &painter, const QRect &square) const
         for (int x = 0; x < core::MatrixSide; ++x) {
             if (!m_marked[static_cast<std::size_t>(core::MatrixSide * y + x)])
                 continue;
-            const QRectF box(
-                square.left() + x * cell + inset, square.top() + y * cell + inset, cell - 2 * inset, cell - 2 * inset);
+            const QRectF box(relief.left() + x * cellWidth + inset, relief.top() + y * cellHeight + inset,
+                cellWidth - 2 * inset, cellHeight - 2 * inset);
             painter.drawRect(box);
             painter.drawLine(box.topLeft(), box.bottomRight());
             painter.drawLine(box.topRight(), box.bottomLeft());

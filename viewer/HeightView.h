@@ -65,10 +65,11 @@ public:
     render::TerrainCamera homeCamera() const noexcept { return m_homeCamera; }
     void resetView();
 
-    // The square that the relief fills in a picture of the given size (the widget's by default):
-    // as large as it allows, centred.
-    QRect reliefRect() const { return reliefRectIn(size()); }
-    static QRect reliefRectIn(QSize size);
+    // The rectangle that the relief of matrix fills in a picture of the given size (the widget's
+    // and its matrix by default): the grid's true shape, Width over the extent's columns and
+    // Length over its rows, as large as the picture allows, centred.
+    QRect reliefRect() const { return reliefRectIn(size(), *m_matrix); }
+    static QRect reliefRectIn(QSize size, const core::HeightMatrix &matrix);
     // The cell under widget position pos in the current mode, or (-1, -1) when there is none;
     // in 3D the cell whose surface is drawn at that pixel.
     QPoint cellAt(QPoint pos);
@@ -112,7 +113,7 @@ private:
     void paintTerrain(QPainter &painter);
     void paintRelief(QPainter &painter, QSize size) const;
     void paintLegend(QPainter &painter, QSize size) const;
-    void paintMarks(QPainter &painter, const QRect &square) const;
+    void paintMarks(QPainter &painter, const QRect &relief) const;
     QImage marksOver(const render::TerrainFrame &frame) const;
     void paintHint(QPainter &painter, QSize size) const;
 

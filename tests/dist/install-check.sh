@@ -28,9 +28,9 @@ share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/scalable/apps/$id.svg
 share/man/man1/hillwright-cli.1.gz share/man/man1/hillwright-view.1.gz share/man/man1/hillwright.1.gz
 share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml"
 # hillwright-import, built when GDAL is there, lies in the same program folder, with its own
-# package's documents.
+# package's documents and its man page, hillwright-cli-import.
 [ ! -x "$build/bin/hillwright-import" ] || expected="$expected lib/hillwright/hillwright-import
-share/doc/hillwright-import/copyright share/doc/hillwright-import/changelog.Debian.gz
+share/man/man1/hillwright-cli-import.1.gz share/doc/hillwright-import/copyright share/doc/hillwright-import/changelog.Debian.gz
 share/doc/hillwright-import/changelog.gz"
 actual=$(cd "$usr" && find . \( -type f -o -type l \) | sed 's:^\./::' | sort | tr '\n' ' ')
 [ "$actual" = "$(echo $expected | tr ' ' '\n' | sort | tr '\n' ' ')" ] || fail "installed files differ: $actual"

@@ -18,6 +18,8 @@
 #include "core/HeightMatrix.h"
 #include "core/NumberConversions.h"
 #include "examples/dem/SampleRasters.h"
+#include "render/Relief.h"
+#include "render/TerrainView.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
@@ -452,6 +454,70 @@ TEST(Import, TheViewerShowsElevationDataAsTheImportMakesIt)
     EXPECT_EQ(alone.exitCode, 1);
     EXPECT_NE(alone.err.find("hillwright-import package"), std::string::npos) << alone.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "alone.png"));
+}
+
+// A tower of 1000 m on a plain of 8.5 x 6 km, imported at 71 x 71 and at 40 x 40 cells: the
+// viewer shows both at true scale, Width over the extent's columns and Length over its rows.
+TEST(Import, ATowerOnAPlainLooksTheSameAt71And40Cells)
+{
+    TempFolder folder;
+    sample::RasterLayout layout;
+    layout.columns = 284;
+    layout.rows = 200;
+    layout.epsg = 32633;
+    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+    sample::WriteRaster(folder / "tower.tif", layout,
+        [](int x, int y) { return x >= 128 && x < 156 && y >= 86 && y < 114 ? 1100.0 : 100.0; });
+    std::vector<core::HeightMatrix> matrices;
+    for (const std::string cells : {"71x71", "40x40"}) {
+        const auto result = runImport({(folder / "tower.tif").string(), "-o", (folder / "tower.mtx").string(),
+            "--force", "--cells", cells, "--resample", "average"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        matrices.push_back(matrixAt(folder / "tower.mtx"));
+        EXPECT_EQ(matrices.back().Width, 8520);
+        EXPECT_EQ(matrices.back().Length, 6000);
+    }
+    // Seen from the south, low: the tower's height in the picture over the extent's width, and
+    // in the relief the picture's metres a pixel across and along, and where the tower stands.
+    const render::TerrainCamera south{180.0, 5.0, 1.0, {}};
+    std::vector<double> towerOverWidth;
+    for (const core::HeightMatrix &matrix : matrices) {
+        const int columns = matrix.LastColumn + 1;
+        const int rows = matrix.LastRow + 1;
+        SCOPED_TRACE(columns);
+        const render::TerrainProjection projection(matrix, 1.0, south, QSize(800, 600));
+        const double centre = (columns - 1) / 2.0;
+        const double width =
+            projection.project(columns - 0.5, centre, 100).x() - projection.project(-0.5, centre, 100).x();
+        const double tower = projection.project(centre, centre, 100).y() - projection.project(centre, centre, 1100).y();
+        towerOverWidth.push_back(tower / width);
+
+        const QRect relief = render::ReliefRect(matrix, QSize(710, 710));
+        const render::CellSize cell = render::CellSizeOf(matrix);
+        EXPECT_NEAR(71 * cell.across / relief.width(), 71 * cell.along / relief.height(), 0.01 * cell.across);
+        // The extent's drawn part: 8520 x 6000 m in its true shape.
+        const double extentWidth = relief.width() * columns / 71.0;
+        const double extentLength = relief.height() * rows / 71.0;
+        EXPECT_NEAR(extentWidth / extentLength, 8520.0 / 6000.0, 0.02);
+        // The tower's top cells, centred where the tower stands on the ground (0.5 of the width,
+        // 0.5 of the length).
+        double sumX = 0;
+        double sumY = 0;
+        int top = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                if (matrix.cell(x, y) > 600) {
+                    sumX += x + 0.5;
+                    sumY += y + 0.5;
+                    ++top;
+                }
+        ASSERT_GT(top, 0);
+        EXPECT_NEAR(sumX / top / columns, 142.0 / 284, 0.5 / columns);
+        EXPECT_NEAR(sumY / top / rows, 100.0 / 200, 0.5 / rows);
+    }
+    // True scale: 1000 m over 8520 m, times the low view's cosine, in both.
+    EXPECT_NEAR(towerOverWidth[1], towerOverWidth[0], 0.01 * towerOverWidth[0]);
+    EXPECT_NEAR(towerOverWidth[0], 1000.0 / 8520 * std::cos(5.0 * std::numbers::pi / 180), 0.01);
 }
 
 } // namespace

@@ -139,13 +139,13 @@ private slots:
         QVERIFY2(window.matrixStatus().contains(QStringLiteral("%1 unmatched cells").arg(count)),
             qPrintable(window.matrixStatus()));
 
-        // Drawn on exactly those cells: a 710-pixel relief has 10-pixel cells; a mark crosses
-        // its cell's centre.
+        // Drawn on exactly those cells: a mark crosses its cell's centre. (The 60 x 50 map's
+        // cells are of its Width over 60 columns by its Length over 50 rows: not square.)
         const auto markedAt = [&window](int x, int y) {
             const QImage image = window.view().renderImage(QSize(710, 710));
-            const QRect square = viewer::HeightView::reliefRectIn(QSize(710, 710));
-            const QColor colour = image.pixelColor(
-                square.left() + x * square.width() / 71 + 5, square.top() + y * square.height() / 71 + 5);
+            const QRect relief = viewer::HeightView::reliefRectIn(QSize(710, 710), window.view().matrix());
+            const QColor colour = image.pixelColor(static_cast<int>(relief.left() + (x + 0.5) * relief.width() / 71),
+                static_cast<int>(relief.top() + (y + 0.5) * relief.height() / 71));
             return colour.red() > 200 && colour.green() < 80 && colour.blue() > 100 && colour.blue() < 220;
         };
         QVERIFY(markedAt(0, 0)); // stray: (0 + 0) % 7 == 0
