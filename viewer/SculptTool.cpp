@@ -21,7 +21,11 @@ constexpr int CirclePoints = 96;
 } // namespace
 
 SculptTool::SculptTool(MatrixDocument &document, HeightView &view, QObject *parent)
-    : QObject(parent), m_document(document), m_view(view), m_viewAlive(&view), m_heights(std::make_unique<core::HeightMatrix>())
+    : QObject(parent),
+      m_document(document),
+      m_view(view),
+      m_viewAlive(&view),
+      m_heights(std::make_unique<core::HeightMatrix>())
 {
     m_view.setTool(this);
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,10 +16,12 @@
 #include "ScriptedToolkit.h"
 #include "core/Brush.h"
 #include "core/HeightMatrix.h"
+#include "platform/FileSystemPath.h"
 #include "render/TerrainView.h"
 #include "tests/support/MatrixBytes.h"
 #include "tests/support/Pictures.h"
 #include "viewer/HeightView.h"
+#include "viewer/MapSource.h"
 #include "viewer/MatrixDocument.h"
 #include "viewer/SculptPanel.h"
 #include "viewer/SculptRecovery.h"
@@ -345,8 +348,23 @@ TEST_F(SculptTest, SavingAMapsStrokesAsksForAMatrixFileAndPaintsAMap)
             action->trigger();
     const uitest::ScriptedToolkit::Dialog report = m_script.takeMessage();
     EXPECT_EQ(report.kind, Kind::Message);
-    EXPECT_TRUE(report.text.contains(QStringLiteral("within "))) << report.text.toStdString();
-    EXPECT_TRUE(QFile::exists(painted));
+    // Converted with the texts it names, the map gives the heights back within the difference it names.
+    const QRegularExpression said(QStringLiteral("maximum (-?\\d+) and minimum (-?\\d+) .* within (\\d+)"));
+    const QRegularExpressionMatch match = said.match(report.text);
+    ASSERT_TRUE(match.hasMatch()) << report.text.toStdString();
+    viewer::MapSettings settings{QFile::encodeName(gradient).toStdString(), {}};
+    settings.fields.maximum = match.captured(1).toStdString();
+    settings.fields.minimum = match.captured(2).toStdString();
+    viewer::MapSource source;
+    source.setSettings(settings);
+    const core::HeightMatrix converted = source.read(platform::FileSystemPath(painted));
+    const int within = match.captured(3).toInt();
+    int largest = 0;
+    for (int y = 0; y <= sculpted.LastRow; ++y)
+        for (int x = 0; x <= sculpted.LastColumn; ++x)
+            largest = std::max(largest, std::abs(converted.cell(x, y) - sculpted.cell(x, y)));
+    EXPECT_LE(largest, within);
+    EXPECT_EQ(converted.LastColumn, sculpted.LastColumn);
 }
 
 // A viewer that ends without saving (killed: no close, no question) leaves its copy; the next
