@@ -2,11 +2,14 @@
 // picked under the mouse, undo and redo, Save, the unsaved-strokes question, and the copy kept
 // against a crash. The dialogs answer from a script through the toolkit seam.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,32 @@ TEST_F(SculptTest, DragInTheReliefChangesOnlyCellsRoundTheCellsUnderTheMouse)
     EXPECT_EQ(heights().Width, before.Width);
     EXPECT_TRUE(m_window->windowTitle().startsWith(QStringLiteral("hill.mtx*")));
     EXPECT_EQ(m_window->sculpt().history().size(), 1U);
+
+    // Shift held smooths whatever the tool: the ridge just raised comes down where it is sharpest;
+    // Ctrl held lowers with Raise.
+    const core::HeightMatrix raised = heights();
+    drag({20, 30}, {26, 30}, 8, Qt::ShiftModifier);
+    EXPECT_EQ(m_window->sculpt().history().undoTool(), core::BrushTool::Smooth);
+    EXPECT_LT(heights().cell(23, 30), raised.cell(23, 30));
+    drag({40, 20}, {44, 20}, 4, Qt::ControlModifier);
+    EXPECT_EQ(m_window->sculpt().history().undoTool(), core::BrushTool::Lower);
+    EXPECT_LT(heights().cell(42, 20), raised.cell(42, 20));
+    EXPECT_EQ(m_window->sculpt().tool(), core::BrushTool::Raise);
+
+    // ] and [ and Ctrl + wheel size the brush; 1-6 pick the tools.
+    trigger(QKeySequence(Qt::Key_BracketRight));
+    EXPECT_GT(m_window->sculpt().radius(), 3.0);
+    trigger(QKeySequence(Qt::Key_BracketLeft));
+    EXPECT_EQ(m_window->sculpt().radius(), 3.0);
+    const QPointF at = view().rect().center();
+    QWheelEvent wheel(at, view().mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view(), &wheel);
+    EXPECT_LT(m_window->sculpt().radius(), 3.0);
+    trigger(QKeySequence(Qt::Key_4));
+    EXPECT_EQ(m_window->sculpt().tool(), core::BrushTool::Flatten);
+    EXPECT_EQ(m_window->sculptPanel().strengthBox()->suffix(), QStringLiteral(" %"));
+    trigger(QKeySequence(Qt::Key_1));
 
     // Sculpting off (Escape): the left button draws nothing.
     trigger(QKeySequence(Qt::Key_Escape));
