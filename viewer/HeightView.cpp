@@ -1,6 +1,7 @@
 // Drawing the matrix, turning the 3D view with mouse and keys, and telling which cell lies under the mouse.
 #include "viewer/HeightView.h"
 
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -608,6 +609,15 @@ void HeightView::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+}
+
+void HeightView::enterEvent(QEnterEvent *event)
+{
+    // The mouse may come back without moving (a bar over the view hidden): the brush shows at once.
+    m_mousePosition = event->position().toPoint();
+    m_mouseInside = true;
+    if (m_tool != nullptr)
+        update();
 }
 
 void HeightView::leaveEvent(QEvent *)

@@ -146,8 +146,10 @@ void ViewerWindow::createCentralWidget()
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #7a2e2e; color: white; padding: 6px 10px; }"));
     m_message->hide();
-    // While strokes are unsaved the file on disk is not followed; the bar says so.
-    m_followBar = new QWidget(central);
+    m_view = new HeightView(central);
+    // While strokes are unsaved the file on disk is not followed; the bar says so, across the top
+    // of the view rather than above it, so that the terrain does not move under the brush.
+    m_followBar = new QWidget(m_view);
     m_followBar->setObjectName(QStringLiteral("followBar"));
     m_followBar->setStyleSheet(QStringLiteral("#followBar { background: #3d4f63; } QLabel { color: white; }"));
     auto *followLayout = new QHBoxLayout(m_followBar);
@@ -159,8 +161,12 @@ void ViewerWindow::createCentralWidget()
     follow->setToolTip(tr("Forget every stroke and show the file as it is on disk"));
     connect(follow, &QPushButton::clicked, this, &ViewerWindow::discardStrokes);
     followLayout->addWidget(follow);
+    m_followBar->setAttribute(Qt::WA_StyledBackground);
     m_followBar->hide();
-    m_view = new HeightView(central);
+    auto *overView = new QVBoxLayout(m_view);
+    overView->setContentsMargins(0, 0, 0, 0);
+    overView->addWidget(m_followBar);
+    overView->addStretch(1);
     // Calm, in the view's place, while the file followed does not exist yet.
     m_emptyState = new QLabel(central);
     m_emptyState->setObjectName(QStringLiteral("emptyState"));
@@ -173,7 +179,6 @@ void ViewerWindow::createCentralWidget()
     m_emptyState->setAutoFillBackground(true);
     m_emptyState->hide();
     layout->addWidget(m_message);
-    layout->addWidget(m_followBar);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_emptyState, 1);
     setCentralWidget(central);
