@@ -127,6 +127,11 @@ bool BrushStroke::moveTo(double x, double y) noexcept
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return false;
+    // A point far off the grid is brought to its border, beyond the brush's reach, so that the
+    // dabs along the way stay few and every cell number stays small.
+    const double reach = m_settings.radius + 1.0;
+    x = std::clamp(x, -reach, MatrixSide - 1 + reach);
+    y = std::clamp(y, -reach, MatrixSide - 1 + reach);
     m_changed = false;
     if (!m_started) {
         m_started = true;

@@ -95,7 +95,8 @@ public:
     // The mouse moved to (x, y): the first call puts the first dab there (and takes Flatten's
     // target from the cell under it), each later one puts dabs along the straight line from the
     // previous point, DabSpacing * radius apart, carrying what is left over to the next call.
-    // Returns whether any cell changed. Throws nothing.
+    // A point further off the grid than the radius is taken at that distance. Returns whether any
+    // cell changed. Throws nothing.
     bool moveTo(double x, double y) noexcept;
     // The number of dabs put so far.
     int dabs() const noexcept { return m_dabs; }

@@ -62,7 +62,10 @@ void SculptTool::setSculpting(bool on)
     if (!on && m_stroke)
         endStroke();
     m_sculpting = on;
-    m_view.setCursor(on ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (on)
+        m_view.setCursor(Qt::CrossCursor);
+    else
+        m_view.unsetCursor();
     m_view.update();
     emit sculptingChanged(on);
 }
@@ -143,7 +146,9 @@ void SculptTool::matrixLoaded()
 {
     m_stroke.reset();
     m_history.clear();
-    if (m_document.hasMatrix()) {
+    // The same file rewritten keeps the strength the user set; another file gets its own default.
+    if (m_document.hasMatrix() && m_document.path() != m_strengthFor) {
+        m_strengthFor = m_document.path();
         // Whole units when the step is large enough to show, else a tenth or finer.
         const double height = core::DefaultBrushHeight(m_document.matrix());
         m_heightStrength = height >= 10.0 ? std::round(height) : std::round(height * 100.0) / 100.0;

@@ -49,8 +49,9 @@ public:
     void setTargetHeight(std::int32_t height);
     std::int32_t targetHeight() const noexcept { return m_settings.target; }
 
-    // A matrix came from disk (a file opened or followed): the strokes so far are forgotten and
-    // the height strength goes back to its default for it (2 % of its span).
+    // A matrix came from disk (a file opened or followed): the strokes so far are forgotten and,
+    // for another file than before, the height strength goes back to its default for it (2 % of
+    // its span).
     void matrixLoaded();
 
     // Draws a stroke through the given ground points (cell units) with the tool as set, as a
@@ -103,6 +104,7 @@ private:
     bool m_sculpting = false;
     core::BrushSettings m_settings;
     double m_heightStrength = 1.0;
+    QString m_strengthFor; // the file the height strength was last set for
     double m_sharePercent = 50.0;
     std::unique_ptr<core::HeightMatrix> m_heights; // the document's heights while a stroke is drawn
     std::unique_ptr<core::BrushStroke> m_stroke;

@@ -264,6 +264,11 @@ TEST(BrushTest, StrokesStayInTheExtentAndTheRadiusInRange)
             }
     EXPECT_GT(matrix->cell(39 - 34, 29), start.cell(5, 29)); // the radius is 35
     EXPECT_EQ(matrix->cell(39 - 36, 29), start.cell(3, 29)); // and not more
+    // A point far off the grid costs no more than one at its border.
+    BrushStroke far(*matrix, {.tool = BrushTool::Raise, .radius = 0.5, .strength = 5});
+    far.moveTo(-1e300, 30);
+    far.moveTo(1e300, 30);
+    EXPECT_LE(far.dabs(), 1 + 8 * 73); // an eighth of a cell apart, across the grid and the reach either side
     auto tiny = flatMatrix();
     draw(*tiny, {.tool = BrushTool::Raise, .radius = 0.01, .strength = 5}, {{30, 30}});
     EXPECT_GT(tiny->cell(30, 30), 100);
