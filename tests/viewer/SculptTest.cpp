@@ -26,6 +26,7 @@
 #include "viewer/HeightView.h"
 #include "viewer/MapSource.h"
 #include "viewer/MatrixDocument.h"
+#include "viewer/SculptHistory.h"
 #include "viewer/SculptPanel.h"
 #include "viewer/SculptRecovery.h"
 #include "viewer/SculptTool.h"
@@ -418,6 +419,48 @@ TEST_F(SculptTest, AKilledViewersStrokesAreOfferedBackOnTheNextStart)
     trigger(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(ReadAll(m_file).left(static_cast<qsizetype>(core::MatrixFileSize)), testsupport::BytesOf(sculpted));
+}
+
+} // namespace
+
+namespace {
+
+// Well over 1,000 strokes of the largest brush across the whole grid are all kept, each undone
+// back to the start and redone to the end; a stroke undone and then replaced is forgotten, and
+// the saved point with it.
+TEST(SculptHistoryTest, KeepsOverAThousandWholeGridStrokesAndForgetsWhatARedoCannotReach)
+{
+    core::HeightMatrix matrix = Hill();
+    const core::HeightMatrix start = matrix;
+    viewer::SculptHistory history;
+    constexpr int Strokes = 1200;
+    for (int k = 0; k < Strokes; ++k) {
+        core::BrushStroke stroke(matrix,
+            {.tool = core::BrushTool::Raise, .radius = 35, .strength = 1, .falloff = core::BrushFalloff::Constant});
+        stroke.moveTo(35, 35);
+        history.push(stroke.finish());
+    }
+    const core::HeightMatrix end = matrix;
+    EXPECT_EQ(history.size(), static_cast<std::size_t>(Strokes));
+    EXPECT_TRUE(history.modified());
+    while (history.undo(matrix)) {}
+    EXPECT_EQ(matrix, start);
+    EXPECT_FALSE(history.modified());
+    while (history.redo(matrix)) {}
+    EXPECT_EQ(matrix, end);
+
+    history.markSaved();
+    history.undo(matrix);
+    history.undo(matrix);
+    core::BrushStroke other(matrix, {.tool = core::BrushTool::Lower, .radius = 3, .strength = 50});
+    other.moveTo(10, 10);
+    history.push(other.finish());
+    EXPECT_EQ(history.size(), static_cast<std::size_t>(Strokes - 1));
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_EQ(history.undoTool(), core::BrushTool::Lower);
+    history.undo(matrix);
+    history.redo(matrix);
+    EXPECT_TRUE(history.modified()) << "the saved heights can no longer be reached";
 }
 
 } // namespace
