@@ -264,8 +264,10 @@ std::optional<QPointF> HeightView::groundAt(QPoint pos)
     return QPointF(cell.x() + std::clamp(a, -HalfCell, HalfCell), cell.y() + std::clamp(b, -HalfCell, HalfCell));
 }
 
-QPointF HeightView::pictureOf(QPointF ground)
+QPointF HeightView::pictureOf(QPointF ground, bool *hidden)
 {
+    if (hidden != nullptr)
+        *hidden = false;
     if (m_mode != Mode::ThreeD) {
         const QRect square = reliefRect();
         const double side = square.width() / double(core::MatrixSide);
@@ -280,7 +282,22 @@ QPointF HeightView::pictureOf(QPointF ground)
     const double height =
         (1 - v) * ((1 - u) * projection.drawnHeight(x0, y0) + u * projection.drawnHeight(x0 + 1, y0)) +
         v * ((1 - u) * projection.drawnHeight(x0, y0 + 1) + u * projection.drawnHeight(x0 + 1, y0 + 1));
-    return projection.project(ground.x(), ground.y(), height) / devicePixelRatioF();
+    const QPointF pixel = projection.project(ground.x(), ground.y(), height);
+    if (hidden != nullptr && m_hasMatrix) {
+        // Covered when the frame holds a surface nearer than the point by more than the drawn
+        // triangles can differ from the smooth surface there (a cell's size).
+        const render::TerrainFrame &frame = currentFrame();
+        const int px = static_cast<int>(std::floor(pixel.x())), py = static_cast<int>(std::floor(pixel.y()));
+        if (px >= 0 && py >= 0 && px < frame.image.width() && py < frame.image.height()) {
+            const render::CellSize cell = render::CellSizeOf(*m_matrix);
+            const float drawn =
+                frame.depths[static_cast<std::size_t>(py) * static_cast<std::size_t>(frame.image.width()) +
+                    static_cast<std::size_t>(px)];
+            *hidden =
+                drawn < projection.depth(ground.x(), ground.y(), height) - 1.5 * std::max(cell.across, cell.along);
+        }
+    }
+    return pixel / devicePixelRatioF();
 }
 
 void HeightView::setTool(HeightViewTool *tool)

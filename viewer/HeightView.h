@@ -99,7 +99,8 @@ public:
     // std::nullopt where cellAt finds none.
     std::optional<QPointF> groundAt(QPoint pos);
     // Where ground point (x, y) shows in the widget: in 3D at the surface's drawn height there.
-    QPointF pictureOf(QPointF ground);
+    // hidden, when given, tells whether a nearer surface covers that point in the 3D view.
+    QPointF pictureOf(QPointF ground, bool *hidden = nullptr);
     // The latest mouse position over the view, and whether the mouse is over it.
     QPoint mousePosition() const noexcept { return m_mousePosition; }
     bool mouseInside() const noexcept { return m_mouseInside; }

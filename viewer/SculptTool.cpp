@@ -309,14 +309,22 @@ void SculptTool::paintOver(HeightView &view, QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     const double radius = m_settings.radius;
+    // In 3D the circle lies on the surface, and where a nearer slope covers it, it is not drawn.
     QPainterPath circle;
+    bool drawing = false;
     for (int k = 0; k <= CirclePoints; ++k) {
         const double angle = 2.0 * std::numbers::pi * k / CirclePoints;
-        const QPointF at = view.pictureOf(*ground + QPointF(radius * std::cos(angle), radius * std::sin(angle)));
-        if (k == 0)
+        bool hidden = false;
+        const QPointF at =
+            view.pictureOf(*ground + QPointF(radius * std::cos(angle), radius * std::sin(angle)), &hidden);
+        if (hidden) {
+            drawing = false;
+        } else if (!drawing) {
             circle.moveTo(at);
-        else
+            drawing = true;
+        } else {
             circle.lineTo(at);
+        }
     }
     // Dark under light, so it reads on snow as well as on grass.
     painter.setPen(QPen(QColor(0, 0, 0, 150), 3.0));

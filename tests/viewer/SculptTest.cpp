@@ -239,6 +239,27 @@ TEST_F(SculptTest, In3DTheCellPickedIsTheOneDrawnUnderTheMouse)
     QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, pixel);
     EXPECT_GT(heights().cell(30, 40), before.cell(30, 40));
     EXPECT_EQ(heights().cell(30, 43), before.cell(30, 43));
+    // Seen low from the south over a tall hill, the ground behind it is hidden (no brush drawn
+    // there), the ground before it is not.
+    {
+        const render::TerrainCamera before = view().camera();
+        const double exaggeration = view().exaggeration();
+        render::TerrainCamera low;
+        low.azimuth = 180;
+        low.elevation = 10;
+        low.zoom = 0.5;
+        view().setCamera(low);
+        view().setExaggeration(10);
+        bool hidden = false;
+        const QPointF far = view().pictureOf(QPointF(35, 4), &hidden);
+        EXPECT_TRUE(hidden);
+        const QPoint cover = view().cellAt(far.toPoint()); // the hill's near slope, drawn over it
+        EXPECT_GT(cover.y(), 20);
+        view().pictureOf(QPointF(35, 66), &hidden);
+        EXPECT_FALSE(hidden);
+        view().setExaggeration(exaggeration);
+        view().setCamera(before);
+    }
     // Alt + left turns the view while sculpting, and changes nothing.
     const core::HeightMatrix raised = heights();
     const double azimuth = view().camera().azimuth;
