@@ -356,6 +356,163 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
     </message>
 </context>
 <context>
+    <name>viewer::SculptPanel</name>
+    <message>
+        <source>&amp;Sculpt</source>
+        <translation>&amp;Лепка</translation>
+    </message>
+    <message>
+        <source>S&amp;culpt</source>
+        <translation>Л&amp;епить</translation>
+    </message>
+    <message>
+        <source>Shape the heights with the left button, in the relief and in 3D (B); the 3D view then turns with the middle button or Alt + left</source>
+        <translation>Менять высоты левой кнопкой, на рельефе и в 3D (B); 3D-вид тогда поворачивается средней кнопкой или Alt + левой</translation>
+    </message>
+    <message>
+        <source>&amp;Leave sculpting</source>
+        <translation>&amp;Закончить лепку</translation>
+    </message>
+    <message>
+        <source>Raise the ground under the brush (Ctrl held: lower)</source>
+        <translation>Поднять землю под кистью (с Ctrl — опустить)</translation>
+    </message>
+    <message>
+        <source>Lower the ground under the brush (Ctrl held: raise)</source>
+        <translation>Опустить землю под кистью (с Ctrl — поднять)</translation>
+    </message>
+    <message>
+        <source>Smooth: move each cell toward the mean of its neighbours (Shift held with any tool)</source>
+        <translation>Сгладить: сдвинуть каждую клетку к среднему её соседей (с Shift — при любом инструменте)</translation>
+    </message>
+    <message>
+        <source>Flatten toward the height under the stroke&apos;s first dab: both ways, filling valleys only or trimming hills only</source>
+        <translation>Выровнять к высоте под первым касанием мазка: в обе стороны, только засыпая низины или только срезая холмы</translation>
+    </message>
+    <message>
+        <source>Set height: move cells toward the height typed beside</source>
+        <translation>Задать высоту: сдвинуть клетки к высоте, введённой рядом</translation>
+    </message>
+    <message>
+        <source>Noise: add a rough pattern, the same for each stroke again after undo</source>
+        <translation>Шум: добавить неровный узор, у каждого мазка свой и тот же после отмены</translation>
+    </message>
+    <message>
+        <source>&amp;Larger brush</source>
+        <translation>&amp;Больше кисть</translation>
+    </message>
+    <message>
+        <source>&amp;Smaller brush</source>
+        <translation>&amp;Меньше кисть</translation>
+    </message>
+    <message>
+        <source>Sculpt</source>
+        <translation>Лепка</translation>
+    </message>
+    <message>
+        <source>Brush</source>
+        <translation>Кисть</translation>
+    </message>
+    <message>
+        <source>Size </source>
+        <translation>Размер </translation>
+    </message>
+    <message>
+        <source>Radius of the brush in cells, 0.5 to 35 ([ and ], Ctrl + wheel)</source>
+        <translation>Радиус кисти в клетках, от 0,5 до 35 ([ и ], Ctrl + колесо)</translation>
+    </message>
+    <message>
+        <source>  Strength </source>
+        <translation>  Сила </translation>
+    </message>
+    <message>
+        <source>Smooth edge</source>
+        <translation>Мягкий край</translation>
+    </message>
+    <message>
+        <source>Linear edge</source>
+        <translation>Линейный край</translation>
+    </message>
+    <message>
+        <source>Hard edge</source>
+        <translation>Жёсткий край</translation>
+    </message>
+    <message>
+        <source>How the brush&apos;s effect fades from its centre to its rim</source>
+        <translation>Как действие кисти ослабевает от центра к краю</translation>
+    </message>
+    <message>
+        <source>Both ways</source>
+        <translation>В обе стороны</translation>
+    </message>
+    <message>
+        <source>Fill only</source>
+        <translation>Только засыпать</translation>
+    </message>
+    <message>
+        <source>Cut only</source>
+        <translation>Только срезать</translation>
+    </message>
+    <message>
+        <source>Flatten: raise and lower, only raise what lies below (fill valleys) or only lower what lies above (trim hills)</source>
+        <translation>Выровнять: поднимать и опускать, только поднимать то, что ниже (засыпать низины), или только опускать то, что выше (срезать холмы)</translation>
+    </message>
+    <message>
+        <source>to </source>
+        <translation>до </translation>
+    </message>
+    <message>
+        <source>Set height: the height cells move toward</source>
+        <translation>Задать высоту: высота, к которой сдвигаются клетки</translation>
+    </message>
+    <message>
+        <source>The height a dab adds at its centre, in the matrix&apos;s units</source>
+        <translation>Высота, которую добавляет одно касание в центре кисти, в единицах матрицы</translation>
+    </message>
+    <message>
+        <source>How far a dab moves a cell toward its target at the brush&apos;s centre</source>
+        <translation>Насколько одно касание сдвигает клетку к цели в центре кисти</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::SculptRecovery</name>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватает памяти</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::SculptTool</name>
+    <message>
+        <source>Raise</source>
+        <translation>Поднять</translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <translation>Опустить</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Сгладить</translation>
+    </message>
+    <message>
+        <source>Flatten</source>
+        <translation>Выровнять</translation>
+    </message>
+    <message>
+        <source>Set height</source>
+        <translation>Задать высоту</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Шум</translation>
+    </message>
+    <message>
+        <source>recovered strokes</source>
+        <translation>восстановленные мазки</translation>
+    </message>
+</context>
+<context>
     <name>viewer::ViewerWindow</name>
     <message>
         <source>&amp;File</source>
@@ -368,10 +525,6 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
     <message>
         <source>&amp;Reload</source>
         <translation>&amp;Перечитать</translation>
-    </message>
-    <message>
-        <source>Save &amp;image...</source>
-        <translation>Сохранить &amp;изображение...</translation>
     </message>
     <message>
         <source>Save &amp;matrix as...</source>
@@ -564,16 +717,92 @@ Showing the last matrix that loaded.</source>
         <translation>Сохранить к&amp;арту как...</translation>
     </message>
     <message>
-        <source>Write the elevation data shown as a map to paint on, as hillwright-cli import would</source>
-        <translation>Записать показанные данные высот как карту для рисования, как это делает hillwright-cli import</translation>
-    </message>
-    <message>
         <source>Save map as</source>
         <translation>Сохранить карту как</translation>
     </message>
     <message>
         <source>Map pictures (*.bmp)</source>
         <translation>Рисунки карт (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Discard strokes and follow again</source>
+        <translation>Отбросить мазки и снова следить</translation>
+    </message>
+    <message>
+        <source>Forget every stroke and show the file as it is on disk</source>
+        <translation>Забыть все мазки и показать файл, как он есть на диске</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Write the heights shown, strokes included, into the .mtx file open</source>
+        <translation>Записать показанные высоты вместе с мазками в открытый файл .mtx</translation>
+    </message>
+    <message>
+        <source>Paint the heights shown, strokes included, into a map with the gradient, as hillwright-cli paint would</source>
+        <translation>Нарисовать показанные высоты вместе с мазками на карте по градиенту, как это делает hillwright-cli paint</translation>
+    </message>
+    <message>
+        <source>&amp;Export image...</source>
+        <translation>&amp;Экспорт изображения...</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Отменить</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Повторить</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Recover strokes</source>
+        <translation>Восстановить мазки</translation>
+    </message>
+    <message>
+        <source>The viewer ended without saving strokes on %1. Bring them back?</source>
+        <translation>Просмотр завершился, не сохранив мазки на %1. Вернуть их?</translation>
+    </message>
+    <message>
+        <source>The strokes on %1 are not saved. Save them?</source>
+        <translation>Мазки на %1 не сохранены. Сохранить их?</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Перечитать</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>%1 painted with the gradient. Convert it with maximum %2 and minimum %3 to get the heights back within %4 (the 256 levels move %5 cells).</source>
+        <translation>Карта %1 нарисована по градиенту. Преобразуйте её с максимумом %2 и минимумом %3, чтобы вернуть высоты с точностью до %4 (из-за 256 уровней сдвинуто клеток: %5).</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Отменить: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Повторить: %1</translation>
+    </message>
+    <message>
+        <source>Sculpted: changes of %1 on disk are not shown while the strokes are unsaved.</source>
+        <translation>Есть мазки: пока они не сохранены, изменения %1 на диске не показываются.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 </TS>

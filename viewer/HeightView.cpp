@@ -1,6 +1,7 @@
 // Drawing the matrix, turning the 3D view with mouse and keys, and telling which cell lies under the mouse.
 #include "viewer/HeightView.h"
 
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +28,8 @@ constexpr double ZoomPerNotch = 1.2;
 constexpr int RestMilliseconds = 150;
 // The smooth picture is drawn at twice the size, up to this many pixels a side.
 constexpr int LargestSmoothSide = 8192;
+// A ground point lies this far from its cell's centre at most, so it always rounds to that cell.
+constexpr double HalfCell = 0.499;
 
 } // namespace
 
@@ -231,6 +234,78 @@ QPoint HeightView::cellAt(QPoint pos)
     return {std::clamp(x, 0, core::MatrixSide - 1), std::clamp(y, 0, core::MatrixSide - 1)};
 }
 
+std::optional<QPointF> HeightView::groundAt(QPoint pos)
+{
+    const QPoint cell = cellAt(pos);
+    if (cell.x() < 0)
+        return std::nullopt;
+    if (m_mode != Mode::ThreeD) {
+        const QRect square = reliefRect();
+        const double side = square.width() / double(core::MatrixSide);
+        const QPointF at((pos.x() - square.left()) / side - 0.5, (pos.y() - square.top()) / side - 0.5);
+        return QPointF(std::clamp(at.x(), cell.x() - HalfCell, cell.x() + HalfCell),
+            std::clamp(at.y(), cell.y() - HalfCell, cell.y() + HalfCell));
+    }
+    // The ray through the pixel's centre, met with the level of the cell's drawn height: the
+    // projection is linear over that level, so two steps across it give the point.
+    const qreal ratio = devicePixelRatioF();
+    const render::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, framePixels());
+    const double height = projection.drawnHeight(cell.x(), cell.y());
+    const QPointF origin = projection.project(cell.x(), cell.y(), height);
+    const QPointF across = projection.project(cell.x() + 1, cell.y(), height) - origin;
+    const QPointF along = projection.project(cell.x(), cell.y() + 1, height) - origin;
+    const QPointF pixel = QPointF(std::floor(pos.x() * ratio) + 0.5, std::floor(pos.y() * ratio) + 0.5) - origin;
+    const double determinant = across.x() * along.y() - across.y() * along.x();
+    if (!(std::abs(determinant) > 1e-12))
+        return QPointF(cell);
+    const double a = (pixel.x() * along.y() - pixel.y() * along.x()) / determinant;
+    const double b = (across.x() * pixel.y() - across.y() * pixel.x()) / determinant;
+    return QPointF(cell.x() + std::clamp(a, -HalfCell, HalfCell), cell.y() + std::clamp(b, -HalfCell, HalfCell));
+}
+
+QPointF HeightView::pictureOf(QPointF ground, bool *hidden)
+{
+    if (hidden != nullptr)
+        *hidden = false;
+    if (m_mode != Mode::ThreeD) {
+        const QRect square = reliefRect();
+        const double side = square.width() / double(core::MatrixSide);
+        return {square.left() + (ground.x() + 0.5) * side, square.top() + (ground.y() + 0.5) * side};
+    }
+    const render::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, framePixels());
+    const double gx = std::clamp(ground.x(), 0.0, double(core::MatrixSide - 1));
+    const double gy = std::clamp(ground.y(), 0.0, double(core::MatrixSide - 1));
+    const int x0 = std::min(static_cast<int>(gx), core::MatrixSide - 2);
+    const int y0 = std::min(static_cast<int>(gy), core::MatrixSide - 2);
+    const double u = gx - x0, v = gy - y0;
+    const double height =
+        (1 - v) * ((1 - u) * projection.drawnHeight(x0, y0) + u * projection.drawnHeight(x0 + 1, y0)) +
+        v * ((1 - u) * projection.drawnHeight(x0, y0 + 1) + u * projection.drawnHeight(x0 + 1, y0 + 1));
+    const QPointF pixel = projection.project(ground.x(), ground.y(), height);
+    if (hidden != nullptr && m_hasMatrix) {
+        // Covered when the frame holds a surface nearer than the point by more than the drawn
+        // triangles can differ from the smooth surface there (a cell's size).
+        const render::TerrainFrame &frame = currentFrame();
+        const int px = static_cast<int>(std::floor(pixel.x())), py = static_cast<int>(std::floor(pixel.y()));
+        if (px >= 0 && py >= 0 && px < frame.image.width() && py < frame.image.height()) {
+            const render::CellSize cell = render::CellSizeOf(*m_matrix);
+            const float drawn =
+                frame.depths[static_cast<std::size_t>(py) * static_cast<std::size_t>(frame.image.width()) +
+                    static_cast<std::size_t>(px)];
+            *hidden =
+                drawn < projection.depth(ground.x(), ground.y(), height) - 1.5 * std::max(cell.across, cell.along);
+        }
+    }
+    return pixel / devicePixelRatioF();
+}
+
+void HeightView::setTool(HeightViewTool *tool)
+{
+    m_tool = tool;
+    m_toolDrag = false;
+    update();
+}
+
 QImage HeightView::renderImage(QSize size) const
 {
     size = size.expandedTo(QSize(1, 1));
@@ -273,6 +348,8 @@ void HeightView::paintEvent(QPaintEvent *)
             paintTerrain(painter);
         else
             paintRelief(painter, size());
+        if (m_tool != nullptr)
+            m_tool->paintOver(*this, painter);
         m_drawFailed = false;
     } catch (const std::bad_alloc &) {
         // Out of memory for the picture: the window stays, saying so.
@@ -427,13 +504,24 @@ void HeightView::resizeEvent(QResizeEvent *event)
 
 void HeightView::mousePressEvent(QMouseEvent *event)
 {
-    if (m_mode != Mode::ThreeD || m_dragButton != Qt::NoButton) {
+    // While a tool takes the left button, Alt + left still turns the view, as the middle button does.
+    const bool toolTakes = m_tool != nullptr && m_tool->takesLeftButton() && m_hasMatrix;
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    if (toolTakes && event->button() == Qt::LeftButton && !alt && m_dragButton == Qt::NoButton && !m_toolDrag) {
+        m_toolDrag = true;
+        m_tool->press(*this, event->position().toPoint(), event->modifiers());
+        event->accept();
+        return;
+    }
+    if (m_mode != Mode::ThreeD || m_dragButton != Qt::NoButton || m_toolDrag) {
         QWidget::mousePressEvent(event);
         return;
     }
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton ||
         event->button() == Qt::MiddleButton) {
         m_dragButton = event->button();
+        m_dragOrbits = toolTakes ? event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton
+                                 : event->button() == Qt::LeftButton;
         m_dragLast = event->position();
         event->accept();
     }
@@ -441,13 +529,23 @@ void HeightView::mousePressEvent(QMouseEvent *event)
 
 void HeightView::mouseMoveEvent(QMouseEvent *event)
 {
+    m_mousePosition = event->position().toPoint();
+    m_mouseInside = true;
+    if (m_toolDrag) {
+        m_tool->drag(*this, m_mousePosition);
+        hover(cellAt(m_mousePosition));
+        update();
+        return;
+    }
     if (m_dragButton == Qt::NoButton) {
         hover(cellAt(event->position().toPoint()));
+        if (m_tool != nullptr && m_tool->takesLeftButton())
+            update(); // the brush follows the mouse
         return;
     }
     const QPointF delta = event->position() - m_dragLast;
     m_dragLast = event->position();
-    if (m_dragButton == Qt::LeftButton) {
+    if (m_dragOrbits) {
         setCamera(m_camera.orbited(delta.x() * AzimuthPerPixel, delta.y() * ElevationPerPixel));
     } else {
         const render::TerrainProjection projection(*m_matrix, m_look.exaggeration, m_camera, size());
@@ -457,6 +555,12 @@ void HeightView::mouseMoveEvent(QMouseEvent *event)
 
 void HeightView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_toolDrag && event->button() == Qt::LeftButton) {
+        m_toolDrag = false;
+        m_tool->release(*this);
+        hover(cellAt(event->position().toPoint()));
+        return;
+    }
     if (event->button() != m_dragButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -467,6 +571,12 @@ void HeightView::mouseReleaseEvent(QMouseEvent *event)
 
 void HeightView::wheelEvent(QWheelEvent *event)
 {
+    if (m_tool != nullptr && event->modifiers().testFlag(Qt::ControlModifier) &&
+        m_tool->ctrlWheel(*this, event->angleDelta().y())) {
+        event->accept();
+        update();
+        return;
+    }
     if (m_mode != Mode::ThreeD || event->angleDelta().y() == 0) {
         QWidget::wheelEvent(event);
         return;
@@ -520,8 +630,20 @@ void HeightView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void HeightView::enterEvent(QEnterEvent *event)
+{
+    // The mouse may come back without moving (a bar over the view hidden): the brush shows at once.
+    m_mousePosition = event->position().toPoint();
+    m_mouseInside = true;
+    if (m_tool != nullptr)
+        update();
+}
+
 void HeightView::leaveEvent(QEvent *)
 {
+    m_mouseInside = false;
+    if (m_tool != nullptr)
+        update();
     hover({-1, -1});
 }
 

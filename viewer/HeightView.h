@@ -7,12 +7,33 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/HeightMatrix.h"
 #include "render/TerrainView.h"
 
 namespace viewer {
+
+class HeightView;
+
+// What a tool that works on the heights under the mouse (sculpting) plugs into the view: the view
+// hands it the left button (and Ctrl + wheel) while it takes them, and lets it draw over the
+// picture. Positions are the widget's own.
+class HeightViewTool {
+public:
+    virtual ~HeightViewTool() = default;
+    // Whether the tool takes the left button now; the 3D view then orbits with the middle button
+    // and with Alt + left, and pans with the right.
+    virtual bool takesLeftButton() const = 0;
+    virtual void press(HeightView &view, QPoint pos, Qt::KeyboardModifiers modifiers) = 0;
+    virtual void drag(HeightView &view, QPoint pos) = 0;
+    virtual void release(HeightView &view) = 0;
+    // Ctrl + wheel by angleDelta (eighths of a degree); returns whether it was taken.
+    virtual bool ctrlWheel(HeightView &view, int angleDelta) = 0;
+    // Draws over the picture shown, in widget coordinates.
+    virtual void paintOver(HeightView &view, QPainter &painter) = 0;
+};
 
 class HeightView final : public QWidget {
     Q_OBJECT
@@ -73,6 +94,21 @@ public:
     // The cell under widget position pos in the current mode, or (-1, -1) when there is none;
     // in 3D the cell whose surface is drawn at that pixel.
     QPoint cellAt(QPoint pos);
+    // The point of the ground under widget position pos, in cell units (cell (x, y)'s centre at
+    // (x, y)), by the same rule as cellAt: the point always lies within half a cell of the cell
+    // cellAt names (in 3D, where the view ray meets the level of that cell's drawn height).
+    // std::nullopt where cellAt finds none.
+    std::optional<QPointF> groundAt(QPoint pos);
+    // Where ground point (x, y) shows in the widget: in 3D at the surface's drawn height there.
+    // hidden, when given, tells whether a nearer surface covers that point in the 3D view.
+    QPointF pictureOf(QPointF ground, bool *hidden = nullptr);
+    // The latest mouse position over the view, and whether the mouse is over it.
+    QPoint mousePosition() const noexcept { return m_mousePosition; }
+    bool mouseInside() const noexcept { return m_mouseInside; }
+    // The tool that takes the left button while it wants it (nullptr: none); it must outlive the
+    // view or be unset first.
+    void setTool(HeightViewTool *tool);
+
     // Returns the current mode and view drawn into a picture of the given size, as the widget
     // shows it at rest at that size (the 3D view with smooth edges). Throws std::bad_alloc when
     // the memory for it runs out.
@@ -97,6 +133,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
@@ -136,7 +173,12 @@ private:
     bool m_marksShown = false;
     QPoint m_hovered{-1, -1};
     Qt::MouseButton m_dragButton = Qt::NoButton;
+    bool m_dragOrbits = false; // the drag turns the view (else it pans)
     QPointF m_dragLast;
+    HeightViewTool *m_tool = nullptr;
+    bool m_toolDrag = false; // the left button is down for the tool
+    QPoint m_mousePosition;
+    bool m_mouseInside = false;
 };
 
 } // namespace viewer

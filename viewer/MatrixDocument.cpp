@@ -57,6 +57,7 @@ void MatrixDocument::open(const QString &path)
         m_watcher.removePaths(m_watcher.directories());
     m_path = QFileInfo(path).absoluteFilePath();
     m_lastReadFailed = false;
+    m_following = true;
     watchPath();
     m_poll.start();
     load(true);
@@ -66,8 +67,22 @@ void MatrixDocument::reload()
 {
     if (m_path.isEmpty())
         return;
+    m_following = true;
     watchPath();
     load(true);
+}
+
+void MatrixDocument::setEditedMatrix(const core::HeightMatrix &matrix)
+{
+    m_following = false;
+    *m_matrix = matrix;
+    m_hasMatrix = true;
+    emit matrixChanged();
+}
+
+void MatrixDocument::setFollowing(bool on)
+{
+    m_following = on;
 }
 
 void MatrixDocument::setReader(Reader reader)
@@ -101,7 +116,7 @@ void MatrixDocument::watchPath()
 
 void MatrixDocument::load(bool force)
 {
-    if (m_path.isEmpty())
+    if (m_path.isEmpty() || (!force && !m_following))
         return;
     core::HeightMatrix matrix;
     try {

@@ -37,8 +37,15 @@ public:
 
     // Follows the file at path from now on and loads it at once.
     void open(const QString &path);
-    // Loads the file again now, announcing the matrix even when it is unchanged.
+    // Loads the file again now, announcing the matrix even when it is unchanged, and follows it
+    // again.
     void reload();
+    // Shows matrix, changed in the viewer (a sculpting stroke), in place of the file's, and stops
+    // following the file: a change on disk is never merged into it. Announces the matrix.
+    void setEditedMatrix(const core::HeightMatrix &matrix);
+    // Whether changes of the file on disk are loaded (true after open()); reload() loads anyway.
+    void setFollowing(bool on);
+    bool following() const noexcept { return m_following; }
     // Replaces how the file is read; ReadRegularMatrixFile by default.
     void setReader(Reader reader);
 
@@ -70,6 +77,7 @@ private:
     bool m_hasMatrix = false;
     QString m_error;
     bool m_lastReadFailed = false;
+    bool m_following = true;
     QFileSystemWatcher m_watcher;
     QTimer m_settle; // lets a writer finish before reading after a change notice
     QTimer m_poll;

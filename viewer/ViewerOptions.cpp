@@ -58,6 +58,11 @@ std::optional<int> ParseViewerOptions(
         "hillwright-view"};
     platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright-view ") + core::Version);
+    app.footer("Sculpting: B turns it on and off (Escape leaves), 1-6 choose Raise, Lower, Smooth, Flatten, Set height "
+               "and Noise, [ and ] or Ctrl + wheel size the brush, Shift held smooths, Ctrl held turns Raise and Lower "
+               "round. The left button then sculpts in the relief and in 3D, where the middle button or Alt + left "
+               "turns the view. Ctrl+Z undoes a stroke, Ctrl+Shift+Z or Ctrl+Y redoes it, Ctrl+S saves the heights "
+               "into the .mtx file; unsaved strokes are kept in the data folder and offered back after a crash.");
     app.add_option("FILE", options.file,
         "Matrix file, or a map picture (any file but *.mtx that holds a picture), or elevation data (.tif, .hgt, "
         ".asc ..., or any file given with an import option) imported by hillwright-import; default: temp.mtx in "

@@ -2,15 +2,18 @@
 #include "viewer/ViewerWindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -24,9 +27,12 @@
 #include <new>
 #include <vector>
 
+#include "core/BmpFiles.h"
 #include "core/ColourValues.h"
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
+#include "core/GradientTable.h"
+#include "core/MapPainting.h"
 #include "core/MatrixExport.h"
 #include "core/ProgramFiles.h"
 #include "platform/ErrorWording.h"
@@ -38,6 +44,9 @@
 #include "viewer/ElidingLabel.h"
 #include "viewer/HeightView.h"
 #include "viewer/MatrixDocument.h"
+#include "viewer/SculptPanel.h"
+#include "viewer/SculptRecovery.h"
+#include "viewer/SculptTool.h"
 #include "viewer/ViewerOptions.h"
 
 namespace viewer {
@@ -100,9 +109,13 @@ ViewerWindow::ViewerWindow(std::unique_ptr<platform::Toolkit> ownToolkit, platfo
 {
     m_document->setReader([this](const std::filesystem::path &path) { return m_mapSource->read(path); });
     createCentralWidget();
+    m_sculpt = new SculptTool(*m_document, *m_view, this);
+    m_recovery = new SculptRecovery(this);
     createMenus();
     createToolBar();
+    m_sculptPanel = new SculptPanel(*this, *m_sculpt);
     createStatusBar();
+    connect(m_sculpt, &SculptTool::historyChanged, this, &ViewerWindow::showStrokes);
 
     connect(m_document, &MatrixDocument::matrixChanged, this, &ViewerWindow::showMatrix);
     connect(m_document, &MatrixDocument::errorChanged, this, &ViewerWindow::showError);
@@ -134,6 +147,26 @@ void ViewerWindow::createCentralWidget()
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #7a2e2e; color: white; padding: 6px 10px; }"));
     m_message->hide();
     m_view = new HeightView(central);
+    // While strokes are unsaved the file on disk is not followed; the bar says so, across the top
+    // of the view rather than above it, so that the terrain does not move under the brush.
+    m_followBar = new QWidget(m_view);
+    m_followBar->setObjectName(QStringLiteral("followBar"));
+    m_followBar->setStyleSheet(QStringLiteral("#followBar { background: #3d4f63; } QLabel { color: white; }"));
+    auto *followLayout = new QHBoxLayout(m_followBar);
+    followLayout->setContentsMargins(10, 3, 6, 3);
+    m_followText = new QLabel(m_followBar);
+    m_followText->setWordWrap(true);
+    followLayout->addWidget(m_followText, 1);
+    auto *follow = new QPushButton(tr("Discard strokes and follow again"), m_followBar);
+    follow->setToolTip(tr("Forget every stroke and show the file as it is on disk"));
+    connect(follow, &QPushButton::clicked, this, &ViewerWindow::discardStrokes);
+    followLayout->addWidget(follow);
+    m_followBar->setAttribute(Qt::WA_StyledBackground);
+    m_followBar->hide();
+    auto *overView = new QVBoxLayout(m_view);
+    overView->setContentsMargins(0, 0, 0, 0);
+    overView->addWidget(m_followBar);
+    overView->addStretch(1);
     // Calm, in the view's place, while the file followed does not exist yet.
     m_emptyState = new QLabel(central);
     m_emptyState->setObjectName(QStringLiteral("emptyState"));
@@ -156,21 +189,33 @@ void ViewerWindow::createMenus()
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     QAction *openAction = fileMenu->addAction(tr("&Open..."), this, &ViewerWindow::chooseFile);
     openAction->setShortcut(QKeySequence::Open);
-    QAction *reloadAction = fileMenu->addAction(tr("&Reload"), m_document, &MatrixDocument::reload);
+    QAction *reloadAction = fileMenu->addAction(tr("&Reload"), this, &ViewerWindow::reloadFile);
     reloadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    QAction *saveImageAction = fileMenu->addAction(tr("Save &image..."), this, &ViewerWindow::chooseImageToSave);
-    saveImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAction = fileMenu->addAction(tr("&Save"), this, [this] { save(); });
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAction->setToolTip(tr("Write the heights shown, strokes included, into the .mtx file open"));
+    m_saveAction->setEnabled(false);
     m_saveMatrixAction = fileMenu->addAction(tr("Save &matrix as..."), this, &ViewerWindow::chooseMatrixToSave);
     m_saveMatrixAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_saveMatrixAction->setToolTip(tr("Write the heights of the map shown as a .mtx file, as convert would"));
     m_saveMatrixAction->setEnabled(false);
-    m_saveMapAction = fileMenu->addAction(tr("Save m&ap as..."), this, &ViewerWindow::chooseMapToSave);
-    m_saveMapAction->setToolTip(
-        tr("Write the elevation data shown as a map to paint on, as hillwright-cli import would"));
+    m_saveMapAction = fileMenu->addAction(tr("Save m&ap as..."), this, &ViewerWindow::chooseMapToPaint);
+    m_saveMapAction->setToolTip(tr("Paint the heights shown, strokes included, into a map with the gradient, "
+                                   "as hillwright-cli paint would"));
     m_saveMapAction->setEnabled(false);
+    QAction *saveImageAction = fileMenu->addAction(tr("&Export image..."), this, &ViewerWindow::chooseImageToSave);
+    saveImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     fileMenu->addSeparator();
     QAction *quitAction = fileMenu->addAction(tr("&Quit"), this, &QWidget::close);
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
+    m_undoAction = editMenu->addAction(tr("&Undo"), m_sculpt, &SculptTool::undo);
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_undoAction->setEnabled(false);
+    m_redoAction = editMenu->addAction(tr("&Redo"), m_sculpt, &SculptTool::redo);
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_redoAction->setEnabled(false);
 
     QMenu *viewMenu = menuBar()->addMenu(tr("&View"));
     m_threeDAction = viewMenu->addAction(tr("&3D view"));
@@ -268,10 +313,184 @@ void ViewerWindow::createStatusBar()
 
 ViewerWindow::~ViewerWindow() = default;
 
-void ViewerWindow::openFile(const QString &path)
+bool ViewerWindow::openFile(const QString &path)
 {
+    if (!mayLeaveStrokes(tr("Open")))
+        return false;
     m_document->open(path);
+    m_recovery->setDocument(m_document->path());
+    offerRecovery();
     updateTitle();
+    return true;
+}
+
+void ViewerWindow::offerRecovery()
+{
+    const std::optional<core::HeightMatrix> kept = m_recovery->keptFor(m_document->path());
+    if (!kept)
+        return;
+    if (m_document->hasMatrix() && kept->Cells != m_document->matrix().Cells &&
+        m_toolkit.askYesNo(tr("Recover strokes"),
+            tr("The viewer ended without saving strokes on %1. Bring them back?")
+                .arg(QDir::toNativeSeparators(m_document->path())),
+            this)) {
+        m_sculpt->restore(*kept);
+        return;
+    }
+    m_recovery->remove();
+}
+
+bool ViewerWindow::mayLeaveStrokes(const QString &title)
+{
+    if (!m_sculpt->modified())
+        return true;
+    switch (m_toolkit.askSaveDiscardCancel(
+        title, tr("The strokes on %1 are not saved. Save them?").arg(QFileInfo(m_document->path()).fileName()), this)) {
+    case platform::Toolkit::SaveChoice::Save:
+        return save();
+    case platform::Toolkit::SaveChoice::Discard:
+        m_recovery->remove();
+        m_sculpt->history().clear();
+        return true;
+    case platform::Toolkit::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ViewerWindow::reloadFile()
+{
+    if (mayLeaveStrokes(tr("Reload")))
+        m_document->reload();
+}
+
+void ViewerWindow::discardStrokes()
+{
+    m_recovery->remove();
+    m_sculpt->history().clear();
+    m_document->reload();
+    showStrokes();
+}
+
+QString ViewerWindow::followBarText() const
+{
+    return m_followBar->isHidden() ? QString() : m_followText->text();
+}
+
+bool ViewerWindow::save()
+{
+    if (!m_document->hasMatrix())
+        return false;
+    const QString title = tr("Save");
+    try {
+        if (m_mapSource->map() == nullptr && !m_mapSource->showsElevation()) {
+            core::WriteMatrixFile(m_document->matrix(), platform::FileSystemPath(m_document->path()));
+        } else {
+            // A map or elevation data is never written over: the heights go into a matrix file of
+            // their own, which is the file shown from now on.
+            const QFileInfo followed(m_document->path());
+            const QString path = chooseOutput(title,
+                followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() +
+                    QString::fromLatin1(core::MatrixExtension),
+                tr("Height matrices (*.mtx)"), QString::fromLatin1(core::MatrixExtension));
+            if (path.isEmpty())
+                return false;
+            saveMatrix(path);
+            m_recovery->remove();
+            m_keepStrokes = true;
+            m_document->open(path);
+            m_keepStrokes = false;
+            m_recovery->setDocument(m_document->path());
+            updateTitle();
+        }
+    } catch (const core::Error &error) {
+        m_toolkit.showWarning(title, platform::ErrorReportText(platform::DesktopProgram::Viewer, error), this);
+        return false;
+    } catch (const std::bad_alloc &) {
+        m_toolkit.showWarning(title, tr("Cannot write %1: out of memory").arg(m_document->path()), this);
+        return false;
+    }
+    m_sculpt->history().markSaved();
+    m_recovery->remove();
+    m_document->setFollowing(true);
+    showStrokes();
+    return true;
+}
+
+void ViewerWindow::chooseMapToPaint()
+{
+    if (m_mapSource->showsElevation() && !m_sculpt->modified()) {
+        chooseMapToSave(); // the import's own map, as hillwright-cli import makes it
+        return;
+    }
+    const QString title = tr("Save map as");
+    const QFileInfo followed(m_document->path());
+    const QString path = chooseOutput(title,
+        followed.absolutePath() + QLatin1Char('/') + followed.completeBaseName() + QStringLiteral(".bmp"),
+        tr("Map pictures (*.bmp)"), QStringLiteral(".bmp"));
+    if (path.isEmpty())
+        return;
+    try {
+        const core::HeightMatrix &matrix = m_document->matrix();
+        const core::HeightStatistics stats = core::StatisticsOf(matrix, core::ExportArea::Extent);
+        // The texts convert then needs to give the heights back: the extent's highest and lowest.
+        core::TextFields fields;
+        fields.maximum = std::to_string(stats.highest);
+        fields.minimum = std::to_string(stats.lowest);
+        fields.width = std::to_string(matrix.Width);
+        fields.length = std::to_string(matrix.Length);
+        core::GradientTable gradient;
+        core::LoadGradient(gradient, m_mapSource->gradientInUse(), core::MissingGradient::Fail);
+        const core::PaintedMap painted = core::PaintMatrix(matrix, fields, gradient, core::PaintMode::Nearest);
+        const std::vector<unsigned char> bytes = painted.indexed
+            ? core::EncodeIndexedBmp(painted.width, painted.height, painted.palette, painted.indices)
+            : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
+        core::WriteFileWhole(platform::FileSystemPath(path), bytes);
+        m_toolkit.showMessage(tr("%1 painted with the gradient. Convert it with maximum %2 and minimum %3 to get "
+                                 "the heights back within %4 (the 256 levels move %5 cells).")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(stats.highest)
+                                  .arg(stats.lowest)
+                                  .arg(painted.largestMove)
+                                  .arg(painted.movedCells),
+            this);
+    } catch (const core::Error &error) {
+        m_toolkit.showWarning(title, platform::ErrorReportText(platform::DesktopProgram::Viewer, error), this);
+    } catch (const std::bad_alloc &) {
+        m_toolkit.showWarning(title, tr("Cannot write %1: out of memory").arg(path), this);
+    }
+}
+
+void ViewerWindow::showStrokes()
+{
+    const bool modified = m_sculpt->modified();
+    if (!modified)
+        m_document->setFollowing(true); // the heights are the file's again
+    const QString undoName = m_sculpt->undoName();
+    const QString redoName = m_sculpt->redoName();
+    m_undoAction->setEnabled(!undoName.isEmpty());
+    m_undoAction->setText(undoName.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(undoName));
+    m_redoAction->setEnabled(!redoName.isEmpty());
+    m_redoAction->setText(redoName.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(redoName));
+    if (modified) {
+        m_followText->setText(tr("Sculpted: changes of %1 on disk are not shown while the strokes are unsaved.")
+                                  .arg(QFileInfo(m_document->path()).fileName()));
+        m_recovery->keep(m_document->matrix());
+    } else {
+        m_recovery->remove();
+    }
+    m_followBar->setVisible(modified);
+    updateTitle();
+}
+
+void ViewerWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayLeaveStrokes(tr("Close"))) {
+        event->ignore();
+        return;
+    }
+    m_recovery->remove();
+    event->accept();
 }
 
 void ViewerWindow::refuseOverInput(const QString &path) const
@@ -357,8 +576,8 @@ void ViewerWindow::chooseMatrixToSave()
 void ViewerWindow::showMapCells()
 {
     const platform::ConvertedMap *map = m_mapSource->map();
-    m_saveMatrixAction->setEnabled(map != nullptr || m_mapSource->showsElevation());
-    m_saveMapAction->setEnabled(m_mapSource->showsElevation());
+    m_saveMatrixAction->setEnabled(m_document->hasMatrix());
+    m_saveMapAction->setEnabled(m_document->hasMatrix());
     const int unmatched = map != nullptr ? map->unmatchedCells : 0;
     m_view->setMarkedCells(map != nullptr ? platform::UnmatchedCellMarks(*map) : std::vector<bool>());
     m_unmatchedAction->setEnabled(unmatched > 0);
@@ -497,6 +716,12 @@ void ViewerWindow::chooseFile()
 
 void ViewerWindow::showMatrix()
 {
+    // A matrix from disk (the document follows the file) starts afresh: no strokes to undo.
+    if (m_document->following() && !m_keepStrokes)
+        m_sculpt->matrixLoaded();
+    m_saveAction->setEnabled(m_document->hasMatrix());
+    m_saveMatrixAction->setEnabled(m_document->hasMatrix());
+    m_saveMapAction->setEnabled(m_document->hasMatrix());
     if (m_document->hasMatrix())
         showEmptyState(false);
     if (m_document->hasMatrix())
@@ -588,8 +813,9 @@ void ViewerWindow::showCursor(int x, int y)
 void ViewerWindow::updateTitle()
 {
     const QString path = m_document->path();
-    setWindowTitle(
-        path.isEmpty() ? tr("Hillwright viewer") : tr("%1 - Hillwright viewer").arg(QFileInfo(path).fileName()));
+    // A star after the name while strokes are unsaved.
+    const QString name = QFileInfo(path).fileName() + (m_sculpt->modified() ? QStringLiteral("*") : QString());
+    setWindowTitle(path.isEmpty() ? tr("Hillwright viewer") : tr("%1 - Hillwright viewer").arg(name));
     setWindowFilePath(path);
 }
 

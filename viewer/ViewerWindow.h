@@ -26,6 +26,9 @@ namespace viewer {
 class ElidingLabel;
 class HeightView;
 class MatrixDocument;
+class SculptPanel;
+class SculptRecovery;
+class SculptTool;
 
 // Returns where the viewer first opens on a screen whose free area is available: its preferred
 // 900 x 780 frame, made smaller to fit that area and never smaller than minimum, centred on it.
@@ -46,8 +49,14 @@ public:
     ~ViewerWindow() override;
 
     // Shows the matrix file, or the map picture converted in memory, at path and follows its
-    // changes on disk.
-    void openFile(const QString &path);
+    // changes on disk. With unsaved strokes it first asks whether to save them, discard them or
+    // stay (then nothing is opened, and false returned). Strokes kept from a run that ended
+    // without saving them are offered back.
+    bool openFile(const QString &path);
+    // File > Save: writes the heights shown, strokes included, into the .mtx file open (its
+    // header and any bytes after the matrix kept), or for a map or elevation data into a .mtx
+    // file asked for, which is then the file shown. Returns whether they were written.
+    bool save();
     // Writes the matrix shown to path as a .mtx file. Throws core::Error naming the file and the
     // reason; core::OutputIsInputError when path is a file the view reads (the file shown, the
     // gradient in use), however it is named.
@@ -68,6 +77,14 @@ public:
     void saveImage(const QString &path, QSize size) const;
 
     MatrixDocument &document() noexcept { return *m_document; }
+    SculptTool &sculpt() noexcept { return *m_sculpt; }
+    SculptPanel &sculptPanel() noexcept { return *m_sculptPanel; }
+    SculptRecovery &recovery() noexcept { return *m_recovery; }
+    // The bar above the view while strokes keep the file on disk from being followed; empty when
+    // not shown.
+    QString followBarText() const;
+    // Its button: forgets the strokes and shows the file on disk again.
+    void discardStrokes();
     MapSource &mapSource() noexcept { return *m_mapSource; }
     // View > Unmatched colours: the layer marking a map's cells whose colour the gradient lacks.
     QAction *unmatchedColoursAction() const noexcept { return m_unmatchedAction; }
@@ -86,6 +103,7 @@ public:
     QString cursorStatus() const;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -113,6 +131,12 @@ private:
     void showEmptyState(bool shown);
     void showCursor(int x, int y);
     void updateTitle();
+    // Asks Save / Discard / Cancel when there are unsaved strokes; returns whether to go on.
+    bool mayLeaveStrokes(const QString &title);
+    void reloadFile();
+    void showStrokes();
+    void offerRecovery();
+    void chooseMapToPaint();
 
     std::unique_ptr<platform::Toolkit> m_ownToolkit; // when the window asks through Qt's dialogs
     platform::Toolkit &m_toolkit;
@@ -120,8 +144,17 @@ private:
     MapSource *m_mapSource = nullptr;
     QAction *m_unmatchedAction = nullptr;
     QAction *m_saveMatrixAction = nullptr;
-    QAction *m_saveMapAction = nullptr; // elevation data only
-    int m_shownUnmatched = 0;           // the unmatched cells of the map last shown, 0 for a matrix
+    QAction *m_saveMapAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    SculptTool *m_sculpt = nullptr;
+    SculptPanel *m_sculptPanel = nullptr;
+    SculptRecovery *m_recovery = nullptr;
+    QWidget *m_followBar = nullptr;
+    QLabel *m_followText = nullptr;
+    bool m_keepStrokes = false; // the next matrix from disk keeps the strokes (a save as .mtx)
+    int m_shownUnmatched = 0;   // the unmatched cells of the map last shown, 0 for a matrix
     HeightView *m_view = nullptr;
     QLabel *m_message = nullptr;
     QLabel *m_emptyState = nullptr;

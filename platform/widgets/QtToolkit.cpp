@@ -127,6 +127,22 @@ bool QtToolkit::askYesNo(const QString &title, const QString &question, QWidget 
     return box.exec() == QMessageBox::Yes;
 }
 
+Toolkit::SaveChoice QtToolkit::askSaveDiscardCancel(const QString &title, const QString &question, QWidget *parent)
+{
+    QMessageBox box(
+        QMessageBox::Warning, title, question, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 void QtToolkit::reportError(const std::exception &error, QWidget *parent) noexcept
 {
     try {

@@ -24,6 +24,7 @@ public:
     void showMessage(const QString &text, QWidget *parent) override;
     void showWarning(const QString &title, const QString &text, QWidget *parent) override;
     bool askYesNo(const QString &title, const QString &question, QWidget *parent) override;
+    SaveChoice askSaveDiscardCancel(const QString &title, const QString &question, QWidget *parent) override;
     void reportError(const std::exception &error, QWidget *parent) noexcept override;
 
     // Shows text with one OK button and no icon, titled title or, when that is empty,

@@ -58,6 +58,12 @@ public:
     // closing the box is No.
     virtual bool askYesNo(const QString &title, const QString &question, QWidget *parent) = 0;
 
+    // What askSaveDiscardCancel's answer was.
+    enum class SaveChoice { Save, Discard, Cancel };
+    // Unsaved changes: asks question with Save, Discard and Cancel, titled title, Save the
+    // default. Closing the box is Cancel.
+    virtual SaveChoice askSaveDiscardCancel(const QString &title, const QString &question, QWidget *parent) = 0;
+
     // Report error: tells the user of error in a message box titled ApplicationTitle, with
     // ErrorReportText(program(), error), in the language of the program's texts. Throws nothing.
     virtual void reportError(const std::exception &error, QWidget *parent) noexcept = 0;

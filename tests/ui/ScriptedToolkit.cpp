@@ -86,6 +86,19 @@ bool ScriptedToolkit::askYesNo(const QString &title, const QString &question, QW
     return yes;
 }
 
+platform::Toolkit::SaveChoice ScriptedToolkit::askSaveDiscardCancel(
+    const QString &title, const QString &question, QWidget *)
+{
+    open({.kind = Dialog::Kind::SaveQuestion, .text = question, .title = title});
+    if (m_choices.empty()) {
+        m_unexpected << QStringLiteral("save question \"%1\"").arg(question);
+        return SaveChoice::Cancel;
+    }
+    const SaveChoice choice = m_choices.front();
+    m_choices.pop_front();
+    return choice;
+}
+
 void ScriptedToolkit::reportError(const std::exception &error, QWidget *) noexcept
 {
     const Dialog report{.kind = Dialog::Kind::ErrorReport, .text = platform::ErrorReportText(program(), error)};

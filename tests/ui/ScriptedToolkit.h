@@ -22,7 +22,7 @@ class ScriptedToolkit final : public platform::Toolkit {
 public:
     // A dialog the window asked for, as it would have shown.
     struct Dialog {
-        enum class Kind { OpenFile, SaveFile, InputBox, Message, Warning, Question, ErrorReport };
+        enum class Kind { OpenFile, SaveFile, InputBox, Message, Warning, Question, SaveQuestion, ErrorReport };
         Kind kind = Kind::Message;
         QString text{};      // the prompt, the message, the warning, the question or the error report's text
         QString title{};     // the file dialog's, the input box's or the warning's title
@@ -45,6 +45,8 @@ public:
     void setNextNameCancel() { m_names.push_back(std::nullopt); }
     // The next yes/no question: Yes or No is pressed.
     void setNextAnswer(bool yes) { m_answers.push_back(yes); }
+    // The next Save / Discard / Cancel question: that button is pressed.
+    void setNextChoice(SaveChoice choice) { m_choices.push_back(choice); }
     // Runs with the next dialog while it is open, before it is answered: a test looks at the
     // window or the files as they stand then. Used once.
     void setWhileNextOpen(std::function<void(const Dialog &)> look) { m_whileNextOpen = std::move(look); }
@@ -56,7 +58,10 @@ public:
     Dialog takeMessage();
     bool messagesTaken() const noexcept { return m_messages.empty(); }
     // Every scripted answer has been used.
-    bool allAnswered() const noexcept { return m_files.empty() && m_names.empty() && m_answers.empty(); }
+    bool allAnswered() const noexcept
+    {
+        return m_files.empty() && m_names.empty() && m_answers.empty() && m_choices.empty();
+    }
     // The dialogs that came with no answer scripted.
     const QStringList &unexpected() const noexcept { return m_unexpected; }
 
@@ -68,6 +73,7 @@ public:
     void showMessage(const QString &text, QWidget *parent) override;
     void showWarning(const QString &title, const QString &text, QWidget *parent) override;
     bool askYesNo(const QString &title, const QString &question, QWidget *parent) override;
+    SaveChoice askSaveDiscardCancel(const QString &title, const QString &question, QWidget *parent) override;
     void reportError(const std::exception &error, QWidget *parent) noexcept override;
 
 private:
@@ -78,6 +84,7 @@ private:
     std::deque<std::optional<QString>> m_files;
     std::deque<std::optional<QString>> m_names;
     std::deque<bool> m_answers;
+    std::deque<SaveChoice> m_choices;
     std::function<void(const Dialog &)> m_whileNextOpen;
     std::vector<Dialog> m_asked;
     std::deque<Dialog> m_messages;

@@ -87,7 +87,7 @@ protected:
         action->trigger();
     }
     void open() { trigger(QKeySequence::Open); }
-    void saveImage() { trigger(QKeySequence(Qt::CTRL | Qt::Key_S)); }
+    void saveImage() { trigger(QKeySequence(Qt::CTRL | Qt::Key_E)); }
     void saveMatrix() { trigger(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); }
 
     QTemporaryDir m_folder;
