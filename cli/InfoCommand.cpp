@@ -1,6 +1,8 @@
 // "hillwright-cli info": what a matrix file holds: header fields, height statistics, file length.
 #include "cli/Commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -9,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "cli/CliSupport.h"
+#include "cmdline/CommandSupport.h"
 #include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
@@ -118,8 +120,8 @@ int runInfo(const InfoOptions &options)
         if (error)
             fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
     } catch (const std::exception &error) {
-        PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
+        cmdline::PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
 
     if (options.json) {
@@ -128,7 +130,7 @@ int runInfo(const InfoOptions &options)
                   << ",\"lastColumn\":" << matrix.LastColumn << ",\"lastRow\":" << matrix.LastRow
                   << ",\"extent\":" << jsonArea(matrix, core::ExportArea::Extent)
                   << ",\"grid\":" << jsonArea(matrix, core::ExportArea::FullGrid) << "}\n";
-        return ExitOk;
+        return cmdline::ExitOk;
     }
     std::cout << "file: " << options.file << '\n';
     std::cout << "file size: " << fileSize << " bytes";
@@ -141,7 +143,7 @@ int runInfo(const InfoOptions &options)
     std::cout << "last row: " << matrix.LastRow << '\n';
     std::cout << "extent: " << textArea(matrix, core::ExportArea::Extent) << '\n';
     std::cout << "grid: " << textArea(matrix, core::ExportArea::FullGrid) << '\n';
-    return ExitOk;
+    return cmdline::ExitOk;
 }
 
 } // namespace

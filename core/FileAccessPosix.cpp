@@ -326,8 +326,10 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     NewFile file(path, target);
     if (exists) {
         // The owner first: a change of owner clears set-user-ID bits that the mode then restores.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(file.fd(), old.st_uid, old.st_gid); // only root may give a file away
+        // Only root may give a file away: a refusal leaves the new file the writer's, as it may.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(file.fd(), old.st_uid, old.st_gid) != 0)
+            errno = 0;
         ::fchmod(file.fd(), old.st_mode & 07777);
     }
     file.writeAt(bytes.data(), bytes.size(), 0);

@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
-#include "cli/Commands.h"
-#include "cli/MapTools.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
 #include "core/BmpFiles.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
@@ -106,12 +105,12 @@ void addOptions(CLI::App &app, ImportOptions &options)
     app.add_option("SOURCE", options.source,
            "Elevation data: any raster GDAL reads (GeoTIFF, SRTM .hgt, ESRI ASCII grid, ENVI, 16-bit PNG or TIFF)")
         ->required()
-        ->check(cli::NonEmptyPath())
+        ->check(cmdline::NonEmptyPath())
         ->type_name("SOURCE");
-    cli::AddOutputOption(app, options.output,
+    cmdline::AddOutputOption(app, options.output,
         "The matrix file (.mtx) to write, or a map (.bmp) painted with the gradient to go on painting by hand",
         "OUT.mtx|OUT.bmp");
-    cli::AddForceOption(app, options.force);
+    cmdline::AddForceOption(app, options.force);
 
     const auto area = [&request](dem::AreaKind kind, bool whole) {
         return [&request, kind, whole](const std::string &text) {
@@ -143,17 +142,12 @@ void addOptions(CLI::App &app, ImportOptions &options)
 
     addParsedOption(app, "--cells", "The grid's size, each 1 to 71 (default 71x71): the header's extent", "COLSxROWS",
         [&request](const std::string &text) {
-            std::vector<double> values;
-            std::string problem = numbersOf(text, 'x', 2, values);
-            if (problem.empty())
-                for (double value : values)
-                    if (value != std::floor(value) || value < 1 || value > core::MatrixSide)
-                        problem = "\"" + text + "\": each side must be a whole number from 1 to 71";
-            if (problem.empty()) {
-                request.columns = static_cast<int>(values[0]);
-                request.rows = static_cast<int>(values[1]);
-            }
-            return problem;
+            const std::optional<cmdline::Size> cells = cmdline::ParseSize(text, core::MatrixSide);
+            if (!cells)
+                return "\"" + text + "\": each side must be a whole number from 1 to 71";
+            request.columns = cells->width;
+            request.rows = cells->height;
+            return std::string();
         });
     app.add_flag("--keep-aspect", request.keepAspect,
         "Keep the area's proportions, leaving the rest of the grid at the lowest height");
@@ -215,7 +209,7 @@ void addOptions(CLI::App &app, ImportOptions &options)
     options.minOption = app.add_option("--min", options.texts.minimum,
                                "A map's minimum text, as convert and paint take it (default: the lowest height)")
                             ->type_name("T");
-    cli::AddGradientOption(app, options.gradient);
+    cmdline::AddGradientOption(app, options.gradient);
     app.add_flag("--json", options.json, "Print the report as one JSON object");
 }
 
@@ -295,24 +289,24 @@ int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
     if (!map)
-        cli::RequireExtension(options.output, ".mtx");
+        cmdline::RequireExtension(options.output, ".mtx");
     options.request.source = options.source;
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
     const std::filesystem::path gradientInUse =
-        map ? cli::GradientPath(options.gradient) : std::filesystem::path(options.source);
-    if (cli::OutputIsInput(
+        map ? cmdline::GradientPath(options.gradient) : std::filesystem::path(options.source);
+    if (cmdline::OutputIsInput(
             options.output, {{options.source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
-        return cli::ExitFailure;
+        return cmdline::ExitFailure;
     std::optional<core::GradientTable> gradient;
-    if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
-        return cli::ExitFailure;
+    if (map && !(gradient = cmdline::LoadCommandGradientOrSay(options.gradient)))
+        return cmdline::ExitFailure;
 
     dem::ImportResult result;
     try {
         result = dem::ImportElevation(options.request);
     } catch (const std::exception &error) {
-        cli::PrintError(options.source, core::DescribeError(error, core::Wording::AfterName));
-        return cli::ExitFailure;
+        cmdline::PrintError(options.source, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
     std::optional<MapReport> report;
     std::vector<unsigned char> bytes;
@@ -332,18 +326,18 @@ int runImport(ImportOptions &options)
                 : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
             report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
         } catch (const std::exception &error) {
-            cli::PrintError(
+            cmdline::PrintError(
                 options.output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
-            return cli::ExitFailure;
+            return cmdline::ExitFailure;
         }
     } else {
         const auto encoded = core::EncodeMatrix(result.matrix);
         bytes.assign(encoded.begin(), encoded.end());
     }
-    if (const int code = cli::WriteOutput(options.output, bytes, options.force); code != cli::ExitOk)
+    if (const int code = cmdline::WriteOutput(options.output, bytes, options.force); code != cmdline::ExitOk)
         return code;
     printReport(options, result, report);
-    return cli::ExitOk;
+    return cmdline::ExitOk;
 }
 
 // The program: options, import, and the exit code; any other failure goes on to main's report.
@@ -361,15 +355,15 @@ int run(int argc, char **argv)
     addOptions(app, options);
     app.footer("Exit codes:\n  0  imported\n  1  a file failed: the source, the gradient or the output; the message "
                "on stderr says why\n  2  the command line is wrong");
-    int exitCode = cli::ExitOk;
+    int exitCode = cmdline::ExitOk;
     try {
         app.parse(argc, argv);
         exitCode = runImport(options);
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error);
-        return code == 0 ? cli::ExitOk : cli::ExitUsage;
-    } catch (const cli::UsageError &error) {
-        return cli::ReportUsageError(app, error);
+        return code == 0 ? cmdline::ExitOk : cmdline::ExitUsage;
+    } catch (const cmdline::UsageError &error) {
+        return cmdline::ReportUsageError(app, error);
     }
     return exitCode;
 }
@@ -382,7 +376,7 @@ int main(int argc, char **argv)
     try {
         return run(argc, argv);
     } catch (const std::exception &error) {
-        std::cerr << cli::ProgramName << ": " << core::DescribeError(error) << '\n';
-        return cli::ExitFailure;
+        std::cerr << cmdline::ProgramName << ": " << core::DescribeError(error) << '\n';
+        return cmdline::ExitFailure;
     }
 }

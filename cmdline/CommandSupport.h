@@ -1,11 +1,10 @@
-// Small helpers shared by the subcommands of hillwright-cli: messages, the gradient, paths,
-// outputs, colours.
+// What every command-line program of Hillwright shares (the converter's subcommands, the
+// importer, the viewer's options): exit codes, messages, usage errors, the gradient, outputs.
+// CLI11 is only named here, never included: a file that declares options includes it itself.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-
-#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <exception>
@@ -16,14 +15,25 @@
 #include <string>
 #include <vector>
 
-#include "cli/ConversionOptions.h"
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/GradientTable.h"
 
-namespace cli {
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
 
+namespace cmdline {
+
+// The name the converter's messages start with, and the importer's, which runs as its
+// subcommand "hillwright-cli import".
 inline constexpr const char *ProgramName = "hillwright-cli";
+
+// Exit codes shared by the converter's subcommands and the importer.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1; // a file failed (message on stderr)
+inline constexpr int ExitUsage = 2;   // the command line itself is wrong
 
 // Prints "hillwright-cli: <subject>: <reason>" on stderr; subject is usually a file name.
 void PrintError(const std::string &subject, const std::string &reason);
@@ -78,10 +88,13 @@ void AddForceOption(CLI::App &command, bool &force);
 int WriteOutput(const std::string &output, const QByteArray &bytes, bool force);
 int WriteOutput(const std::string &output, std::span<const unsigned char> bytes, bool force);
 
+// Throws UsageError naming --output unless path ends in extension (any letter case).
+void RequireExtension(const std::string &path, const std::string &extension);
+
 // Converts a path given on the command line into the QString that Qt's file access expects.
 QString ToQtPath(const std::string &path);
 
 // Returns the items joined for a sentence: "a, b, c or d" (lastJoin between the last two).
 std::string JoinedAlternatives(const std::vector<std::string> &items, const std::string &lastJoin = " or ");
 
-} // namespace cli
+} // namespace cmdline

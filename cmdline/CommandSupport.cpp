@@ -1,8 +1,9 @@
-// Shared helpers of hillwright-cli: error messages, gradient loading, outputs, path and colour
+// What the command-line programs share: error messages, gradient loading, outputs, path
 // formatting.
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
-#include "cli/Commands.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/CommandLine.h"
+
+#include <CLI/CLI.hpp>
 
 #include <QFile>
 
@@ -19,7 +20,7 @@
 #include "platform/GradientSource.h"
 #include "platform/MapImage.h"
 
-namespace cli {
+namespace cmdline {
 
 void PrintError(const std::string &subject, const std::string &reason)
 {
@@ -105,6 +106,12 @@ int WriteOutput(const std::string &output, const QByteArray &bytes, bool force)
         force);
 }
 
+void RequireExtension(const std::string &path, const std::string &extension)
+{
+    if (!core::HasExtension(path, extension))
+        throw UsageError("--output", "\"" + path + "\" must be a " + extension + " file");
+}
+
 QString ToQtPath(const std::string &path)
 {
     return platform::QtPath(core::PathFromText(path));
@@ -121,4 +128,4 @@ std::string JoinedAlternatives(const std::vector<std::string> &items, const std:
     return text;
 }
 
-} // namespace cli
+} // namespace cmdline
