@@ -88,16 +88,17 @@ int runExport(const ExportOptions &options)
         cmdline::PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
         return cmdline::ExitFailure;
     }
+    platform::ExportSettings settings;
+    settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
+    settings.placement.cellSize = options.cellSize;
+    QByteArray bytes;
     try {
-        platform::ExportSettings settings;
-        settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
-        settings.placement.cellSize = options.cellSize;
-        platform::WriteFileWhole(cmdline::ToQtPath(options.output), format.encode(matrix, settings));
+        bytes = format.encode(matrix, settings);
     } catch (const std::exception &error) {
         cmdline::PrintError(options.output, core::DescribeError(error, core::Wording::AfterName));
         return cmdline::ExitFailure;
     }
-    return cmdline::ExitOk;
+    return cmdline::WriteOutput(options.output, bytes, cmdline::OutputKind::Export, false);
 }
 
 } // namespace

@@ -151,7 +151,8 @@ int runGradient(const GradientOptions &options)
         return cmdline::ExitFailure;
     }
 
-    return cmdline::WriteOutput(options.output, bytes, options.force);
+    const cmdline::OutputKind kind = options.show.empty() ? cmdline::OutputKind::Gradient : cmdline::OutputKind::Swatch;
+    return cmdline::WriteOutput(options.output, bytes, kind, options.force);
 }
 
 } // namespace

@@ -130,13 +130,14 @@ int runInspect(const InspectOptions &options)
 
     if (!options.audit.empty()) {
         // Written whole or not at all, like every other picture the tools write.
+        QByteArray png;
         try {
-            platform::WriteFileWhole(
-                cmdline::ToQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
+            png = platform::EncodePng(platform::DrawColourAudit(surface, survey));
         } catch (const std::exception &error) {
             cmdline::PrintError(options.audit, core::DescribeError(error, core::Wording::AfterName));
             return cmdline::ExitFailure;
         }
+        return cmdline::WriteOutput(options.audit, png, cmdline::OutputKind::Audit, false);
     }
     return cmdline::ExitOk;
 }

@@ -64,7 +64,8 @@ int runPaint(PaintOptions &options)
         cmdline::PrintError(options.matrix, core::DescribeError(error, core::Wording::AfterName));
         return cmdline::ExitFailure;
     }
-    if (const int code = cmdline::WriteOutput(options.output, bytes, options.force); code != cmdline::ExitOk)
+    if (const int code = cmdline::WriteOutput(options.output, bytes, cmdline::OutputKind::Map, options.force);
+        code != cmdline::ExitOk)
         return code;
 
     std::cout << options.matrix << " -> " << options.output << ": " << painted.width << " x " << painted.height

@@ -45,8 +45,9 @@ int runPalette(PaletteOptions &options)
         return cmdline::ExitFailure;
     }
     const std::string bytes = core::EncodePalette(*format, *gradient, core::PaletteEntryNames(*gradient, scale));
-    const int code = cmdline::WriteOutput(
-        options.output, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()), options.force);
+    const int code = cmdline::WriteOutput(options.output,
+        std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()), cmdline::OutputKind::Palette,
+        options.force);
     if (code == cmdline::ExitOk && *format == core::PaletteFormat::PaintNet)
         std::cerr << cmdline::ProgramName << ": note: Paint.NET shows only the first " << core::PaintNetShownEntries
                   << " of the 256 colours (indices 0 to " << core::PaintNetShownEntries - 1

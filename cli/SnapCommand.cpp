@@ -68,7 +68,8 @@ int runSnap(const SnapOptions &options)
         cmdline::PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
         return cmdline::ExitFailure;
     }
-    if (const int code = cmdline::WriteOutput(options.output, bytes, options.force); code != cmdline::ExitOk)
+    if (const int code = cmdline::WriteOutput(options.output, bytes, cmdline::OutputKind::Map, options.force);
+        code != cmdline::ExitOk)
         return code;
     std::cout << options.map << " -> " << options.output << ": " << report.snapped << " pixel"
               << (report.snapped == 1 ? "" : "s") << " snapped, largest distance "

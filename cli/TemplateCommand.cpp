@@ -70,8 +70,9 @@ int runTemplate(const TemplateOptions &options)
         const std::vector<std::uint8_t> pixels(
             static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
             static_cast<std::uint8_t>(options.fill));
-        return cmdline::WriteOutput(
-            options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), options.force);
+        return cmdline::WriteOutput(options.output,
+            core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), cmdline::OutputKind::Map,
+            options.force);
     } catch (const std::bad_alloc &error) {
         cmdline::PrintError(options.output, core::DescribeError(error, core::Wording::AfterName)); // "out of memory"
         return cmdline::ExitFailure;

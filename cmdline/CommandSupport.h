@@ -79,14 +79,40 @@ std::optional<core::GradientTable> LoadCommandGradientOrSay(const std::string &e
 CLI::Option *AddOutputOption(
     CLI::App &command, std::string &path, const std::string &help, const std::string &typeName);
 
-// Adds "-f,--force": replace the output when it exists.
+// What a command writes, for the one overwrite rule.
+enum class OutputKind {
+    Matrix,   // a .mtx file: convert, import
+    Export,   // export's heights for other tools
+    Audit,    // inspect --audit's picture
+    Swatch,   // gradient --show's picture of a gradient
+    Map,      // a map picture: template, snap, paint, import to .bmp
+    Gradient, // a gradient file: gradient --grey, --ramp, --from
+    Palette,  // a palette file for paint programs
+};
+
+// One row of the overwrite rule: an existing file of a kind made from others (derived, so made
+// again at will) is replaced; one a user made or went on working at by hand is kept unless the
+// command is given --force.
+struct OverwriteRule {
+    OutputKind kind;
+    const char *words; // "a matrix file", as the --force help names it
+    bool replaced;     // replaced without --force
+};
+
+// The overwrite rule, one row per kind of output; the --force help is made from it.
+std::span<const OverwriteRule> OverwriteRules();
+
+// Whether an existing output of kind is replaced: always for a derived kind, else when forced.
+bool ReplacesExisting(OutputKind kind, bool force);
+
+// Adds "-f,--force": replace the output when it exists, the rule in its help.
 void AddForceOption(CLI::App &command, bool &force);
 
-// Writes bytes whole to output (the old content or all the new bytes, never a part), refusing an
-// existing file unless force. Returns ExitOk, or prints why (an existing file with the hint
-// "use --force") and returns ExitFailure.
-int WriteOutput(const std::string &output, const QByteArray &bytes, bool force);
-int WriteOutput(const std::string &output, std::span<const unsigned char> bytes, bool force);
+// Writes bytes whole to output (the old content or all the new bytes, never a part); an existing
+// file is replaced as the overwrite rule says for kind (ReplacesExisting), else refused. Returns
+// ExitOk, or prints why (a kept file with the hint "use --force") and returns ExitFailure.
+int WriteOutput(const std::string &output, const QByteArray &bytes, OutputKind kind, bool force);
+int WriteOutput(const std::string &output, std::span<const unsigned char> bytes, OutputKind kind, bool force);
 
 // Throws UsageError naming --output unless path ends in extension (any letter case).
 void RequireExtension(const std::string &path, const std::string &extension);

@@ -334,7 +334,9 @@ int runImport(ImportOptions &options)
         const auto encoded = core::EncodeMatrix(result.matrix);
         bytes.assign(encoded.begin(), encoded.end());
     }
-    if (const int code = cmdline::WriteOutput(options.output, bytes, options.force); code != cmdline::ExitOk)
+    if (const int code = cmdline::WriteOutput(
+            options.output, bytes, map ? cmdline::OutputKind::Map : cmdline::OutputKind::Matrix, options.force);
+        code != cmdline::ExitOk)
         return code;
     printReport(options, result, report);
     return cmdline::ExitOk;

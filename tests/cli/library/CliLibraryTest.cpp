@@ -202,4 +202,33 @@ TEST(CliLibraryTest, SizesAreReadOneWay)
         EXPECT_EQ(cmdline::ParseSize(c.text, 100), c.size) << c.text;
 }
 
+// The overwrite rule as its table says: an existing output of a derived kind is replaced, one of a
+// hand-made kind is kept without --force (and says so); the --force help names every kind.
+TEST(CliLibraryTest, ExistingOutputsAreReplacedOrKeptAsTheOverwriteRuleSays)
+{
+    testsupport::TempFolder folder;
+    CLI::App app;
+    bool force = false;
+    cmdline::AddForceOption(app, force);
+    const std::string help = app.help();
+    const std::vector<unsigned char> old{'o', 'l', 'd'};
+    const std::vector<unsigned char> made{'n', 'e', 'w'};
+    for (const cmdline::OverwriteRule &rule : cmdline::OverwriteRules()) {
+        SCOPED_TRACE(rule.words);
+        EXPECT_NE(help.find(rule.words), std::string::npos) << help;
+        const fs::path output = folder.path() / "out";
+        for (const bool forced : {false, true}) {
+            testsupport::WriteBytes(output, old);
+            testing::internal::CaptureStderr();
+            const int code = cmdline::WriteOutput(output.string(), made, rule.kind, forced);
+            const std::string said = testing::internal::GetCapturedStderr();
+            const bool replaced = rule.replaced || forced;
+            EXPECT_EQ(cmdline::ReplacesExisting(rule.kind, forced), replaced);
+            EXPECT_EQ(code, replaced ? cmdline::ExitOk : cmdline::ExitFailure);
+            EXPECT_EQ(testsupport::ReadBytes(output), replaced ? made : old);
+            EXPECT_EQ(said.find("use --force") != std::string::npos, !replaced) << said;
+        }
+    }
+}
+
 } // namespace
