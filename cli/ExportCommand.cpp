@@ -81,19 +81,15 @@ int runExport(const ExportOptions &options)
             "--cellsize", "applies to the " + cmdline::JoinedAlternatives(placementFormatNames()) + " format only");
     if (cmdline::OutputIsInput(options.output, {{core::PathFromText(options.file), "the matrix file itself"}}))
         return cmdline::ExitFailure;
-    core::HeightMatrix matrix;
-    try {
-        matrix = core::ReadMatrixFile(core::PathFromText(options.file));
-    } catch (const std::exception &error) {
-        cmdline::PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
+    const std::unique_ptr<core::HeightMatrix> matrix = cmdline::ReadMatrixOrSay(options.file);
+    if (!matrix)
         return cmdline::ExitFailure;
-    }
     platform::ExportSettings settings;
     settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
     settings.placement.cellSize = options.cellSize;
     QByteArray bytes;
     try {
-        bytes = format.encode(matrix, settings);
+        bytes = format.encode(*matrix, settings);
     } catch (const std::exception &error) {
         cmdline::PrintError(options.output, core::DescribeError(error, core::Wording::AfterName));
         return cmdline::ExitFailure;

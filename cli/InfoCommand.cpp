@@ -111,18 +111,14 @@ std::string textArea(const core::HeightMatrix &matrix, core::ExportArea area)
 
 int runInfo(const InfoOptions &options)
 {
-    core::HeightMatrix matrix;
-    std::uintmax_t fileSize = 0;
-    try {
-        matrix = core::ReadMatrixFile(core::PathFromText(options.file));
-        std::error_code error;
-        fileSize = std::filesystem::file_size(core::PathFromText(options.file), error);
-        if (error)
-            fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
-    } catch (const std::exception &error) {
-        cmdline::PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
+    const std::unique_ptr<core::HeightMatrix> read = cmdline::ReadMatrixOrSay(options.file);
+    if (!read)
         return cmdline::ExitFailure;
-    }
+    const core::HeightMatrix &matrix = *read;
+    std::error_code error;
+    std::uintmax_t fileSize = std::filesystem::file_size(core::PathFromText(options.file), error);
+    if (error)
+        fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
 
     if (options.json) {
         std::cout << "{\"file\":" << jsonString(options.file) << ",\"fileSize\":" << fileSize

@@ -50,11 +50,12 @@ int runPaint(PaintOptions &options)
     const std::optional<core::GradientTable> gradient = cmdline::LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return cmdline::ExitFailure;
-    auto matrix = std::make_unique<core::HeightMatrix>();
+    const std::unique_ptr<core::HeightMatrix> matrix = cmdline::ReadMatrixOrSay(options.matrix);
+    if (!matrix)
+        return cmdline::ExitFailure;
     core::PaintedMap painted;
     std::vector<unsigned char> bytes;
     try {
-        *matrix = core::ReadMatrixFile(core::PathFromText(options.matrix));
         painted = core::PaintMatrix(*matrix, options.fields, *gradient,
             options.mode == "nearest" ? core::PaintMode::Nearest : core::PaintMode::Exact);
         bytes = painted.indexed

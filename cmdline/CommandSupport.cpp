@@ -48,6 +48,16 @@ bool OutputIsInput(const std::string &output, std::initializer_list<ReadFile> in
     return false;
 }
 
+std::unique_ptr<core::HeightMatrix> ReadMatrixOrSay(const std::string &file)
+{
+    try {
+        return std::make_unique<core::HeightMatrix>(core::ReadMatrixFile(core::PathFromText(file)));
+    } catch (const std::exception &error) {
+        PrintError(file, core::DescribeError(error, core::Wording::AfterName));
+        return nullptr;
+    }
+}
+
 std::filesystem::path GradientPath(const std::string &explicitPath)
 {
     return platform::GradientSource(explicitPath).file();

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/GradientTable.h"
+#include "core/HeightMatrix.h"
 
 namespace CLI {
 class App;
@@ -60,6 +62,10 @@ using core::ReadFile;
 // "./" form slips through); for the first it is, prints "<output>: is <role>; choose another
 // output". Meant to run before anything is read or written, --force or not.
 bool OutputIsInput(const std::string &output, std::initializer_list<ReadFile> inputs);
+
+// Reads the matrix file a command was given, or prints why it cannot under the file's name and
+// returns nullptr.
+std::unique_ptr<core::HeightMatrix> ReadMatrixOrSay(const std::string &file);
 
 // Returns the gradient file a command uses: explicitPath when given, otherwise gradient.pix in
 // the program folder (platform::GradientSource).
