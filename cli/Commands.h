@@ -1,18 +1,16 @@
-// The subcommand table of hillwright-cli and the exit codes every subcommand shares.
+// The subcommand table of hillwright-cli; the exit codes every subcommand shares are
+// cmdline's (cmdline/CommandSupport.h).
 #pragma once
-
-#include <CLI/CLI.hpp>
 
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace CLI {
+class App;
+} // namespace CLI
 
-// Exit codes shared by every subcommand.
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1; // a file failed (message on stderr)
-inline constexpr int ExitUsage = 2;   // the command line itself is wrong
+namespace cli {
 
 // One subcommand. main() makes a CLI11 subcommand of each row (name and help line) and hands it
 // to the row's registration, which adds the options and a callback storing the exit code in

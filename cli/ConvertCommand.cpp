@@ -1,6 +1,8 @@
 // "hillwright-cli convert": map pictures into height matrix files, as the window's save does.
 #include "cli/Commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -14,9 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/MapWatch.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
 #include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
@@ -73,9 +76,9 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
     try {
         platform::MapImage image;
         if (content != nullptr)
-            image.show(platform::DecodePicture(ToQtPath(job.map), content->bytes()));
+            image.show(platform::DecodePicture(cmdline::ToQtPath(job.map), content->bytes()));
         else
-            image.load(ToQtPath(job.map));
+            image.load(cmdline::ToQtPath(job.map));
 
         core::TextFields fields = options.fields; // a negative height text is rewritten in the copy
         auto matrix = std::make_unique<core::HeightMatrix>();
@@ -103,20 +106,20 @@ void convertOne(const ConvertOptions &options, const core::GradientTable &gradie
 std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &output, bool outputIsFolder)
 {
     // What the call reads, and how a message names it; the first name of a file counts.
-    FileIdentities identify;
-    std::vector<FileIdentity> mapIdentities;
+    core::FileIdentities identify;
+    std::vector<core::FileIdentity> mapIdentities;
     mapIdentities.reserve(options.maps.size());
-    std::map<FileIdentity, std::string> inputs;
-    inputs.emplace(IdentityOf(GradientPath(options.gradient)), "the gradient in use");
+    std::map<core::FileIdentity, std::string> inputs;
+    inputs.emplace(core::IdentityOf(cmdline::GradientPath(options.gradient)), "the gradient in use");
     for (const std::string &map : options.maps) {
-        mapIdentities.push_back(map.empty() ? FileIdentity{} : identify(core::PathFromText(map)));
+        mapIdentities.push_back(map.empty() ? core::FileIdentity{} : identify(core::PathFromText(map)));
         if (!map.empty())
             inputs.emplace(mapIdentities.back(), "the map " + map + " of this call");
     }
 
     std::vector<MapJob> jobs;
     jobs.reserve(options.maps.size());
-    std::set<FileIdentity> claimed;
+    std::set<core::FileIdentity> claimed;
     for (std::size_t i = 0; i < options.maps.size(); ++i) {
         const std::string &map = options.maps[i];
         MapJob &job = jobs.emplace_back();
@@ -126,7 +129,7 @@ std::vector<MapJob> planJobs(const ConvertOptions &options, const fs::path &outp
             continue;
         }
         job.output = outputFor(core::PathFromText(map), output, outputIsFolder);
-        const FileIdentity target = identify(job.output);
+        const core::FileIdentity target = identify(job.output);
         if (!claimed.insert(target).second) {
             job.failure =
                 "the output " + core::PathText(job.output) + " was already written by an earlier map of this call";
@@ -184,9 +187,9 @@ bool reconvert(
     if (job.converted)
         std::cout << job.summary << std::endl;
     else if (std::error_code ignored; fs::exists(job.output, ignored))
-        PrintError(job.map, job.failure + "; " + core::PathText(job.output) + " keeps its last heights");
+        cmdline::PrintError(job.map, job.failure + "; " + core::PathText(job.output) + " keeps its last heights");
     else
-        PrintError(job.map, job.failure + "; nothing written yet");
+        cmdline::PrintError(job.map, job.failure + "; nothing written yet");
     return job.converted;
 }
 
@@ -203,54 +206,54 @@ int watchMaps(ConvertOptions options, const core::GradientTable &gradient, std::
             maps.push_back(jobs[i].map);
             watched.push_back(i);
         } else {
-            PrintError(jobs[i].map.empty() ? "\"\"" : jobs[i].map, jobs[i].failure);
+            cmdline::PrintError(jobs[i].map.empty() ? "\"\"" : jobs[i].map, jobs[i].failure);
         }
     }
     if (maps.empty())
-        return ExitFailure;
+        return cmdline::ExitFailure;
     std::optional<MapWatch> watch;
     try {
         watch.emplace(maps, [](const fs::path &map) { return platform::ReadPictureFile(platform::QtPath(map)); });
     } catch (const std::exception &error) {
-        PrintError("--watch", core::DescribeError(error));
-        return ExitFailure;
+        cmdline::PrintError("--watch", core::DescribeError(error));
+        return cmdline::ExitFailure;
     }
     try {
         // Every map is converted first; then only a map whose bytes changed.
         watch->run([&](std::size_t k,
                        const MapContent &content) { return reconvert(options, gradient, jobs[watched[k]], content); },
             [&] {
-                std::cerr << ProgramName << ": watching " << maps.size() << (maps.size() == 1 ? " map" : " maps")
-                          << "; Ctrl+C ends" << std::endl;
+                std::cerr << cmdline::ProgramName << ": watching " << maps.size()
+                          << (maps.size() == 1 ? " map" : " maps") << "; Ctrl+C ends" << std::endl;
             });
     } catch (const std::exception &error) {
-        PrintError("--watch", core::DescribeError(error));
-        return ExitFailure;
+        cmdline::PrintError("--watch", core::DescribeError(error));
+        return cmdline::ExitFailure;
     }
-    return ExitOk;
+    return cmdline::ExitOk;
 }
 
 int runConvert(const ConvertOptions &options)
 {
     // The watcher takes SIGINT and SIGTERM as events; they are blocked before any thread starts.
     if (options.watch && BlockEndSignals() != 0) {
-        PrintError("--watch", "cannot take over SIGINT and SIGTERM");
-        return ExitFailure;
+        cmdline::PrintError("--watch", "cannot take over SIGINT and SIGTERM");
+        return cmdline::ExitFailure;
     }
     const fs::path output = core::PathFromText(options.output);
     std::error_code ignored;
     const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
     if (options.maps.size() > 1 && !output.empty() && !outputIsFolder) {
-        throw UsageError("--output", "with several maps it must name an existing folder: " + options.output);
+        throw cmdline::UsageError("--output", "with several maps it must name an existing folder: " + options.output);
     }
 
     // One gradient for the whole call: a gradient that cannot be read fails every map alike.
     core::GradientTable gradient;
     try {
-        gradient = LoadCommandGradient(options.gradient);
+        gradient = cmdline::LoadCommandGradient(options.gradient);
     } catch (const std::exception &error) {
-        PrintError("gradient", core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
+        cmdline::PrintError("gradient", core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
 
     std::vector<MapJob> jobs = planJobs(options, output, outputIsFolder);
@@ -264,12 +267,12 @@ int runConvert(const ConvertOptions &options)
             if (options.verbose)
                 std::cout << job.summary << '\n';
         } else {
-            PrintError(job.map.empty() ? "\"\"" : job.map, job.failure);
+            cmdline::PrintError(job.map.empty() ? "\"\"" : job.map, job.failure);
             allConverted = false;
         }
     }
     std::cout.flush();
-    return allConverted ? ExitOk : ExitFailure;
+    return allConverted ? cmdline::ExitOk : cmdline::ExitFailure;
 }
 
 } // namespace
@@ -284,11 +287,11 @@ void AddConvertCommand(CLI::App &command, int &exitCode)
         .add_option("-o,--output", options->output,
             "Output file for one map, or an existing folder; default: the map's path "
             "with .mtx in place of its extension")
-        ->check(NonEmptyPath())
+        ->check(cmdline::NonEmptyPath())
         ->type_name("PATH");
     // Texts are passed to the builder exactly as typed; "--max=-300" and "--max -300" both work.
-    AddTextOptions(command, options->fields, TextSet::All);
-    AddGradientOption(command, options->gradient);
+    cmdline::AddTextOptions(command, options->fields, cmdline::TextSet::All);
+    cmdline::AddGradientOption(command, options->gradient);
     command.add_flag("-v,--verbose", options->verbose, "Print one line per converted map");
     command.add_flag("--watch", options->watch,
         "After converting, convert each map again whenever a save (in place or by a rename) changes its "

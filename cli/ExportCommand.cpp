@@ -3,13 +3,15 @@
 
 #include <QFileInfo>
 
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/NumberOptions.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/NumberOptions.h"
 #include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
@@ -63,38 +65,36 @@ const platform::ExportFormat &formatOf(const ExportOptions &options)
 {
     if (!options.format.empty())
         return *platform::FindExportFormat(options.format); // --format's check allows table names only
-    const std::string suffix = QFileInfo(ToQtPath(options.output)).suffix().toStdString();
+    const std::string suffix = QFileInfo(cmdline::ToQtPath(options.output)).suffix().toStdString();
     if (const platform::ExportFormat *format = platform::ExportFormatForSuffix(suffix))
         return *format;
-    throw UsageError("--output",
-        "cannot tell the format from \"" + options.output + "\"; name it " + JoinedAlternatives(dottedExtensions()) +
-            ", or give --format");
+    throw cmdline::UsageError("--output",
+        "cannot tell the format from \"" + options.output + "\"; name it " +
+            cmdline::JoinedAlternatives(dottedExtensions()) + ", or give --format");
 }
 
 int runExport(const ExportOptions &options)
 {
     const platform::ExportFormat &format = formatOf(options);
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
-        throw UsageError("--cellsize", "applies to the " + JoinedAlternatives(placementFormatNames()) + " format only");
-    if (OutputIsInput(options.output, {{core::PathFromText(options.file), "the matrix file itself"}}))
-        return ExitFailure;
-    core::HeightMatrix matrix;
+        throw cmdline::UsageError(
+            "--cellsize", "applies to the " + cmdline::JoinedAlternatives(placementFormatNames()) + " format only");
+    if (cmdline::OutputIsInput(options.output, {{core::PathFromText(options.file), "the matrix file itself"}}))
+        return cmdline::ExitFailure;
+    const std::unique_ptr<core::HeightMatrix> matrix = cmdline::ReadMatrixOrSay(options.file);
+    if (!matrix)
+        return cmdline::ExitFailure;
+    platform::ExportSettings settings;
+    settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
+    settings.placement.cellSize = options.cellSize;
+    QByteArray bytes;
     try {
-        matrix = core::ReadMatrixFile(core::PathFromText(options.file));
+        bytes = format.encode(*matrix, settings);
     } catch (const std::exception &error) {
-        PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
+        cmdline::PrintError(options.output, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
-    try {
-        platform::ExportSettings settings;
-        settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
-        settings.placement.cellSize = options.cellSize;
-        platform::WriteFileWhole(ToQtPath(options.output), format.encode(matrix, settings));
-    } catch (const std::exception &error) {
-        PrintError(options.output, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
-    }
-    return ExitOk;
+    return cmdline::WriteOutput(options.output, bytes, cmdline::OutputKind::Export, false);
 }
 
 } // namespace
@@ -103,20 +103,21 @@ void AddExportCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<ExportOptions>();
     command.add_option("FILE", options->file, "Matrix file (.mtx)")->required()->type_name("FILE.mtx");
-    AddOutputOption(command, options->output, "Output file, written whole or not at all", "OUT");
+    cmdline::AddOutputOption(command, options->output, "Output file, written whole or not at all", "OUT");
     const std::vector<std::string> names = formatNames();
     command
-        .add_option("--format", options->format, JoinedAlternatives(names) + "; default: from the output's extension")
+        .add_option(
+            "--format", options->format, cmdline::JoinedAlternatives(names) + "; default: from the output's extension")
         ->check(CLI::IsMember(names))
         ->type_name("FORMAT");
     command.add_flag(
         "--full", options->full, "Export all 71 x 71 cells, not only the extent (0..LastColumn x 0..LastRow)");
-    options->cellSizeOption = AddNumberOption(command, "--cellsize", options->cellSize,
+    options->cellSizeOption = cmdline::AddNumberOption(command, "--cellsize", options->cellSize,
         "Side of one cell in the asc header", core::NumberRange{.lowest = 0.0, .lowestExcluded = true}, "N");
     std::string footer = "Formats (--format, or else the output's extension):";
     for (const platform::ExportFormat &format : platform::ExportFormats())
-        footer +=
-            "\n  " + format.name + " (" + JoinedAlternatives(dottedExtensions(&format), ", ") + "): " + format.help;
+        footer += "\n  " + format.name + " (" + cmdline::JoinedAlternatives(dottedExtensions(&format), ", ") +
+            "): " + format.help;
     command.footer(footer +
         "\nThe scaled formats map the lowest exported height to 0 and the highest to 65535; "
         "a flat matrix gives 0. Every format starts with the map's top row.");

@@ -1,13 +1,15 @@
 // The external subcommands of hillwright-cli and the way they are run.
 #include "cli/ExternalCommands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
-#include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cmdline/CommandSupport.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 

@@ -2,11 +2,13 @@
 // external commands: "hillwright-cli import ..." runs hillwright-import with the same words.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace CLI {
+class App;
+} // namespace CLI
 
 namespace cli {
 
@@ -23,7 +25,7 @@ const ExternalCommand *FindExternalCommand(std::string_view name);
 // Runs the command's program from the folder of the running executable with args (the words
 // after the subcommand's name) in place of this process; returns only when it cannot: prints
 // which package to install when the program is missing, or why it cannot be run, and returns
-// ExitFailure.
+// cmdline::ExitFailure.
 int RunExternalCommand(const ExternalCommand &command, const std::vector<std::string> &args);
 
 // The registration of the "import" row of the subcommand table: its help names the program,

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cmdline/CommandSupport.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 
@@ -29,11 +29,12 @@ int RunExternalCommand(const ExternalCommand &command, const std::vector<std::st
     execv(program.c_str(), argv.data());
     const int reason = errno;
     if (reason == ENOENT)
-        std::cerr << ProgramName << ": " << command.name << " needs the " << command.package
+        std::cerr << cmdline::ProgramName << ": " << command.name << " needs the " << command.package
                   << " package, which is not installed (apt-get install " << command.package << ")\n";
     else
-        std::cerr << ProgramName << ": " << program.string() << ": cannot run: " << std::strerror(reason) << '\n';
-    return ExitFailure;
+        std::cerr << cmdline::ProgramName << ": " << program.string() << ": cannot run: " << std::strerror(reason)
+                  << '\n';
+    return cmdline::ExitFailure;
 }
 
 } // namespace cli

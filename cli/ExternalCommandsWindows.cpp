@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cmdline/CommandSupport.h"
 #include "core/FileNames.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
@@ -51,12 +51,12 @@ int RunExternalCommand(const ExternalCommand &command, const std::vector<std::st
     PROCESS_INFORMATION child{};
     if (!::CreateProcessW(
             program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
-        std::cerr << ProgramName << ": " << command.name << " needs " << command.program
+        std::cerr << cmdline::ProgramName << ": " << command.name << " needs " << command.program
                   << ".exe beside hillwright-cli.exe, which this copy does not have\n";
-        return ExitFailure;
+        return cmdline::ExitFailure;
     }
     ::WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD code = ExitFailure;
+    DWORD code = cmdline::ExitFailure;
     ::GetExitCodeProcess(child.hProcess, &code);
     ::CloseHandle(child.hThread);
     ::CloseHandle(child.hProcess);

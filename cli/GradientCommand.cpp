@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -12,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
 #include "core/ColourValues.h"
 #include "core/FileNames.h"
 #include "core/GradientTable.h"
@@ -44,7 +46,7 @@ Rgb parseColour(const std::string &text)
     std::string digits = text.starts_with('#') ? text.substr(1) : text;
     if (digits.size() != 6 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
-        throw UsageError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
+        throw cmdline::UsageError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
     const unsigned long value = std::stoul(digits, nullptr, 16);
     return {
         static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
@@ -91,7 +93,7 @@ std::vector<Rgb> parseStops(const std::string &stopsText)
         begin = end + 1;
     }
     if (stops.size() < 2 || stops.size() > static_cast<std::size_t>(core::GradientEntries))
-        throw UsageError("--ramp", "give 2 to 256 colours separated by ':'");
+        throw cmdline::UsageError("--ramp", "give 2 to 256 colours separated by ':'");
     return stops;
 }
 
@@ -101,11 +103,11 @@ const std::vector<Rgb> GreyStops = {{0, 0, 0}, {255, 255, 255}};
 // The swatch's picture format from the output's extension: png when there is none.
 QByteArray swatchFormat(const std::string &output)
 {
-    QByteArray suffix = QFileInfo(ToQtPath(output)).suffix().toLower().toLatin1();
+    QByteArray suffix = QFileInfo(cmdline::ToQtPath(output)).suffix().toLower().toLatin1();
     if (suffix.isEmpty())
         return "png";
     if (!QImageWriter::supportedImageFormats().contains(suffix))
-        throw UsageError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
+        throw cmdline::UsageError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
     return suffix;
 }
 
@@ -114,14 +116,14 @@ int runGradient(const GradientOptions &options)
     const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} +
         int{!options.show.empty()};
     if (modes != 1)
-        throw UsageError("gradient", "give exactly one of --grey, --ramp, --from or --show");
+        throw cmdline::UsageError("gradient", "give exactly one of --grey, --ramp, --from or --show");
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
     if (!input.empty() &&
-        OutputIsInput(options.output,
+        cmdline::OutputIsInput(options.output,
             {{core::PathFromText(input),
                 options.from.empty() ? "the gradient --show draws" : "the picture --from reads"}}))
-        return ExitFailure;
+        return cmdline::ExitFailure;
 
     QByteArray bytes;
     std::string source; // the file a failure is reported against
@@ -132,22 +134,25 @@ int runGradient(const GradientOptions &options)
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
         } else if (!options.from.empty()) {
             source = options.from;
-            const auto encoded =
-                core::EncodeGradient(platform::GradientFromStrip(platform::ReadPicture(ToQtPath(options.from))));
+            const auto encoded = core::EncodeGradient(
+                platform::GradientFromStrip(platform::ReadPicture(cmdline::ToQtPath(options.from))));
             bytes = QByteArray(reinterpret_cast<const char *>(encoded.data()), static_cast<qsizetype>(encoded.size()));
         } else {
             const QByteArray format = swatchFormat(options.output);
             source = options.show;
-            bytes = platform::EncodePicture(platform::GradientSwatch(LoadCommandGradient(options.show)), format);
+            bytes =
+                platform::EncodePicture(platform::GradientSwatch(cmdline::LoadCommandGradient(options.show)), format);
         }
-    } catch (const UsageError &) {
+    } catch (const cmdline::UsageError &) {
         throw;
     } catch (const std::exception &error) {
-        PrintError(source.empty() ? options.output : source, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
+        cmdline::PrintError(
+            source.empty() ? options.output : source, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
 
-    return WriteOutput(options.output, bytes, options.force);
+    const cmdline::OutputKind kind = options.show.empty() ? cmdline::OutputKind::Gradient : cmdline::OutputKind::Swatch;
+    return cmdline::WriteOutput(options.output, bytes, kind, options.force);
 }
 
 } // namespace
@@ -155,7 +160,8 @@ int runGradient(const GradientOptions &options)
 void AddGradientCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<GradientOptions>();
-    AddOutputOption(command, options->output, "The gradient file to write, or the swatch picture with --show", "OUT");
+    cmdline::AddOutputOption(
+        command, options->output, "The gradient file to write, or the swatch picture with --show", "OUT");
     command.add_flag("--grey", options->grey, "The grey ramp: entry k is red, green and blue k");
     options->rampOption =
         command
@@ -167,13 +173,13 @@ void AddGradientCommand(CLI::App &command, int &exitCode)
         .add_option("--from", options->from,
             "A picture whose first row gives the entries: pixel k is entry k; a strip shorter than "
             "256 pixels leaves the rest black (0)")
-        ->check(NonEmptyPath())
+        ->check(cmdline::NonEmptyPath())
         ->type_name("STRIP");
     command
         .add_option("--show", options->show, "Draw this gradient file as a 256 x 24 strip into OUT (png by default)")
-        ->check(NonEmptyPath())
+        ->check(cmdline::NonEmptyPath())
         ->type_name("FILE.pix");
-    AddForceOption(command, options->force);
+    cmdline::AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runGradient(*options); });
 }
 

@@ -1,10 +1,12 @@
 // "hillwright-cli help [COMMAND]": the program's help, or one subcommand's, as --help prints it.
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cmdline/CommandSupport.h"
 
 namespace cli {
 
@@ -18,16 +20,16 @@ void AddHelpCommand(CLI::App &command, int &exitCode)
         if (topic->empty()) {
             // program.help() would hand over to the chosen subcommand: this one.
             std::cout << program.get_formatter()->make_help(&program, program.get_name(), CLI::AppFormatMode::Normal);
-            exitCode = ExitOk;
+            exitCode = cmdline::ExitOk;
             return;
         }
         if (FindSubcommand(*topic) == nullptr) {
-            std::cerr << ProgramName << ": " << UnknownCommandMessage(*topic) << '\n';
-            exitCode = ExitUsage;
+            std::cerr << cmdline::ProgramName << ": " << UnknownCommandMessage(*topic) << '\n';
+            exitCode = cmdline::ExitUsage;
             return;
         }
         std::cout << program.get_subcommand(*topic)->help(program.get_name());
-        exitCode = ExitOk;
+        exitCode = cmdline::ExitOk;
     });
 }
 

@@ -1,6 +1,8 @@
 // "hillwright-cli info": what a matrix file holds: header fields, height statistics, file length.
 #include "cli/Commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -9,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "cli/CliSupport.h"
+#include "cmdline/CommandSupport.h"
 #include "core/FileNames.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
@@ -109,18 +111,14 @@ std::string textArea(const core::HeightMatrix &matrix, core::ExportArea area)
 
 int runInfo(const InfoOptions &options)
 {
-    core::HeightMatrix matrix;
-    std::uintmax_t fileSize = 0;
-    try {
-        matrix = core::ReadMatrixFile(core::PathFromText(options.file));
-        std::error_code error;
-        fileSize = std::filesystem::file_size(core::PathFromText(options.file), error);
-        if (error)
-            fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
-    } catch (const std::exception &error) {
-        PrintError(options.file, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
-    }
+    const std::unique_ptr<core::HeightMatrix> read = cmdline::ReadMatrixOrSay(options.file);
+    if (!read)
+        return cmdline::ExitFailure;
+    const core::HeightMatrix &matrix = *read;
+    std::error_code error;
+    std::uintmax_t fileSize = std::filesystem::file_size(core::PathFromText(options.file), error);
+    if (error)
+        fileSize = core::MatrixFileSize; // read fine, but the size cannot be told (a pipe)
 
     if (options.json) {
         std::cout << "{\"file\":" << jsonString(options.file) << ",\"fileSize\":" << fileSize
@@ -128,7 +126,7 @@ int runInfo(const InfoOptions &options)
                   << ",\"lastColumn\":" << matrix.LastColumn << ",\"lastRow\":" << matrix.LastRow
                   << ",\"extent\":" << jsonArea(matrix, core::ExportArea::Extent)
                   << ",\"grid\":" << jsonArea(matrix, core::ExportArea::FullGrid) << "}\n";
-        return ExitOk;
+        return cmdline::ExitOk;
     }
     std::cout << "file: " << options.file << '\n';
     std::cout << "file size: " << fileSize << " bytes";
@@ -141,7 +139,7 @@ int runInfo(const InfoOptions &options)
     std::cout << "last row: " << matrix.LastRow << '\n';
     std::cout << "extent: " << textArea(matrix, core::ExportArea::Extent) << '\n';
     std::cout << "grid: " << textArea(matrix, core::ExportArea::FullGrid) << '\n';
-    return ExitOk;
+    return cmdline::ExitOk;
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // "hillwright-cli inspect": what a build would see of a map, to explain why part of it stays flat.
 #include "cli/Commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
 #include "core/ColourValues.h"
 #include "core/FileNames.h"
 #include "core/HeightMatrix.h"
@@ -52,7 +55,7 @@ void printSummary(
     const InspectOptions &options, const QImage &picture, const core::MapSurvey &survey, std::ostream &out)
 {
     out << "map: " << options.map << '\n';
-    out << "gradient: " << core::PathText(GradientPath(options.gradient)) << '\n';
+    out << "gradient: " << core::PathText(cmdline::GradientPath(options.gradient)) << '\n';
     out << "picture: " << picture.width() << " x " << picture.height() << " pixels";
     if (picture.width() > core::MatrixSide || picture.height() > core::MatrixSide)
         out << " (only the top-left 71 x 71 are read)";
@@ -89,31 +92,31 @@ int runInspect(const InspectOptions &options)
     QImage picture;
     platform::MapImage surface;
     if (options.map.empty()) {
-        PrintError("\"\"", "no map file named");
-        return ExitFailure;
+        cmdline::PrintError("\"\"", "no map file named");
+        return cmdline::ExitFailure;
     }
     // The audit picture must not replace a file this call reads.
     if (!options.audit.empty() &&
-        OutputIsInput(options.audit,
+        cmdline::OutputIsInput(options.audit,
             {{core::PathFromText(options.map), "the map itself"},
-                {GradientPath(options.gradient), "the gradient in use"}}))
-        return ExitFailure;
+                {cmdline::GradientPath(options.gradient), "the gradient in use"}}))
+        return cmdline::ExitFailure;
     try {
-        picture = platform::ReadPicture(ToQtPath(options.map));
+        picture = platform::ReadPicture(cmdline::ToQtPath(options.map));
         surface.show(picture);
     } catch (const std::exception &error) {
-        PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
+        cmdline::PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
 
     const bool needsGradient = !options.pixels || !options.audit.empty();
     core::MapSurvey survey;
     if (needsGradient) {
         try {
-            survey = core::SurveyMap(surface, LoadCommandGradient(options.gradient));
+            survey = core::SurveyMap(surface, cmdline::LoadCommandGradient(options.gradient));
         } catch (const std::exception &error) {
-            PrintError("gradient", core::DescribeError(error, core::Wording::AfterName));
-            return ExitFailure;
+            cmdline::PrintError("gradient", core::DescribeError(error, core::Wording::AfterName));
+            return cmdline::ExitFailure;
         }
     }
 
@@ -127,15 +130,16 @@ int runInspect(const InspectOptions &options)
 
     if (!options.audit.empty()) {
         // Written whole or not at all, like every other picture the tools write.
+        QByteArray png;
         try {
-            platform::WriteFileWhole(
-                ToQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
+            png = platform::EncodePng(platform::DrawColourAudit(surface, survey));
         } catch (const std::exception &error) {
-            PrintError(options.audit, core::DescribeError(error, core::Wording::AfterName));
-            return ExitFailure;
+            cmdline::PrintError(options.audit, core::DescribeError(error, core::Wording::AfterName));
+            return cmdline::ExitFailure;
         }
+        return cmdline::WriteOutput(options.audit, png, cmdline::OutputKind::Audit, false);
     }
-    return ExitOk;
+    return cmdline::ExitOk;
 }
 
 } // namespace
@@ -144,13 +148,13 @@ void AddInspectCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<InspectOptions>();
     command.add_option("MAP", options->map, "Map picture (BMP)")->required()->type_name("MAP");
-    AddGradientOption(command, options->gradient);
+    cmdline::AddGradientOption(command, options->gradient);
     command.add_flag(
         "--pixels", options->pixels, "Print the 71 x 71 surface instead: 71 lines of 71 colours as bbggrr");
     command
         .add_option(
             "--audit", options->audit, "Write the colour audit picture (PNG, map at 8 x with unmatched pixels crossed)")
-        ->check(NonEmptyPath())
+        ->check(cmdline::NonEmptyPath())
         ->type_name("OUT.png");
     command.callback([options, &exitCode] { exitCode = runInspect(*options); });
 }

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "cli/CliSupport.h"
+#include "cmdline/CommandSupport.h"
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
 
@@ -109,7 +109,7 @@ void MapWatch::resolve(std::size_t index)
         try {
             follow(target, index);
         } catch (const WatchError &error) {
-            PrintError(core::PathText(map.named), error.what());
+            cmdline::PrintError(core::PathText(map.named), error.what());
         }
     }
 }
@@ -119,7 +119,7 @@ void MapWatch::take(const FolderNotices::Batch &batch)
     const Clock::time_point now = Clock::now();
     if (batch.overflowed) {
         if (!m_toldOverflow)
-            PrintError("--watch", m_notices.overflowAdvice());
+            cmdline::PrintError("--watch", m_notices.overflowAdvice());
         m_toldOverflow = true;
         for (Map &map : m_maps) {
             if (!map.due) {
@@ -135,7 +135,7 @@ void MapWatch::take(const FolderNotices::Batch &batch)
             if (notice.change == FolderNotices::Change::FolderGone) {
                 m_notices.unwatch(folder.number);
                 folder.number = -1;
-                PrintError(core::PathText(folder.path), FolderGone);
+                cmdline::PrintError(core::PathText(folder.path), FolderGone);
                 continue;
             }
             const auto [first, last] = folder.names.equal_range(notice.name);
@@ -159,7 +159,7 @@ void MapWatch::lookForLostFolders()
             continue; // not back yet
         }
         folder.identity = core::IdentityOf(folder.path);
-        PrintError(core::PathText(folder.path), "the folder is back; watching it again");
+        cmdline::PrintError(core::PathText(folder.path), "the folder is back; watching it again");
         // Its maps may have changed while it was away.
         for (const auto &[name, index] : folder.names) {
             m_maps[index].due = Clock::now() + QuietAfterClose;
@@ -181,7 +181,7 @@ void MapWatch::lookForMovedPaths()
         const int number = std::exchange(folder.number, -1);
         if (std::none_of(m_folders.begin(), m_folders.end(), [number](const Folder &f) { return f.number == number; }))
             m_notices.unwatch(number);
-        PrintError(core::PathText(folder.path), FolderGone);
+        cmdline::PrintError(core::PathText(folder.path), FolderGone);
     }
     for (Map &map : m_maps) {
         if (map.target != map.named && saveTarget(map.named) != map.target) {

@@ -3,15 +3,17 @@
 
 #include <QImage>
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/MapTools.h"
-#include "cli/NumberOptions.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
+#include "cmdline/NumberOptions.h"
 #include "core/BmpFiles.h"
 #include "core/ColourMatch.h"
 #include "core/FileNames.h"
@@ -36,26 +38,26 @@ struct SnapOptions {
 
 int runSnap(const SnapOptions &options)
 {
-    RequireExtension(options.output, ".bmp");
-    if (OutputIsInput(options.output,
+    cmdline::RequireExtension(options.output, ".bmp");
+    if (cmdline::OutputIsInput(options.output,
             {{core::PathFromText(options.map), "the map itself"},
-                {GradientPath(options.gradient), "the gradient in use"}}))
-        return ExitFailure;
-    const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
+                {cmdline::GradientPath(options.gradient), "the gradient in use"}}))
+        return cmdline::ExitFailure;
+    const std::optional<core::GradientTable> gradient = cmdline::LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
-        return ExitFailure;
+        return cmdline::ExitFailure;
 
     std::vector<unsigned char> bytes;
     core::SnapReport report;
     try {
-        const QImage picture = platform::ReadPicture(ToQtPath(options.map));
+        const QImage picture = platform::ReadPicture(cmdline::ToQtPath(options.map));
         // The snapped map is true colour: an 8-bit map can be larger than any reader loads at 24 bits.
         if (!platform::PictureFitsReaders(picture.width(), picture.height(), 32)) {
-            PrintError(options.map,
+            cmdline::PrintError(options.map,
                 "its snapped map, " + std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
                     " pixels at 24 bits, would be more than a map reader loads (" + std::to_string(MaxSnappedPixels) +
                     " pixels); crop the map first");
-            return ExitFailure;
+            return cmdline::ExitFailure;
         }
         std::vector<std::int32_t> colours = platform::ColourValuesOf(picture);
         report = core::SnapColours(colours, picture.width(), picture.height(), *gradient,
@@ -63,16 +65,17 @@ int runSnap(const SnapOptions &options)
         // 24-bit whatever the map was: the snapped colours need not be in its own colour table.
         bytes = core::EncodeTrueColourBmp(picture.width(), picture.height(), colours);
     } catch (const std::exception &error) {
-        PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
-        return ExitFailure;
+        cmdline::PrintError(options.map, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     }
-    if (const int code = WriteOutput(options.output, bytes, options.force); code != ExitOk)
+    if (const int code = cmdline::WriteOutput(options.output, bytes, cmdline::OutputKind::Map, options.force);
+        code != cmdline::ExitOk)
         return code;
     std::cout << options.map << " -> " << options.output << ": " << report.snapped << " pixel"
               << (report.snapped == 1 ? "" : "s") << " snapped, largest distance "
               << core::FixedText(report.largestDistance, 2) << ", " << report.left << " left (farther than the limit)"
               << std::endl;
-    return ExitOk;
+    return cmdline::ExitOk;
 }
 
 } // namespace
@@ -81,20 +84,20 @@ void AddSnapCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<SnapOptions>();
     command.add_option("MAP", options->map, "The map picture to read")->required()->type_name("MAP");
-    AddOutputOption(command, options->output,
+    cmdline::AddOutputOption(command, options->output,
         "The snapped map, a 24-bit BMP of the map's size (at most 67108864 pixels, which the readers load at 24 bits)",
         "OUT.bmp");
-    AddGradientOption(command, options->gradient);
+    cmdline::AddGradientOption(command, options->gradient);
     command
         .add_option("--metric", options->metric,
             "Colour distance: lab (CIELAB Delta E*76 from sRGB, D65) or rgb (Euclidean over 0..255 channels); "
             "equal distances go to the lowest index")
         ->capture_default_str()
         ->check(CLI::IsMember({"lab", "rgb"}));
-    AddNumberOption(command, "--max-distance", options->maxDistance,
+    cmdline::AddNumberOption(command, "--max-distance", options->maxDistance,
         "Leave a pixel farther than D from every gradient colour as it is, and count it",
         core::NumberRange{.lowest = 0.0}, "D");
-    AddForceOption(command, options->force);
+    cmdline::AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runSnap(*options); });
 }
 

@@ -1,11 +1,13 @@
 // The subcommand table: every subcommand's name, registration, help line and application kind.
 #include "cli/Commands.h"
 
+#include <CLI/CLI.hpp>
+
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
 #include "cli/ExternalCommands.h"
+#include "cmdline/CommandSupport.h"
 
 namespace cli {
 
@@ -46,9 +48,10 @@ constexpr Subcommand SubcommandTable[] = {
 
 // What the exit codes mean, for the help's footer.
 constexpr std::pair<int, const char *> ExitCodes[] = {
-    {ExitOk, "everything converted (or inspected, shown, exported)"},
-    {ExitFailure, "a file failed: a map, the gradient or an output; the message on stderr names it and says why"},
-    {ExitUsage, "the command line is wrong"},
+    {cmdline::ExitOk, "everything converted (or inspected, shown, exported)"},
+    {cmdline::ExitFailure,
+        "a file failed: a map, the gradient or an output; the message on stderr names it and says why"},
+    {cmdline::ExitUsage, "the command line is wrong"},
 };
 
 std::string exitCodeFooter()
@@ -86,7 +89,8 @@ std::string UnknownCommandMessage(std::string_view word)
     std::vector<std::string> names;
     for (const Subcommand &row : SubcommandTable)
         names.emplace_back(row.name);
-    return "unknown command \"" + std::string(word) + "\"; the commands are " + JoinedAlternatives(names, " and ");
+    return "unknown command \"" + std::string(word) + "\"; the commands are " +
+        cmdline::JoinedAlternatives(names, " and ");
 }
 
 } // namespace cli

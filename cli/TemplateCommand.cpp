@@ -1,16 +1,18 @@
 // "hillwright-cli template": a blank map to paint on, whose colour table is the gradient.
 #include "cli/Commands.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
+
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/MapTools.h"
-#include "cli/NumberOptions.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
+#include "cmdline/NumberOptions.h"
 #include "core/BmpFiles.h"
 #include "core/Errors.h"
 #include "core/HeightMatrix.h"
@@ -28,26 +30,13 @@ struct TemplateOptions {
     bool force = false;
 };
 
-struct Size {
-    int width = core::MatrixSide;
-    int height = core::MatrixSide;
-};
-
 // "WxH", each side 1..LargestBmpSide.
-Size parseSize(const std::string &text)
+cmdline::Size parseSize(const std::string &text)
 {
-    Size size;
-    const auto cross = text.find_first_of("xX");
-    const auto side = [&](std::size_t from, std::size_t to, int &out) {
-        const char *first = text.data() + from;
-        const char *last = text.data() + to;
-        const auto [end, error] = std::from_chars(first, last, out);
-        return error == std::errc() && end == last && first != last && out >= 1 && out <= core::LargestBmpSide;
-    };
-    if (cross == std::string::npos || !side(0, cross, size.width) || !side(cross + 1, text.size(), size.height))
-        throw UsageError(
-            "--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " + std::to_string(core::LargestBmpSide));
-    return size;
+    if (const std::optional<cmdline::Size> size = cmdline::ParseSize(text, core::LargestBmpSide))
+        return *size;
+    throw cmdline::UsageError(
+        "--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " + std::to_string(core::LargestBmpSide));
 }
 
 // Why pixels of entry k would not convert as index k; empty when they do.
@@ -66,26 +55,27 @@ std::string fillProblem(const core::GradientTable &gradient, int k)
 
 int runTemplate(const TemplateOptions &options)
 {
-    RequireExtension(options.output, ".bmp");
-    const Size size = parseSize(options.size);
-    if (OutputIsInput(options.output, {{GradientPath(options.gradient), "the gradient in use"}}))
-        return ExitFailure;
-    const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
+    cmdline::RequireExtension(options.output, ".bmp");
+    const cmdline::Size size = parseSize(options.size);
+    if (cmdline::OutputIsInput(options.output, {{cmdline::GradientPath(options.gradient), "the gradient in use"}}))
+        return cmdline::ExitFailure;
+    const std::optional<core::GradientTable> gradient = cmdline::LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
-        return ExitFailure;
+        return cmdline::ExitFailure;
     if (const std::string problem = fillProblem(*gradient, options.fill); !problem.empty())
-        throw UsageError("--fill", problem);
+        throw cmdline::UsageError("--fill", problem);
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
     try {
         const std::vector<std::uint8_t> pixels(
             static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
             static_cast<std::uint8_t>(options.fill));
-        return WriteOutput(
-            options.output, core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), options.force);
+        return cmdline::WriteOutput(options.output,
+            core::EncodeIndexedBmp(size.width, size.height, gradient->Entries, pixels), cmdline::OutputKind::Map,
+            options.force);
     } catch (const std::bad_alloc &error) {
-        PrintError(options.output, core::DescribeError(error, core::Wording::AfterName)); // "out of memory"
-        return ExitFailure;
+        cmdline::PrintError(options.output, core::DescribeError(error, core::Wording::AfterName)); // "out of memory"
+        return cmdline::ExitFailure;
     }
 }
 
@@ -94,10 +84,10 @@ int runTemplate(const TemplateOptions &options)
 void AddTemplateCommand(CLI::App &command, int &exitCode)
 {
     auto options = std::make_shared<TemplateOptions>();
-    AddOutputOption(
+    cmdline::AddOutputOption(
         command, options->output, "The map to write: an 8-bit BMP whose colour table is the gradient", "MAP.bmp");
-    AddGradientOption(command, options->gradient);
-    AddNumberOption(command, "--fill", options->fill, "Gradient index of every pixel",
+    cmdline::AddGradientOption(command, options->gradient);
+    cmdline::AddNumberOption(command, "--fill", options->fill, "Gradient index of every pixel",
         core::NumberRange{.lowest = 0, .highest = core::GradientEntries - 1}, "INDEX")
         ->default_str(std::to_string(options->fill));
     command
@@ -107,7 +97,7 @@ void AddTemplateCommand(CLI::App &command, int &exitCode)
                 "the top-left 71 x 71")
         ->capture_default_str()
         ->type_name("WxH");
-    AddForceOption(command, options->force);
+    cmdline::AddForceOption(command, options->force);
     command.callback([options, &exitCode] { exitCode = runTemplate(*options); });
 }
 

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -14,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ExternalCommands.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
 #include "core/ProgramArguments.h"
 #include "core/Version.h"
 #include "platform/CommandLineHelp.h"
@@ -37,9 +39,9 @@ int finishStandardOutput(int exitCode)
     if (flushed && !std::ferror(stdout) && std::cout.good())
         return exitCode;
     const int reason = errno;
-    std::cerr << cli::ProgramName << ": cannot write to standard output"
+    std::cerr << cmdline::ProgramName << ": cannot write to standard output"
               << (flushed || reason == 0 ? std::string() : std::string(": ") + std::strerror(reason)) << '\n';
-    return exitCode == cli::ExitOk ? cli::ExitFailure : exitCode;
+    return exitCode == cmdline::ExitOk ? cmdline::ExitFailure : exitCode;
 }
 
 int run(int argc, char **argv)
@@ -70,30 +72,30 @@ int run(int argc, char **argv)
         ? std::make_unique<QGuiApplication>(argc, argv)
         : std::make_unique<QCoreApplication>(argc, argv);
 
-    CLI::App app{"Hillwright converter: map pictures into height matrix files", cli::ProgramName};
+    CLI::App app{"Hillwright converter: map pictures into height matrix files", cmdline::ProgramName};
     platform::UsePlainHelp(app);
-    app.set_version_flag("--version", std::string(cli::ProgramName) + " " + core::Version);
+    app.set_version_flag("--version", std::string(cmdline::ProgramName) + " " + core::Version);
     app.require_subcommand(1);
-    int exitCode = cli::ExitOk;
+    int exitCode = cmdline::ExitOk;
     cli::RegisterSubcommands(app, exitCode);
     try {
-        std::vector<std::string> args = cli::SpellOutEmptyValues(app, arguments.from(1));
+        std::vector<std::string> args = cmdline::SpellOutEmptyValues(app, arguments.from(1));
         std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
         app.parse(args);
     } catch (const CLI::ParseError &error) {
         // A first word that names no subcommand reads better as just that than as "required".
         if (!firstWord.empty() && firstWord[0] != '-' && chosen == nullptr) {
-            std::cerr << cli::ProgramName << ": " << cli::UnknownCommandMessage(firstWord) << '\n';
-            return cli::ExitUsage;
+            std::cerr << cmdline::ProgramName << ": " << cli::UnknownCommandMessage(firstWord) << '\n';
+            return cmdline::ExitUsage;
         }
         const int code = app.exit(error);
-        return code == 0 ? cli::ExitOk : cli::ExitUsage;
-    } catch (const cli::UsageError &error) {
-        return cli::ReportUsageError(app, error); // found by a subcommand as it runs
+        return code == 0 ? cmdline::ExitOk : cmdline::ExitUsage;
+    } catch (const cmdline::UsageError &error) {
+        return cmdline::ReportUsageError(app, error); // found by a subcommand as it runs
     } catch (const std::exception &error) {
         // A subcommand reports its own failures; this is the last word on anything it missed.
         std::cerr << "hillwright-cli: " << core::DescribeError(error) << '\n';
-        return cli::ExitFailure;
+        return cmdline::ExitFailure;
     }
     return exitCode;
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/Errors.h"
 #include "core/FileNames.h"
 #include "core/TemporaryFiles.h"
 
@@ -105,6 +106,20 @@ bool firstWriteInto(const fs::path &folder)
     const fs::path key = fs::absolute(folder, error).lexically_normal();
     const std::lock_guard lock(mutex);
     return !error && seen.insert(key).second;
+}
+
+fs::path followLinks(const fs::path &path, const LinkReader &readLink)
+{
+    constexpr int MaxLinkHops = 40; // as the kernel's own limit on following symbolic links
+    fs::path target = path;
+    for (int hop = 0;; ++hop) {
+        const std::optional<fs::path> next = readLink(target);
+        if (!next)
+            return target;
+        if (hop == MaxLinkHops)
+            throw FileError(path, "open for writing", ELOOP);
+        target = next->is_absolute() ? *next : target.parent_path() / *next;
+    }
 }
 
 } // namespace detail

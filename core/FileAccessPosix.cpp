@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -74,11 +75,15 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *acti
     return file;
 }
 
-std::size_t ReadFromStart(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
+namespace {
+
+// Reads up to size bytes of file from offset on into out, as many as there are before its end;
+// returns how many. An interrupted read goes on; a failed one is FileError "read" naming path.
+std::size_t readAt(int file, const fs::path &path, unsigned char *out, std::size_t size, off_t offset)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(file.get(), out + done, size - done, static_cast<off_t>(done));
+        const ssize_t got = ::pread(file, out + done, size - done, offset + static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -91,30 +96,32 @@ std::size_t ReadFromStart(const FileDescriptor &file, const fs::path &path, unsi
     return done;
 }
 
+} // namespace
+
+std::size_t ReadFromStart(const FileDescriptor &file, const fs::path &path, unsigned char *out, std::size_t size)
+{
+    return readAt(file.get(), path, out, size, 0);
+}
+
 fs::path WriteTarget(const fs::path &path)
 {
-    constexpr int MaxLinkHops = 40; // as the kernel's own limit on following symbolic links
-    fs::path target = path;
-    for (int hop = 0;; ++hop) {
+    return detail::followLinks(path, [&path](const fs::path &at) -> std::optional<fs::path> {
         struct stat info {};
-        if (::lstat(target.c_str(), &info) != 0) {
+        if (::lstat(at.c_str(), &info) != 0) {
             if (errno == ENOENT)
-                return target; // a new file, or the missing end of a dangling link
+                return std::nullopt; // a new file, or the missing end of a dangling link
             throw FileError(path, "open for writing", errno);
         }
         if (!S_ISLNK(info.st_mode))
-            return target;
-        if (hop == MaxLinkHops)
-            throw FileError(path, "open for writing", ELOOP);
+            return std::nullopt;
         std::array<char, 4096> link{};
-        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        const ssize_t length = ::readlink(at.c_str(), link.data(), link.size());
         if (length < 0)
             throw FileError(path, "open for writing", errno);
         if (static_cast<std::size_t>(length) == link.size())
             throw FileError(path, "open for writing", ENAMETOOLONG);
-        const fs::path next(std::string(link.data(), static_cast<std::size_t>(length)));
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
+        return fs::path(std::string(link.data(), static_cast<std::size_t>(length)));
+    });
 }
 
 namespace {
@@ -215,16 +222,11 @@ public:
     {
         std::array<unsigned char, 65536> buffer;
         for (;;) {
-            const ssize_t got = ::pread(source.get(), buffer.data(), buffer.size(), offset);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw FileError(m_path, "read", errno);
-            }
+            const std::size_t got = readAt(source.get(), m_path, buffer.data(), buffer.size(), offset);
             if (got == 0)
                 return;
-            writeAt(buffer.data(), static_cast<std::size_t>(got), offset);
-            offset += got;
+            writeAt(buffer.data(), got, offset);
+            offset += static_cast<off_t>(got);
         }
     }
 
@@ -326,8 +328,10 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     NewFile file(path, target);
     if (exists) {
         // The owner first: a change of owner clears set-user-ID bits that the mode then restores.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(file.fd(), old.st_uid, old.st_gid); // only root may give a file away
+        // Only root may give a file away: a refusal leaves the new file the writer's, as it may.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(file.fd(), old.st_uid, old.st_gid) != 0)
+            errno = 0;
         ::fchmod(file.fd(), old.st_mode & 07777);
     }
     file.writeAt(bytes.data(), bytes.size(), 0);

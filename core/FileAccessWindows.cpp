@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -267,24 +268,20 @@ std::size_t ReadFromStart(const FileDescriptor &file, const fs::path &path, unsi
 
 fs::path WriteTarget(const fs::path &path)
 {
-    constexpr int MaxLinkHops = 40; // as the POSIX form: the Linux kernel's own limit
-    fs::path target = path;
-    for (int hop = 0;; ++hop) {
+    return detail::followLinks(path, [&path](const fs::path &at) -> std::optional<fs::path> {
         std::error_code error;
-        const fs::file_status status = fs::symlink_status(target, error);
+        const fs::file_status status = fs::symlink_status(at, error);
         if (status.type() == fs::file_type::not_found)
-            return target; // a new file, or the missing end of a dangling link
+            return std::nullopt; // a new file, or the missing end of a dangling link
         if (error)
             throw FileError(path, "open for writing", error.value() == 0 ? EIO : ENOENT);
         if (status.type() != fs::file_type::symlink)
-            return target;
-        if (hop == MaxLinkHops)
-            throw FileError(path, "open for writing", ELOOP);
-        const fs::path next = fs::read_symlink(target, error);
+            return std::nullopt;
+        fs::path next = fs::read_symlink(at, error);
         if (error)
             throw FileError(path, "open for writing", EIO);
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
+        return next;
+    });
 }
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
 #include "core/BmpFiles.h"
 #include "core/Errors.h"
 #include "core/GradientTable.h"
@@ -34,8 +34,8 @@ QCoreApplication *application = nullptr;
 
 // The converter's command line, every subcommand registered as main() registers them.
 struct Program {
-    CLI::App app{"fuzz", cli::ProgramName};
-    int exitCode = cli::ExitOk;
+    CLI::App app{"fuzz", cmdline::ProgramName};
+    int exitCode = cmdline::ExitOk;
     Program()
     {
         app.require_subcommand(1);
@@ -53,7 +53,7 @@ Program &program()
 struct Outcome {
     bool refused = false;
     std::string reason; // CLI11's or the subcommand's words when refused
-    int exitCode = cli::ExitOk;
+    int exitCode = cmdline::ExitOk;
 };
 
 // Parses and runs the words as main() does after the program name. The values under test are
@@ -61,15 +61,15 @@ struct Outcome {
 Outcome run(const std::vector<std::string> &words)
 {
     Program &p = program();
-    p.exitCode = cli::ExitOk;
-    std::vector<std::string> args = cli::SpellOutEmptyValues(p.app, words);
+    p.exitCode = cmdline::ExitOk;
+    std::vector<std::string> args = cmdline::SpellOutEmptyValues(p.app, words);
     std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
     try {
         p.app.parse(args);
     } catch (const CLI::ParseError &error) {
-        return {true, error.what(), cli::ExitUsage};
-    } catch (const cli::UsageError &error) {
-        return {true, error.what(), cli::ExitUsage};
+        return {true, error.what(), cmdline::ExitUsage};
+    } catch (const cmdline::UsageError &error) {
+        return {true, error.what(), cmdline::ExitUsage};
     }
     return {false, {}, p.exitCode};
 }
@@ -99,7 +99,7 @@ void checkSpellOut(std::string_view text)
     const std::vector<std::string> words = wordsOf(text);
     std::vector<std::string> out;
     try {
-        out = cli::SpellOutEmptyValues(program().app, words);
+        out = cmdline::SpellOutEmptyValues(program().app, words);
     } catch (const CLI::ArgumentMismatch &) {
         return; // "--flag=": a flag takes no value
     }
@@ -119,7 +119,7 @@ void checkSpellOut(std::string_view text)
     }
     if (at != out.size())
         Fail("the rewriting added words", std::string(text));
-    if (cli::SpellOutEmptyValues(program().app, out) != out)
+    if (cmdline::SpellOutEmptyValues(program().app, out) != out)
         Fail("rewriting the rewritten words changes them", std::string(text));
 }
 
@@ -199,7 +199,7 @@ void checkRamp(const std::string &text)
             text + ": " + outcome.reason);
     if (!wellFormed)
         return;
-    if (outcome.exitCode != cli::ExitOk)
+    if (outcome.exitCode != cmdline::ExitOk)
         Fail("gradient --ramp failed to write", text);
     const std::vector<std::uint8_t> bytes = fuzz::ReadFile(output);
     if (bytes.size() != core::GradientFileSize)
@@ -220,7 +220,7 @@ void checkFill(const std::string &text)
     const Outcome outcome = run({"template", "--fill=" + text, "--size", "1x1", "-o", workPath("exists.bmp"),
         "--gradient", workPath("one-colour.pix")});
     int index = -1;
-    if (!outcome.refused && outcome.exitCode == cli::ExitFailure) {
+    if (!outcome.refused && outcome.exitCode == cmdline::ExitFailure) {
         index = 0; // refused as an existing output, after the index was taken
     } else if (outcome.refused && outcome.reason.starts_with("--fill: entry ")) {
         index = std::stoi(outcome.reason.substr(std::string_view("--fill: entry ").size()));

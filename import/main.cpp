@@ -17,10 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
-#include "cli/Commands.h"
-#include "cli/MapTools.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
 #include "core/BmpFiles.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
@@ -107,17 +106,12 @@ std::string parseInteger(const std::string &text, std::int32_t &out)
 // wrong: the grid's --cells and the --tiles.
 std::string parseSides(const std::string &text, int most, int &columns, int &rows)
 {
-    std::vector<double> values;
-    std::string problem = numbersOf(text, 'x', 2, values);
-    if (problem.empty())
-        for (double value : values)
-            if (value != std::floor(value) || value < 1 || value > most)
-                problem = "\"" + text + "\": each side must be a whole number from 1 to " + std::to_string(most);
-    if (problem.empty()) {
-        columns = static_cast<int>(values[0]);
-        rows = static_cast<int>(values[1]);
-    }
-    return problem;
+    const std::optional<cmdline::Size> sides = cmdline::ParseSize(text, most);
+    if (!sides)
+        return "\"" + text + "\": each side must be a whole number from 1 to " + std::to_string(most);
+    columns = sides->width;
+    rows = sides->height;
+    return {};
 }
 
 // The most tiles a side: every tile is a warp of its own, so their count bounds the time.
@@ -131,12 +125,12 @@ void addOptions(CLI::App &app, ImportOptions &options)
            "several sources in one coordinate system are imported as one mosaic (GDAL's VRT)")
         ->required()
         ->expected(1, -1)
-        ->check(cli::NonEmptyPath())
+        ->check(cmdline::NonEmptyPath())
         ->type_name("SOURCE");
-    cli::AddOutputOption(app, options.output,
+    cmdline::AddOutputOption(app, options.output,
         "The matrix file (.mtx) to write, or a map (.bmp) painted with the gradient to go on painting by hand",
         "OUT.mtx|OUT.bmp");
-    cli::AddForceOption(app, options.force);
+    cmdline::AddForceOption(app, options.force);
 
     const auto area = [&request](dem::AreaKind kind, bool whole) {
         return [&request, kind, whole](const std::string &text) {
@@ -279,7 +273,7 @@ void addOptions(CLI::App &app, ImportOptions &options)
     options.minOption = app.add_option("--min", options.texts.minimum,
                                "A map's minimum text, as convert and paint take it (default: the lowest height)")
                             ->type_name("T");
-    cli::AddGradientOption(app, options.gradient);
+    cmdline::AddGradientOption(app, options.gradient);
     app.add_flag("--json", options.json, "Print the report as one JSON object (with --tiles, one array of them)");
 }
 
@@ -446,11 +440,12 @@ int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
     if (!map)
-        cli::RequireExtension(options.output, ".mtx");
+        cmdline::RequireExtension(options.output, ".mtx");
     dem::ImportRequest &request = options.request;
     const bool tiled = request.tileColumns > 1 || request.tileRows > 1;
     if (tiled && (request.columns < 2 || request.rows < 2))
-        throw cli::UsageError("--tiles", "needs --cells of 2 or more on each side: neighbours share a column or row");
+        throw cmdline::UsageError(
+            "--tiles", "needs --cells of 2 or more on each side: neighbours share a column or row");
     if (options.around) {
         request.areaKind = dem::AreaKind::LonLat;
         const auto [lon, lat] = *options.around;
@@ -464,16 +459,16 @@ int runImport(ImportOptions &options)
         for (int column = 0; column < request.tileColumns; ++column) {
             for (const std::string &source : options.sources) {
                 const std::filesystem::path gradientInUse =
-                    map ? cli::GradientPath(options.gradient) : std::filesystem::path(source);
-                if (cli::OutputIsInput(tileOutput(options, column, row),
+                    map ? cmdline::GradientPath(options.gradient) : std::filesystem::path(source);
+                if (cmdline::OutputIsInput(tileOutput(options, column, row),
                         {{source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
-                    return cli::ExitFailure;
+                    return cmdline::ExitFailure;
             }
         }
     }
     std::optional<core::GradientTable> gradient;
-    if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
-        return cli::ExitFailure;
+    if (map && !(gradient = cmdline::LoadCommandGradientOrSay(options.gradient)))
+        return cmdline::ExitFailure;
 
     std::vector<dem::ImportResult> results;
     try {
@@ -482,12 +477,12 @@ int runImport(ImportOptions &options)
         const std::string subject = !error.source().empty() ? error.source().string()
             : options.sources.size() == 1                   ? options.sources.front()
                                                             : sourcesText(options.sources);
-        cli::PrintError(subject, core::DescribeError(error, core::Wording::AfterName));
-        return cli::ExitFailure;
+        cmdline::PrintError(subject, core::DescribeError(error, core::Wording::AfterName));
+        return cmdline::ExitFailure;
     } catch (const std::exception &error) {
-        cli::PrintError(options.sources.size() == 1 ? options.sources.front() : sourcesText(options.sources),
+        cmdline::PrintError(options.sources.size() == 1 ? options.sources.front() : sourcesText(options.sources),
             core::DescribeError(error, core::Wording::AfterName));
-        return cli::ExitFailure;
+        return cmdline::ExitFailure;
     }
     QJsonArray tileReports;
     for (const dem::ImportResult &result : results) {
@@ -511,21 +506,23 @@ int runImport(ImportOptions &options)
                     : core::EncodeTrueColourBmp(painted.width, painted.height, painted.colours);
                 report = MapReport{texts.maximum, texts.minimum, painted.largestMove, painted.movedCells};
             } catch (const std::exception &error) {
-                cli::PrintError(
+                cmdline::PrintError(
                     output, "cannot paint the map: " + core::DescribeError(error, core::Wording::AfterName));
-                return cli::ExitFailure;
+                return cmdline::ExitFailure;
             }
         } else {
             const auto encoded = core::EncodeMatrix(result.matrix);
             bytes.assign(encoded.begin(), encoded.end());
         }
-        if (const int code = cli::WriteOutput(output, bytes, options.force); code != cli::ExitOk)
+        if (const int code = cmdline::WriteOutput(
+                output, bytes, map ? cmdline::OutputKind::Map : cmdline::OutputKind::Matrix, options.force);
+            code != cmdline::ExitOk)
             return code;
         printReport(options, output, result, report, tiled ? &tileReports : nullptr);
     }
     if (tiled && options.json)
         std::cout << QJsonDocument(tileReports).toJson(QJsonDocument::Compact).toStdString() << std::endl;
-    return cli::ExitOk;
+    return cmdline::ExitOk;
 }
 
 // The program: options, import, and the exit code; any other failure goes on to main's report.
@@ -543,15 +540,15 @@ int run(int argc, char **argv)
     addOptions(app, options);
     app.footer("Exit codes:\n  0  imported\n  1  a file failed: the source, the gradient or the output; the message "
                "on stderr says why\n  2  the command line is wrong");
-    int exitCode = cli::ExitOk;
+    int exitCode = cmdline::ExitOk;
     try {
         app.parse(argc, argv);
         exitCode = runImport(options);
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error);
-        return code == 0 ? cli::ExitOk : cli::ExitUsage;
-    } catch (const cli::UsageError &error) {
-        return cli::ReportUsageError(app, error);
+        return code == 0 ? cmdline::ExitOk : cmdline::ExitUsage;
+    } catch (const cmdline::UsageError &error) {
+        return cmdline::ReportUsageError(app, error);
     }
     return exitCode;
 }
@@ -564,7 +561,7 @@ int main(int argc, char **argv)
     try {
         return run(argc, argv);
     } catch (const std::exception &error) {
-        std::cerr << cli::ProgramName << ": " << core::DescribeError(error) << '\n';
-        return cli::ExitFailure;
+        std::cerr << cmdline::ProgramName << ": " << core::DescribeError(error) << '\n';
+        return cmdline::ExitFailure;
     }
 }

@@ -10,7 +10,7 @@ namespace platform {
 
 // The gradient a program converts maps with: the file named by --gradient, or gradient.pix in
 // the program folder when none is named. The one rule about the name: an empty one names no file
-// and is refused where it is typed, as a usage error (cli::AddGradientOption's check), so an empty
+// and is refused where it is typed, as a usage error (cmdline::AddGradientOption's check), so an empty
 // name here only ever means that none was given.
 class GradientSource final {
 public:

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <string_view>
 

@@ -2,13 +2,15 @@
 // options passed on to it, and running it.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/HeightMatrix.h"
+
+namespace CLI {
+class App;
+} // namespace CLI
 
 namespace viewer {
 

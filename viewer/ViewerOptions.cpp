@@ -6,14 +6,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <ostream>
 #include <utility>
 #include <vector>
 
-#include "cli/CommandLine.h"
-#include "cli/ConversionOptions.h"
-#include "cli/NumberOptions.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/ConversionOptions.h"
+#include "cmdline/NumberOptions.h"
 #include "core/Version.h"
 #include "render/Shading.h"
 #include "render/TerrainView.h"
@@ -21,33 +20,10 @@
 
 namespace viewer {
 
-namespace {
-
-std::optional<int> parseSide(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
-        value > MaximumPictureSide)
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
-
 std::optional<PictureSize> ParsePictureSize(const std::string &text)
 {
-    for (const std::string_view separator : {"x", "X", "\xc3\x97"}) {
-        const std::size_t at = text.find(separator);
-        if (at == std::string::npos)
-            continue;
-        const auto width = parseSide(std::string_view(text).substr(0, at));
-        const auto height = parseSide(std::string_view(text).substr(at + separator.size()));
-        if (width && height)
-            return PictureSize{*width, *height};
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const std::optional<cmdline::Size> size = cmdline::ParseSize(text, MaximumPictureSide);
+    return size ? std::optional(PictureSize{size->width, size->height}) : std::nullopt;
 }
 
 std::optional<int> ParseViewerOptions(
@@ -68,22 +44,22 @@ std::optional<int> ParseViewerOptions(
         ".asc ..., or any file given with an import option) imported by hillwright-import; default: temp.mtx in "
         "the program folder");
     // As convert declares them: an empty --gradient is a usage error here too.
-    cli::AddGradientOption(app, options.gradient);
-    cli::AddTextOptions(app, options.fields, cli::TextSet::All, " for a map picture");
+    cmdline::AddGradientOption(app, options.gradient);
+    cmdline::AddTextOptions(app, options.fields, cmdline::TextSet::All, " for a map picture");
     AddImportOptions(app, options.importArguments);
     app.add_flag("--3d", options.threeD, "Start in (or take the snapshot of) the 3D view");
     // Read as the converter reads its numbers: "0,5" or "0.5" in every locale, never nan or inf.
-    cli::AddNumberOption(app, "--azimuth", options.azimuth,
+    cmdline::AddNumberOption(app, "--azimuth", options.azimuth,
         "Where the 3D view looks from, compass degrees (default 135, the south-east)", {}, "DEG");
-    cli::AddNumberOption(app, "--elevation", options.elevation,
+    cmdline::AddNumberOption(app, "--elevation", options.elevation,
         "Height of the 3D view's eye above the horizon, 5 to 89 degrees (default 35)",
         core::NumberRange{
             .lowest = render::TerrainCamera::MinimumElevation, .highest = render::TerrainCamera::MaximumElevation},
         "DEG");
     const core::NumberRange scale{.lowest = render::MinimumExaggeration, .highest = render::MaximumExaggeration};
-    auto *exaggeration = cli::AddNumberOption(app, "--exaggeration", options.exaggeration,
+    auto *exaggeration = cmdline::AddNumberOption(app, "--exaggeration", options.exaggeration,
         "Heights times this over their true scale, 0.1 to 50 (default 1)", scale, "X");
-    cli::AddNumberOption(app, "--vertical-scale", options.exaggeration, "The same as --exaggeration", scale, "X")
+    cmdline::AddNumberOption(app, "--vertical-scale", options.exaggeration, "The same as --exaggeration", scale, "X")
         ->excludes(exaggeration);
     app.add_option(
            "--snapshot", options.snapshot, "Draw the view into this PNG file without opening a window, and quit")
@@ -106,7 +82,7 @@ std::optional<int> ParseViewerOptions(
     try {
         // "--gradient=" is the empty name, as the converter reads it, never the word after it.
         std::vector<std::string> args =
-            cli::SpellOutEmptyValues(app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+            cmdline::SpellOutEmptyValues(app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
         std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
         app.parse(args);
     } catch (const CLI::ParseError &error) {

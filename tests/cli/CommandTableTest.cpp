@@ -26,7 +26,9 @@ bool mentions(const std::string &text, const std::string &part)
     return text.find(part) != std::string::npos;
 }
 
-// The first word of each indented line after the line "heading" up to the next blank line.
+// The first word of each item under the line "heading", up to the next line that is not indented:
+// an item starts two spaces in, and a line indented further goes on the item before it (a help
+// line the formatter moved below a name too long for its column).
 std::vector<std::string> listedUnder(const std::string &text, const std::string &heading)
 {
     std::istringstream lines(text);
@@ -34,6 +36,8 @@ std::vector<std::string> listedUnder(const std::string &text, const std::string 
     while (std::getline(lines, line) && line != heading) {}
     std::vector<std::string> words;
     while (std::getline(lines, line) && line.starts_with("  ")) {
+        if (line.size() > 2 && line[2] == ' ')
+            continue;
         std::istringstream words_(line);
         std::string word;
         words_ >> word;
@@ -139,7 +143,12 @@ TEST_F(ExportTableTest, HelpChoicesMessagesAndGuideListTheTablesFormats)
     // The help names the choices as a|b|c, in plain words rather than CLI11's {a,b,c}.
     std::string helpChoices = choices;
     std::replace(helpChoices.begin(), helpChoices.end(), ',', '|');
-    EXPECT_TRUE(mentions(help.out, "--format " + helpChoices + " ")) << help.out;
+    // Followed by the padding up to the help column, or by the line's end when the choices are
+    // wider than the column: the layout is the formatter's, the words are the table's.
+    const std::size_t named = help.out.find("--format " + helpChoices);
+    ASSERT_NE(named, std::string::npos) << help.out;
+    const std::size_t after = named + std::string("--format " + helpChoices).size();
+    EXPECT_TRUE(after < help.out.size() && std::isspace(static_cast<unsigned char>(help.out[after]))) << help.out;
     const auto unknownFormat = RunCli({"export", m_matrix.string(), "-o", path("x.asc").string(), "--format", "tiff"});
     EXPECT_EQ(unknownFormat.exitCode, 2);
     EXPECT_TRUE(mentions(unknownFormat.err, choices)) << unknownFormat.err;

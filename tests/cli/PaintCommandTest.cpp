@@ -48,7 +48,9 @@ TEST(PaintCommandTest, ConvertingThePaintedMapGivesTheSameMatrixBytes)
         const int kind = round % 2;
         const core::GradientTable gradient = testGradient(kind);
         const auto gradientBytes = core::EncodeGradient(gradient);
-        const std::string gradientFile = (folder / ("g" + std::to_string(kind) + ".pix")).string();
+        // Appended rather than "x" + std::to_string(n), on which GCC 12 at -O3 warns (falsely) of overlapping copies.
+        const std::string gradientFile =
+            (folder / std::string("g").append(std::to_string(kind)).append(".pix")).string();
         clitest::WriteBytes(gradientFile, {gradientBytes.begin(), gradientBytes.end()});
         const auto &[minimum, maximum] = texts[static_cast<std::size_t>(round) % texts.size()];
         // Small maps and wide ones; the largest index 1, 255 (kind 0) or any.

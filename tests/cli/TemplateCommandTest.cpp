@@ -38,7 +38,8 @@ TEST(TemplateCommandTest, AnIndexedMapOfTheGradientThatConvertsToTheFillsHeight)
         {{"--fill", "255", "--size", "90X80"}, 90, 80, 255, 255},
     };
     for (const Case &c : cases) {
-        const fs::path map = folder / ("t" + std::to_string(c.fill) + ".bmp");
+        // Appended rather than "x" + std::to_string(n), on which GCC 12 at -O3 warns (falsely) of overlapping copies.
+        const fs::path map = folder / std::string("t").append(std::to_string(c.fill)).append(".bmp");
         std::vector<std::string> args = {"template", "-o", map.string(), "--gradient", Gradient};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto result = RunCli(args);

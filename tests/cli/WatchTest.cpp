@@ -192,7 +192,8 @@ TEST(WatchTest, ThousandsOfMapsWithTheirOutputsBesideThemSettle)
     std::vector<std::string> maps;
     const std::vector<unsigned char> hill = fileBytes("hill.bmp");
     for (int i = 0; i < Maps; ++i) {
-        maps.push_back((folder / ("m" + std::to_string(i) + ".bmp")).string());
+        // Appended rather than "x" + std::to_string(n), on which GCC 12 at -O3 warns (falsely) of overlapping copies.
+        maps.push_back((folder / std::string("m").append(std::to_string(i)).append(".bmp")).string());
         clitest::WriteBytes(maps.back(), hill);
     }
     QElapsedTimer timer;

@@ -118,7 +118,10 @@ mkdir maps
 [ "$(complete_line convert '')" = "HILL2.BMP hill.bmp maps usr " ] || fail "convert offers $(complete_line convert '')"
 [ "$(complete_line info h)" = "heights.mtx " ] || fail "info offers $(complete_line info h)"
 [ "$(complete_line convert --gradient g)" = "grey.pix " ] || fail "--gradient offers $(complete_line convert --gradient g)"
-[ "$(complete_line export x.mtx --format '')" = "asc csv png raw " ] || fail "--format offers $(complete_line export x.mtx --format '')"
+# The export formats as the converter's help lists them (the one table, platform/ExportFormats).
+formats="$("$cli" export --help | sed -n '/^Formats/,/^[^ ]/{/^  [^ ]/p}' | awk '{print $1}' | sort | tr '\n' ' ')"
+[ -n "$formats" ] || fail "export --help lists no formats"
+[ "$(complete_line export x.mtx --format '')" = "$formats" ] || fail "--format offers $(complete_line export x.mtx --format ''), not $formats"
 [ "$(complete_line convert --max '')" = " " ] || fail "--max offers $(complete_line convert --max '')"
 [ "$(complete_line snap x.bmp --metric '')" = "lab rgb " ] || fail "--metric offers $(complete_line snap x.bmp --metric '')"
 [ "$(complete_line snap x.bmp --max-distance '')" = " " ] || fail "--max-distance offers $(complete_line snap x.bmp --max-distance '')"

@@ -47,6 +47,12 @@ done
 #                                  uploaded to Debian, so there is no such bug to close.
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian"; }
+# The programs are built with Debian's hardening flags (cmake/Hardening.cmake): even lintian's
+# informational and pedantic notes name no hardening feature missing from any executable.
+for package in "$work"/package/*.deb; do
+  lintian -I --pedantic --suppress-tags initial-upload-closes-no-bugs "$package" >"$work/lintian-notes.log" 2>&1 || true
+  ! grep -E 'hardening-no-' "$work/lintian-notes.log" >&2 || fail "$(basename "$package") lacks hardening"
+done
 
 # A second package (hillwright-import, where it is built) has a summary of its own.
 for other in "$work"/package/*.deb; do

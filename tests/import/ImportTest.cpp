@@ -334,7 +334,7 @@ TEST(Import, OptionsAndFaultsGiveTheRightResultOrAClearError)
         folder / "huge.tif", 4, [](int x, int) { return x == 3 ? 3e9 : 1.0; }, std::nullopt, GDT_Float64);
     std::ofstream(folder / "notes.txt") << "no raster here\n";
     ASSERT_EQ(::mkfifo((folder / "pipe.tif").c_str(), 0600), 0);
-    std::ofstream(folder / "taken.mtx") << "old";
+    std::ofstream(folder / "taken.bmp") << "old"; // a map is kept without --force (a matrix is replaced)
     std::filesystem::create_symlink(folder / "plane.tif", folder / "alias.mtx");
 
     struct Case {
@@ -368,14 +368,16 @@ TEST(Import, OptionsAndFaultsGiveTheRightResultOrAClearError)
         {"notes.txt", {}, 1, "is no raster GDAL reads"},
         {"pipe.tif", {}, 1, "not a regular file"},
         {"missing.tif", {}, 1, "No such file or directory"},
-        {"plane.tif", {"-o", "taken.mtx"}, 1, "use --force"},
+        {"plane.tif", {"-o", "taken.bmp"}, 1, "use --force"},
         {"plane.tif", {"-o", "alias.mtx"}, 1, "is the source itself"},
         {"plane.tif", {"-o", "out.png"}, 2, "must be a .mtx file"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args{(folder / c.source).string()};
         for (const std::string &option : c.options)
-            args.push_back(option.ends_with(".mtx") || option.ends_with(".png") ? (folder / option).string() : option);
+            args.push_back(option.ends_with(".mtx") || option.ends_with(".png") || option.ends_with(".bmp")
+                    ? (folder / option).string()
+                    : option);
         if (std::find(c.options.begin(), c.options.end(), "-o") == c.options.end())
             args.insert(args.end(), {"-o", (folder / "out.mtx").string(), "--force"});
         std::string line;
@@ -393,7 +395,7 @@ TEST(Import, OptionsAndFaultsGiveTheRightResultOrAClearError)
             EXPECT_EQ(matrix.cell(70, 70), c.farCorner);
         }
     }
-    EXPECT_EQ(testsupport::ReadBytes(folder / "taken.mtx").size(), 3u);
+    EXPECT_EQ(testsupport::ReadBytes(folder / "taken.bmp").size(), 3u);
 }
 
 TEST(Import, KeepAspectFillsTheTopLeftAndLeavesTheRestAtTheLowestHeight)

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
-#include "cli/Commands.h"
-#include "cli/ConversionOptions.h"
-#include "cli/NumberOptions.h"
+#include "cmdline/CommandLine.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/ConversionOptions.h"
+#include "cmdline/NumberOptions.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/SymbolicLinks.h"
 #include "tests/support/TempFolder.h"
@@ -27,7 +26,7 @@ namespace {
 // Parses words (after the program name) as main() does: "--name=" spelled out first.
 void parse(CLI::App &app, const std::vector<std::string> &words)
 {
-    std::vector<std::string> args = cli::SpellOutEmptyValues(app, words);
+    std::vector<std::string> args = cmdline::SpellOutEmptyValues(app, words);
     std::reverse(args.begin(), args.end());
     app.parse(args);
 }
@@ -55,8 +54,8 @@ TEST(CliLibraryTest, EmptyValuesAfterEqualsAreSpelledOut)
         {{"convert", "--unknown="}, {"convert", "--unknown="}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(cli::SpellOutEmptyValues(app, c.in), c.out) << c.in.back();
-    EXPECT_THROW(cli::SpellOutEmptyValues(app, {"convert", "--verbose="}), CLI::ArgumentMismatch);
+        EXPECT_EQ(cmdline::SpellOutEmptyValues(app, c.in), c.out) << c.in.back();
+    EXPECT_THROW(cmdline::SpellOutEmptyValues(app, {"convert", "--verbose="}), CLI::ArgumentMismatch);
 }
 
 TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradient)
@@ -65,8 +64,8 @@ TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradien
         CLI::App app;
         core::TextFields fields;
         std::string gradient;
-        const cli::TextOptions added = cli::AddTextOptions(app, fields, cli::TextSet::All);
-        cli::AddGradientOption(app, gradient);
+        const cmdline::TextOptions added = cmdline::AddTextOptions(app, fields, cmdline::TextSet::All);
+        cmdline::AddGradientOption(app, gradient);
         parse(app, {"--max=-300", "--width", " 2000,5 ", "--gradient", "g.pix"});
         EXPECT_EQ(fields.maximum, "-300");
         EXPECT_EQ(fields.width, " 2000,5 ");
@@ -78,7 +77,8 @@ TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradien
     {
         CLI::App app;
         core::TextFields fields;
-        const cli::TextOptions added = cli::AddTextOptions(app, fields, cli::TextSet::Heights, ", as given to convert");
+        const cmdline::TextOptions added =
+            cmdline::AddTextOptions(app, fields, cmdline::TextSet::Heights, ", as given to convert");
         EXPECT_EQ(added.width, nullptr);
         EXPECT_EQ(app.get_option_no_throw("--width"), nullptr);
         EXPECT_EQ(added.maximum->get_description(), "Maximum height text, as given to convert");
@@ -86,7 +86,7 @@ TEST(CliLibraryTest, ConversionOptionsKeepTheTextsAsTypedAndRefuseAnEmptyGradien
     for (const std::vector<std::string> &words : {std::vector<std::string>{"--gradient", ""}, {"--gradient="}}) {
         CLI::App app;
         std::string gradient;
-        cli::AddGradientOption(app, gradient);
+        cmdline::AddGradientOption(app, gradient);
         try {
             parse(app, words);
             ADD_FAILURE() << "an empty gradient name was taken";
@@ -102,9 +102,9 @@ TEST(CliLibraryTest, NumberOptionsTakeTheTextSyntaxAndSayTheirRange)
     double size = 1.0;
     std::optional<double> distance;
     int fill = 0;
-    cli::AddNumberOption(app, "--cellsize", size, "", core::NumberRange{.lowest = 0.0, .lowestExcluded = true});
-    cli::AddNumberOption(app, "--max-distance", distance, "", core::NumberRange{.lowest = 0.0});
-    cli::AddNumberOption(app, "--fill", fill, "", core::NumberRange{.lowest = 0, .highest = 255});
+    cmdline::AddNumberOption(app, "--cellsize", size, "", core::NumberRange{.lowest = 0.0, .lowestExcluded = true});
+    cmdline::AddNumberOption(app, "--max-distance", distance, "", core::NumberRange{.lowest = 0.0});
+    cmdline::AddNumberOption(app, "--fill", fill, "", core::NumberRange{.lowest = 0, .highest = 255});
     parse(app, {"--cellsize", "0,25", "--fill", "1e2"});
     EXPECT_EQ(size, 0.25);
     EXPECT_EQ(fill, 100);
@@ -142,18 +142,18 @@ TEST(CliLibraryTest, AnOutputThatIsAFileTheCallReadsIsRefusedByIdentity)
         fs::create_symlink(map, folder / "soft.bmp");
         namesOfTheMap.push_back(folder / "soft.bmp");
     }
-    const cli::ReadFile inputs[] = {{folder / "g.pix", "the gradient in use"}, {map, "the map itself"}};
+    const core::ReadFile inputs[] = {{folder / "g.pix", "the gradient in use"}, {map, "the map itself"}};
     for (const fs::path &output : namesOfTheMap) {
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(cli::OutputIsInput(output.string(), {inputs[0], inputs[1]})) << output;
+        EXPECT_TRUE(cmdline::OutputIsInput(output.string(), {inputs[0], inputs[1]})) << output;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "hillwright-cli: " + output.string() + ": is the map itself; choose another output\n");
     }
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(cli::OutputIsInput((folder / "g.pix").string(), {inputs[0], inputs[1]})) << "a file not yet there";
+    EXPECT_TRUE(cmdline::OutputIsInput((folder / "g.pix").string(), {inputs[0], inputs[1]})) << "a file not yet there";
     testing::internal::GetCapturedStderr();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(cli::OutputIsInput((folder / "other.bmp").string(), {inputs[0], inputs[1]}));
+    EXPECT_FALSE(cmdline::OutputIsInput((folder / "other.bmp").string(), {inputs[0], inputs[1]}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -164,11 +164,71 @@ TEST(CliLibraryTest, AUsageErrorFoundWhileRunningIsToldAsTheParsersOwn)
     std::ostringstream parserErr;
     app.exit(CLI::ValidationError("--output", "\"x\" must be a .bmp file"), out, parserErr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(cli::ReportUsageError(app, cli::UsageError("--output", "\"x\" must be a .bmp file")), cli::ExitUsage);
+    EXPECT_EQ(cmdline::ReportUsageError(app, cmdline::UsageError("--output", "\"x\" must be a .bmp file")),
+        cmdline::ExitUsage);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), parserErr.str());
-    const cli::UsageError error("--fill", "entry 9 has the colour of entry 3");
+    const cmdline::UsageError error("--fill", "entry 9 has the colour of entry 3");
     EXPECT_EQ(error.number(), core::ErrorNumber::InvalidArgument);
     EXPECT_EQ(error.reason(), "entry 9 has the colour of entry 3");
+}
+
+// The one reading of "WxH" that template --size, the viewer's --size and the import's --cells
+// share: the three letters, the bounds, and nothing around or between the numbers.
+TEST(CliLibraryTest, SizesAreReadOneWay)
+{
+    const struct {
+        const char *text;
+        std::optional<cmdline::Size> size;
+    } cases[] = {
+        {"71x71", cmdline::Size{71, 71}},
+        {"3X2", cmdline::Size{3, 2}},
+        {"64\u00d748", cmdline::Size{64, 48}},
+        {"1x100", cmdline::Size{1, 100}},
+        {"0x5", std::nullopt},
+        {"5x101", std::nullopt},
+        {"-5x5", std::nullopt},
+        {"+5x5", std::nullopt},
+        {" 5x5", std::nullopt},
+        {"5x5 ", std::nullopt},
+        {"5.0x5", std::nullopt},
+        {"5x", std::nullopt},
+        {"x5", std::nullopt},
+        {"5*5", std::nullopt},
+        {"5", std::nullopt},
+        {"", std::nullopt},
+        {"99999999999x5", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cmdline::ParseSize(c.text, 100), c.size) << c.text;
+}
+
+// The overwrite rule as its table says: an existing output of a derived kind is replaced, one of a
+// hand-made kind is kept without --force (and says so); the --force help names every kind.
+TEST(CliLibraryTest, ExistingOutputsAreReplacedOrKeptAsTheOverwriteRuleSays)
+{
+    testsupport::TempFolder folder;
+    CLI::App app;
+    bool force = false;
+    cmdline::AddForceOption(app, force);
+    const std::string help = app.help();
+    const std::vector<unsigned char> old{'o', 'l', 'd'};
+    const std::vector<unsigned char> made{'n', 'e', 'w'};
+    for (const cmdline::OverwriteRule &rule : cmdline::OverwriteRules()) {
+        SCOPED_TRACE(rule.words);
+        EXPECT_NE(help.find(rule.words), std::string::npos) << help;
+        const fs::path output = folder.path() / "out";
+        for (const bool forced : {false, true}) {
+            testsupport::WriteBytes(output, old);
+            testing::internal::CaptureStderr();
+            const int code = cmdline::WriteOutput(output.string(), made, rule.kind, forced);
+            const std::string said = testing::internal::GetCapturedStderr();
+            const bool replaced = rule.replaced || forced;
+            EXPECT_EQ(cmdline::ReplacesExisting(rule.kind, forced), replaced);
+            EXPECT_EQ(code, replaced ? cmdline::ExitOk : cmdline::ExitFailure);
+            EXPECT_EQ(testsupport::ReadBytes(output), replaced ? made : old);
+            EXPECT_EQ(said.find("use --force") != std::string::npos, !replaced) << said;
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// Shared helpers of hillwright-cli: error messages, gradient loading, outputs, path and colour
+// What the command-line programs share: error messages, gradient loading, outputs, path
 // formatting.
-#include "cli/CliSupport.h"
-#include "cli/CommandLine.h"
-#include "cli/Commands.h"
+#include "cmdline/CommandSupport.h"
+#include "cmdline/CommandLine.h"
+
+#include <CLI/CLI.hpp>
 
 #include <QFile>
 
@@ -19,7 +20,7 @@
 #include "platform/GradientSource.h"
 #include "platform/MapImage.h"
 
-namespace cli {
+namespace cmdline {
 
 void PrintError(const std::string &subject, const std::string &reason)
 {
@@ -45,6 +46,16 @@ bool OutputIsInput(const std::string &output, std::initializer_list<ReadFile> in
         return true;
     }
     return false;
+}
+
+std::unique_ptr<core::HeightMatrix> ReadMatrixOrSay(const std::string &file)
+{
+    try {
+        return std::make_unique<core::HeightMatrix>(core::ReadMatrixFile(core::PathFromText(file)));
+    } catch (const std::exception &error) {
+        PrintError(file, core::DescribeError(error, core::Wording::AfterName));
+        return nullptr;
+    }
 }
 
 std::filesystem::path GradientPath(const std::string &explicitPath)
@@ -73,19 +84,58 @@ CLI::Option *AddOutputOption(CLI::App &command, std::string &path, const std::st
     return command.add_option("-o,--output", path, help)->required()->check(NonEmptyPath())->type_name(typeName);
 }
 
-void AddForceOption(CLI::App &command, bool &force)
+namespace {
+
+constexpr OverwriteRule OverwriteTable[] = {
+    {OutputKind::Matrix, "a matrix file", true},
+    {OutputKind::Export, "an export", true},
+    {OutputKind::Audit, "an audit", true},
+    {OutputKind::Swatch, "a swatch", true},
+    {OutputKind::Map, "a map", false},
+    {OutputKind::Gradient, "a gradient file", false},
+    {OutputKind::Palette, "a palette file", false},
+};
+
+// "Replace OUT when it exists (a map, a gradient file or a palette file is kept without it; a
+// matrix file, an export, an audit or a swatch is always replaced)", from the table.
+std::string forceHelp()
 {
-    command.add_flag("-f,--force", force, "Replace OUT when it exists");
+    std::vector<std::string> kept;
+    std::vector<std::string> replaced;
+    for (const OverwriteRule &rule : OverwriteTable)
+        (rule.replaced ? replaced : kept).emplace_back(rule.words);
+    return "Replace OUT when it exists (" + JoinedAlternatives(kept) + " is kept without it; " +
+        JoinedAlternatives(replaced) + " is always replaced)";
 }
 
-int WriteOutput(const std::string &output, std::span<const unsigned char> bytes, bool force)
+} // namespace
+
+std::span<const OverwriteRule> OverwriteRules()
+{
+    return OverwriteTable;
+}
+
+bool ReplacesExisting(OutputKind kind, bool force)
+{
+    for (const OverwriteRule &rule : OverwriteTable)
+        if (rule.kind == kind)
+            return force || rule.replaced;
+    return force;
+}
+
+void AddForceOption(CLI::App &command, bool &force)
+{
+    command.add_flag("-f,--force", force, forceHelp());
+}
+
+int WriteOutput(const std::string &output, std::span<const unsigned char> bytes, OutputKind kind, bool force)
 {
     try {
         // The writer only reads the bytes during the call: they are lent to it, not copied (a
         // template of the largest size is a quarter of a gigabyte).
         platform::WriteFileWhole(ToQtPath(output),
             QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-            force ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
+            ReplacesExisting(kind, force) ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
     } catch (const platform::ExportError &error) {
         const bool exists = error.kind() == platform::ExportError::Kind::Exists;
         PrintError(output,
@@ -98,11 +148,17 @@ int WriteOutput(const std::string &output, std::span<const unsigned char> bytes,
     return ExitOk;
 }
 
-int WriteOutput(const std::string &output, const QByteArray &bytes, bool force)
+int WriteOutput(const std::string &output, const QByteArray &bytes, OutputKind kind, bool force)
 {
     return WriteOutput(output,
         std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-        force);
+        kind, force);
+}
+
+void RequireExtension(const std::string &path, const std::string &extension)
+{
+    if (!core::HasExtension(path, extension))
+        throw UsageError("--output", "\"" + path + "\" must be a " + extension + " file");
 }
 
 QString ToQtPath(const std::string &path)
@@ -121,4 +177,4 @@ std::string JoinedAlternatives(const std::vector<std::string> &items, const std:
     return text;
 }
 
-} // namespace cli
+} // namespace cmdline

@@ -1,12 +1,17 @@
 // Reading the command line as getopt-style tools do where CLI11 reads it otherwise.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace cli {
+namespace CLI {
+class App;
+class Validator;
+} // namespace CLI
+
+namespace cmdline {
 
 // Returns args (the words after the program name, in order) with every "--name=" that names an
 // option taking a value spelled out as the two words "--name" and "": an option written with
@@ -19,4 +24,16 @@ std::vector<std::string> SpellOutEmptyValues(CLI::App &app, std::vector<std::str
 // A check for options that name a file: the empty text names none, which is a usage error.
 CLI::Validator NonEmptyPath();
 
-} // namespace cli
+// A width and a height, each at least 1.
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size &) const = default;
+};
+
+// Reads "WxH" as every size option takes it: two decimal whole numbers, each 1 to largest,
+// joined by "x", "X" or the multiplication sign "\u00d7" (UTF-8), nothing else around them.
+// Returns std::nullopt for any other text; the option's own message says why.
+std::optional<Size> ParseSize(std::string_view text, int largest);
+
+} // namespace cmdline

@@ -1,14 +1,17 @@
 // Number options of the command lines, read one way in every locale.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <optional>
 #include <string>
 
 #include "core/NumberConversions.h"
 
-namespace cli {
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
+
+namespace cmdline {
 
 // Adds the option name to command, its value read by core::ReadOptionNumber: "0.5" and "0,5"
 // alike whatever the locale, "1e2" as 100, never nan or inf, within range. A text it refuses is a
@@ -22,4 +25,4 @@ CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, std::op
 CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, int &value, const std::string &help,
     core::NumberRange range, const std::string &typeName = "INTEGER");
 
-} // namespace cli
+} // namespace cmdline

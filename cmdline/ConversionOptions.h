@@ -2,13 +2,16 @@
 // subcommands and the viewer, so that their names, defaults, checks and help cannot drift apart.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 #include "core/MatrixBuilder.h"
 
-namespace cli {
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
+
+namespace cmdline {
 
 // Which of the four texts a command takes.
 enum class TextSet {
@@ -35,4 +38,4 @@ TextOptions AddTextOptions(CLI::App &command, core::TextFields &fields, TextSet 
 // usage error, exit 2, the one rule about it.
 CLI::Option *AddGradientOption(CLI::App &command, std::string &path);
 
-} // namespace cli
+} // namespace cmdline

@@ -1,9 +1,11 @@
 // The conversion options shared by the converter's subcommands and the viewer.
-#include "cli/ConversionOptions.h"
+#include "cmdline/ConversionOptions.h"
 
-#include "cli/CommandLine.h"
+#include <CLI/CLI.hpp>
 
-namespace cli {
+#include "cmdline/CommandLine.h"
+
+namespace cmdline {
 
 TextOptions AddTextOptions(CLI::App &command, core::TextFields &fields, TextSet set, const std::string &context)
 {
@@ -31,4 +33,4 @@ CLI::Option *AddGradientOption(CLI::App &command, std::string &path)
         ->type_name("FILE");
 }
 
-} // namespace cli
+} // namespace cmdline

@@ -1,11 +1,14 @@
 // "--name=" as the empty value, and the check that a file option names a file.
-#include "cli/CommandLine.h"
+#include "cmdline/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
+#include <charconv>
 #include <cstddef>
 #include <iterator>
 #include <utility>
 
-namespace cli {
+namespace cmdline {
 
 namespace {
 
@@ -28,6 +31,17 @@ CLI::App *subcommandNamed(CLI::App &app, const std::string &word)
 {
     const std::vector<CLI::App *> found = app.get_subcommands([&word](CLI::App *sub) { return sub->check_name(word); });
     return found.empty() ? nullptr : found.front();
+}
+
+// One side of a size: digits only (no sign, no space), 1 to largest.
+std::optional<int> sideOf(std::string_view text, int largest)
+{
+    int value = 0;
+    const char *last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (text.empty() || text.front() == '-' || error != std::errc() || end != last || value < 1 || value > largest)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -81,4 +95,19 @@ CLI::Validator NonEmptyPath()
         "NonEmptyPath");
 }
 
-} // namespace cli
+std::optional<Size> ParseSize(std::string_view text, int largest)
+{
+    for (const std::string_view separator : {"x", "X", "\xc3\x97"}) {
+        const std::size_t at = text.find(separator);
+        if (at == std::string_view::npos)
+            continue;
+        const std::optional<int> width = sideOf(text.substr(0, at), largest);
+        const std::optional<int> height = sideOf(text.substr(at + separator.size()), largest);
+        if (width && height)
+            return Size{*width, *height};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace cmdline

@@ -1,5 +1,7 @@
 // One reading of every number option: the map texts' syntax, a range said in words.
-#include "cli/NumberOptions.h"
+#include "cmdline/NumberOptions.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <functional>
@@ -7,7 +9,7 @@
 
 #include "core/Errors.h"
 
-namespace cli {
+namespace cmdline {
 
 namespace {
 
@@ -73,4 +75,4 @@ CLI::Option *AddNumberOption(CLI::App &command, const std::string &name, int &va
         command, name, [&value](double read) { value = static_cast<int>(read); }, help, range, typeName);
 }
 
-} // namespace cli
+} // namespace cmdline
