@@ -2,9 +2,14 @@
 // the grid, the heights and the ground size.
 #include "import/ElevationImport.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
+#include <gdal_frmts.h>
 #include <ogr_srs_api.h>
+#include <vrtdataset.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +21,11 @@
 #include <vector>
 
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "core/NumberConversions.h"
+#include "import/ElevationFormats.h"
+#include "import/SourceGuard.h"
+#include "import/VrtCheck.h"
 
 namespace dem {
 
@@ -71,18 +80,135 @@ std::string number(double value)
     return text.str();
 }
 
+// GDAL's block cache: enough for a few rows of tiles of any source, never the whole raster.
+constexpr std::int64_t BlockCacheBytes = 32 << 20;
+// The sidecars a format needs, beside its file: georeferencing, headers, GDAL's own metadata and
+// overviews, masks and world files. No other file of the folder is handed to GDAL.
+constexpr std::string_view SidecarEndings[] = {
+    ".prj", ".hdr", ".aux.xml", ".ovr", ".msk", ".tfw", ".tifw", ".wld", ".stx", ".clr", ".ige", ".rrd"};
+// The most files an archive may hold, and the most bytes one may unpack to: a zipped SRTM tile
+// is one file of 26 MB.
+constexpr std::size_t MaxArchiveMembers = 16;
+constexpr GIntBig MaxArchiveMemberBytes = 64 << 20;
+
 void registerDrivers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+#define HILLWRIGHT_REGISTER_FORMAT(driver, name, extensions) GDALRegister_##driver();
+        HILLWRIGHT_ELEVATION_FORMATS(HILLWRIGHT_REGISTER_FORMAT)
+#undef HILLWRIGHT_REGISTER_FORMAT
+        GDALSetCacheMax64(BlockCacheBytes);
+        InstallSourceGuard();
+    });
 }
 
-Dataset openSource(const std::filesystem::path &source)
+struct ListDestroyer {
+    void operator()(char **list) const noexcept { CSLDestroy(list); }
+};
+using StringList = std::unique_ptr<char *, ListDestroyer>;
+
+// The named file as GDAL is to read it: a regular file (a pipe, a device or a folder is refused
+// before anything could wait on it), by its absolute path with links resolved, so that no part of
+// the name is taken for a driver's syntax or a virtual file system. Its first bytes go to header.
+std::filesystem::path namedFile(const std::filesystem::path &source, std::string &header)
 {
-    // A pipe, a device or a folder is refused here, before GDAL could wait on it or read it.
-    core::OpenRegularFileForReading(source).close();
-    registerDrivers();
-    Dataset dataset(GDALOpenEx(source.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    const core::FileDescriptor file = core::OpenRegularFileForReading(source);
+    unsigned char bytes[1024];
+    header.assign(reinterpret_cast<const char *>(bytes), core::ReadFromStart(file, source, bytes, sizeof bytes));
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(source, error);
+    if (error)
+        throw core::FileError(source, "resolve", error.value());
+    if (core::PathText(real).starts_with("/vsi"))
+        throw ImportError("lies in a folder whose name GDAL would take for one of its virtual file systems");
+    return real;
+}
+
+// The sidecars of file in its folder (see SidecarEndings), as GDAL takes a folder's list: names only.
+StringList sidecarsOf(const std::filesystem::path &file)
+{
+    const std::string name = core::PathText(file.filename());
+    const std::string stem = core::PathText(file.stem());
+    char **list = CSLAddString(nullptr, name.c_str());
+    std::error_code error;
+    std::size_t looked = 0;
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (++looked > 100000) // a folder of more files than any tile set: the rest unseen
+            break;
+        const std::string other = core::PathText(entry->path().filename());
+        for (const std::string_view ending : SidecarEndings) {
+            for (const std::string &base : {name, stem}) {
+                if (other != name && other.size() == base.size() + ending.size() &&
+                    core::EqualIgnoringCase(std::string_view(other).substr(0, base.size()), base) &&
+                    core::EqualIgnoringCase(std::string_view(other).substr(base.size()), ending)) {
+                    list = CSLAddString(list, other.c_str());
+                }
+            }
+        }
+    }
+    return StringList(list);
+}
+
+// A zip archive is unpacked by GDAL as it reads it: its members are counted and their sizes
+// looked at first, so that a small archive cannot unpack to gigabytes.
+void requireSmallArchive(const std::filesystem::path &file)
+{
+    const std::string archive = "/vsizip/" + core::PathText(file);
+    const StringList members(VSIReadDirRecursive(archive.c_str()));
+    const int count = CSLCount(members.get());
+    if (static_cast<std::size_t>(count) > MaxArchiveMembers)
+        throw ImportError("is an archive of " + std::to_string(count) + " files, more than the " +
+            std::to_string(MaxArchiveMembers) + " the import opens");
+    for (int i = 0; i < count; ++i) {
+        VSIStatBufL entry{};
+        const std::string member = archive + "/" + members.get()[i];
+        if (VSIStatL(member.c_str(), &entry) == 0 && entry.st_size > MaxArchiveMemberBytes)
+            throw ImportError(std::string("holds ") + members.get()[i] + ", which unpacks to " +
+                std::to_string(entry.st_size) + " bytes, more than the " + std::to_string(MaxArchiveMemberBytes >> 20) +
+                " MiB the import unpacks");
+    }
+}
+
+// Fails with the guard's first refusal, when a file was refused on the way.
+void requireNothingRefused(const GuardedImport &guard)
+{
+    if (const std::optional<std::string> refusal = guard.refusal())
+        throw ImportError("leads to " + *refusal);
+}
+
+// The drivers a named file may open with: all of the table's but the VRT's, whose files are read
+// as text and checked (CheckVrt) instead.
+StringList directDrivers()
+{
+    char **list = nullptr;
+    for (const ElevationFormat &format : ElevationFormats)
+        if (format.driver != "VRT")
+            list = CSLAddString(list, std::string(format.driver).c_str());
+    return StringList(list);
+}
+
+Dataset openSource(const std::filesystem::path &file, const std::string &header, const GuardedImport &guard)
+{
+    Dataset dataset;
+    if (LooksLikeVrt(header)) {
+        const core::WholeFile whole = core::ReadFileWhole(file, MaxVrtBytes);
+        const CheckedVrt checked =
+            CheckVrt(std::string_view(reinterpret_cast<const char *>(whole.bytes.data()), whole.bytes.size()),
+                file.parent_path());
+        // Opened from the checked text, never from the path again.
+        dataset.reset(GDALDataset::ToHandle(
+            VRTDataset::OpenXML(checked.xml.c_str(), core::PathText(file.parent_path()).c_str(), GA_ReadOnly)));
+    } else {
+        if (core::HasExtension(core::PathText(file), ".zip"))
+            requireSmallArchive(file);
+        const StringList drivers = directDrivers();
+        const StringList sidecars = sidecarsOf(file);
+        dataset.reset(GDALOpenEx(
+            core::PathText(file).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers.get(), nullptr, sidecars.get()));
+    }
+    requireNothingRefused(guard);
     if (!dataset) {
         const std::string message = lastGdalMessage();
         throw ImportError(message.empty() || message.find("not recognized") != std::string::npos
@@ -92,6 +218,23 @@ Dataset openSource(const std::filesystem::path &source)
     if (GDALGetRasterCount(dataset.get()) < 1)
         throw ImportError("holds no raster band");
     return dataset;
+}
+
+// The source pixels a read of area into columns x rows cells takes, counted on the overview that
+// GDAL reads for it: the coarsest one still at least as fine as the cells.
+double pixelsRead(GDALRasterBandH band, const PixelArea &area, int sourceColumns, int columns, int rows)
+{
+    const double reduction = std::min(area.columns / columns, area.rows / rows);
+    double chosen = 1.0;
+    for (int i = 0; i < GDALGetOverviewCount(band); ++i) {
+        const GDALRasterBandH overview = GDALGetOverview(band, i);
+        if (overview == nullptr || GDALGetRasterBandXSize(overview) < 1)
+            continue;
+        const double factor = static_cast<double>(sourceColumns) / GDALGetRasterBandXSize(overview);
+        if (factor <= reduction && factor > chosen)
+            chosen = factor;
+    }
+    return std::ceil(area.columns / chosen) * std::ceil(area.rows / chosen);
 }
 
 // The pixel area of a rectangle in the source's own coordinates.
@@ -258,6 +401,14 @@ std::optional<Resampling> ResamplingNamed(const std::string &name) noexcept
     return std::nullopt;
 }
 
+void RequireReadableArea(double sourcePixels)
+{
+    if (sourcePixels > MaxSourcePixels)
+        throw ImportError("the area holds " + core::RealToText(std::round(sourcePixels)) +
+            " source pixels, more than the " + core::RealToText(MaxSourcePixels) +
+            " an import reads; give a smaller area with --window or --bounds");
+}
+
 std::array<double, 2> GeographicGroundSize(double west, double south, double east, double north) noexcept
 {
     const double squaredEccentricity = WgsFlattening * (2.0 - WgsFlattening);
@@ -284,7 +435,13 @@ std::array<double, 2> GeographicGroundSize(double west, double south, double eas
 ImportResult ImportElevation(const ImportRequest &request)
 {
     const QuietErrors quiet;
-    const Dataset dataset = openSource(request.source);
+    registerDrivers();
+    std::string header;
+    const std::filesystem::path file = namedFile(request.source, header);
+    // The guard lives until the last pixel is read: a VRT's sources and a file's overviews open
+    // as they are needed.
+    const GuardedImport guard(file.parent_path());
+    const Dataset dataset = openSource(file, header, guard);
     GDALDatasetH source = dataset.get();
     GDALRasterBandH band = GDALGetRasterBand(source, 1);
     ImportResult result;
@@ -332,8 +489,10 @@ ImportResult ImportElevation(const ImportRequest &request)
     result.filledColumns = filledColumns;
     result.filledRows = filledRows;
 
+    RequireReadableArea(pixelsRead(band, result.area, result.sourceColumns, filledColumns, filledRows));
     std::vector<double> values = readResampled(
         band, result.area, result.sourceColumns, result.sourceRows, filledColumns, filledRows, request.resampling);
+    requireNothingRefused(guard);
     int hasNoData = 0;
     const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
     const auto isNoData = [&](double value) { return std::isnan(value) || (hasNoData != 0 && value == noData); };

@@ -92,6 +92,16 @@ struct ImportResult {
 // escapes (it is worded as an ImportError naming the cell).
 ImportResult ImportElevation(const ImportRequest &request);
 
+// The most source pixels one import reads, counted on the overview read (a source's
+// full-resolution pixels when it has none): a thousand million, so a 30,000 x 30,000 model (or
+// one four times as wide with overviews) still imports, in seconds, and a file that declares
+// more (a sparse one, nearly empty) is refused before anything is read.
+inline constexpr double MaxSourcePixels = 1e9;
+
+// Throws ImportError when an area whose read takes sourcePixels source pixels is beyond
+// MaxSourcePixels, naming the figure and the --window and --bounds way out.
+void RequireReadableArea(double sourcePixels);
+
 // The ground size of a geographic area on the WGS 84 ellipsoid: the east-west size along the
 // parallel through the area's centre, the north-south size along its meridian. Degrees in,
 // metres out.

@@ -24,7 +24,9 @@
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
 #include "core/Version.h"
+#include "import/ElevationFormats.h"
 #include "import/ElevationImport.h"
+#include "import/TerminalText.h"
 #include "platform/CommandLineHelp.h"
 
 namespace {
@@ -217,6 +219,15 @@ void addOptions(CLI::App &app, ImportOptions &options)
                             ->type_name("T");
     cli::AddGradientOption(app, options.gradient);
     app.add_flag("--json", options.json, "Print the report as one JSON object");
+    app.add_flag_callback(
+        "--list-formats",
+        [] {
+            // One line a format, tab-separated: GDAL's driver, its name, its extensions.
+            for (const dem::ElevationFormat &format : dem::ElevationFormats)
+                std::cout << format.driver << '\t' << format.name << '\t' << format.extensions << '\n';
+            throw CLI::Success();
+        },
+        "List the elevation formats read (driver, name, extensions) and exit");
 }
 
 bool isMap(const std::string &output)
@@ -311,7 +322,10 @@ int runImport(ImportOptions &options)
     try {
         result = dem::ImportElevation(options.request);
     } catch (const std::exception &error) {
-        cli::PrintError(options.source, core::DescribeError(error, core::Wording::AfterName));
+        // The source's name and GDAL's words come from a stranger's file: no control character
+        // of theirs reaches the terminal.
+        cli::PrintError(
+            dem::TerminalText(options.source), dem::TerminalText(core::DescribeError(error, core::Wording::AfterName)));
         return cli::ExitFailure;
     }
     std::optional<MapReport> report;

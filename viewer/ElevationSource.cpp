@@ -10,16 +10,13 @@
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
+#include "import/ElevationFormats.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 
 namespace viewer {
 
 namespace {
-
-// Extensions of elevation formats that GDAL reads; any other file needs an import option.
-constexpr std::array<std::string_view, 11> ElevationExtensions = {
-    ".tif", ".tiff", ".hgt", ".asc", ".dem", ".bil", ".flt", ".img", ".vrt", ".grd", ".nc"};
 
 constexpr std::array<std::pair<const char *, const char *>, 9> ValuedOptions = {{
     {"--window", "Elevation data: the area in source pixels, COL,ROW,COLS,ROWS"},
@@ -64,11 +61,9 @@ bool IsElevationData(const std::filesystem::path &path, const std::vector<std::s
 {
     if (!importArguments.empty())
         return true;
-    const std::string extension = core::PathText(path.extension());
-    for (const std::string_view known : ElevationExtensions)
-        if (core::EqualIgnoringCase(extension, known))
-            return true;
-    return false;
+    // The importer's table of formats decides; a zipped SRTM tile by its whole ending.
+    return dem::IsElevationExtension(core::PathText(path.extension())) ||
+        core::HasExtension(core::PathText(path.filename()), ".hgt.zip");
 }
 
 std::filesystem::path ImportProgram()

@@ -130,6 +130,7 @@ void ViewerWindow::createCentralWidget()
     layout->setSpacing(0);
     m_message = new QLabel(central);
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // a file's name (<img src=...>) is never markup
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #7a2e2e; color: white; padding: 6px 10px; }"));
     m_message->hide();
