@@ -23,7 +23,7 @@
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
 #include "core/NumberConversions.h"
-#include "import/ElevationFormats.h"
+#include "core/ElevationFormats.h"
 #include "import/SourceGuard.h"
 #include "import/VrtCheck.h"
 

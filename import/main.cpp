@@ -24,7 +24,7 @@
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
 #include "core/Version.h"
-#include "import/ElevationFormats.h"
+#include "core/ElevationFormats.h"
 #include "import/ElevationImport.h"
 #include "import/TerminalText.h"
 #include "platform/CommandLineHelp.h"

@@ -454,6 +454,10 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
         <translation>Матрицы высот (*.mtx)</translation>
     </message>
     <message>
+        <source>Elevation data (%1)</source>
+        <translation>Данные о рельефе (%1)</translation>
+    </message>
+    <message>
         <source>Save image</source>
         <translation>Сохранить изображение</translation>
     </message>

@@ -10,7 +10,7 @@
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
-#include "import/ElevationFormats.h"
+#include "core/ElevationFormats.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 

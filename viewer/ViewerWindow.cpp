@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/ColourValues.h"
+#include "core/ElevationFormats.h"
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/MatrixExport.h"
@@ -485,12 +486,16 @@ void ViewerWindow::chooseFile()
     // Matrices and every picture format the map converter reads, as a map is any picture.
     const QString pictures = platform::PicturePatterns();
     const QString matricesAndMaps = QStringLiteral("*.mtx;") + pictures;
+    // The formats the import reads, from its own table.
+    const QString elevation = QString::fromStdString(dem::ElevationFilePatterns());
     platform::FileDialog dialog;
     dialog.setTitle(tr("Open height matrix or map"));
     dialog.setFilter(
         tr("Height matrices and maps (%1)").arg(QString(matricesAndMaps).replace(QLatin1Char(';'), QLatin1Char(' '))) +
         QLatin1Char('|') + matricesAndMaps + QLatin1Char('|') + tr("Height matrices (*.mtx)") +
-        QStringLiteral("|*.mtx|") + tr("All files (*)") + QStringLiteral("|*"));
+        QStringLiteral("|*.mtx|") + tr("Elevation data (%1)").arg(elevation) + QLatin1Char('|') +
+        QString(elevation).replace(QLatin1Char(' '), QLatin1Char(';')) + QLatin1Char('|') + tr("All files (*)") +
+        QStringLiteral("|*"));
     dialog.setFileName(start + QLatin1Char('/'));
     if (m_toolkit.showOpen(dialog, this))
         openFile(dialog.fileName());

@@ -14,7 +14,7 @@
 
 #include "core/HeightMatrix.h"
 #include "examples/dem/SampleRasters.h"
-#include "import/ElevationFormats.h"
+#include "core/ElevationFormats.h"
 #include "import/TerminalText.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
