@@ -89,7 +89,7 @@ int runExport(const ExportOptions &options)
         platform::ExportSettings settings;
         settings.area = options.full ? core::ExportArea::FullGrid : core::ExportArea::Extent;
         settings.placement.cellSize = options.cellSize;
-        platform::WriteFileWhole(ToQtPath(options.output), format.encode(matrix, settings));
+        platform::WriteFileWhole(core::PathFromText(options.output), format.encode(matrix, settings));
     } catch (const std::exception &error) {
         PrintError(options.output, core::DescribeError(error, core::Wording::AfterName));
         return ExitFailure;

@@ -129,7 +129,7 @@ int runInspect(const InspectOptions &options)
         // Written whole or not at all, like every other picture the tools write.
         try {
             platform::WriteFileWhole(
-                ToQtPath(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
+                core::PathFromText(options.audit), platform::EncodePng(platform::DrawColourAudit(surface, survey)));
         } catch (const std::exception &error) {
             PrintError(options.audit, core::DescribeError(error, core::Wording::AfterName));
             return ExitFailure;
