@@ -1,16 +1,25 @@
 // Elevation data in the viewer, through the hillwright-import program (which alone links GDAL).
 #include "viewer/ElevationSource.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <string_view>
 
+#ifndef _WIN32
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+#include "core/ElevationFormats.h"
 #include "core/Errors.h"
 #include "core/FileNames.h"
-#include "core/ElevationFormats.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 
@@ -40,7 +49,50 @@ std::string importMessage(const QByteArray &standardError)
     return text;
 }
 
+#ifndef _WIN32
+// The import under way, for a signal that ends the viewer to end it too; 0 when there is none.
+std::atomic<pid_t> runningImport{0};
+std::atomic<int> endingSignal{0};
+int signalPipe[2] = {-1, -1};
+
+void endOnSignal(int signalNumber)
+{
+    const int saved = errno;
+    endingSignal = signalNumber;
+    if (const pid_t child = runningImport.load(); child > 0)
+        ::kill(-child, SIGKILL); // its process group: the import and anything it started
+    if (signalPipe[1] >= 0) {
+        const char byte = static_cast<char>(signalNumber);
+        [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+#endif
+
 } // namespace
+
+void EndImportWithTheViewer()
+{
+#ifndef _WIN32
+    if (signalPipe[0] >= 0 || ::pipe(signalPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signalNumber, &action, nullptr);
+    // Back in the event loop, the viewer ends as it does when its window closes: every temporary
+    // folder removed on the way out.
+    if (QCoreApplication::instance() != nullptr) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+            QCoreApplication::exit(128 + endingSignal.load());
+        });
+    }
+#endif
+}
 
 void AddImportOptions(CLI::App &app, std::vector<std::string> &arguments)
 {
@@ -88,15 +140,43 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
         arguments << QString::fromStdString(argument);
     arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force");
     QProcess process;
+#ifndef _WIN32
+    // The import ends with the viewer however it ends: killed, it takes the import along (the
+    // parent-death signal follows the thread that started the child, the window's, which lives
+    // as long as the viewer); told to end, it ends the import's process group first.
+    const pid_t viewer = ::getpid();
+    process.setChildProcessModifier([viewer] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != viewer)
+            ::_exit(127); // the viewer ended before the signal was set
+    });
+#endif
     process.start(platform::QtPath(program), arguments);
+#ifndef _WIN32
+    runningImport = static_cast<pid_t>(process.processId());
+    if (endingSignal.load() != 0 && runningImport > 0)
+        ::kill(-runningImport, SIGKILL); // the signal came while the import started
+#endif
     // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
-    if (!process.waitForFinished(60000)) {
+    const bool finished = process.waitForFinished(60000);
+#ifndef _WIN32
+    runningImport = 0;
+#endif
+    if (!finished) {
         process.kill();
         process.waitForFinished();
         throw core::Error(
             core::ErrorNumber::FileAccess, core::PathText(source) + ": the import did not finish in a minute");
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+#ifndef _WIN32
+    if (endingSignal.load() != 0)
+        throw core::Error(core::ErrorNumber::FileAccess, core::PathText(source) + ": the import was stopped");
+#endif
+    if (process.exitStatus() != QProcess::NormalExit)
+        throw core::Error(core::ErrorNumber::FileAccess,
+            core::PathText(source) + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")");
+    if (process.exitCode() != 0) {
         const std::string said = importMessage(process.readAllStandardError());
         throw core::Error(core::ErrorNumber::FileAccess,
             said.empty()

@@ -33,6 +33,13 @@ std::string MissingImportMessage();
 void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
     const std::filesystem::path &output);
 
+// Makes SIGTERM, SIGINT and SIGHUP end the viewer's import at once (its whole process group)
+// and then the viewer itself, by leaving its event loop with 128 + the signal's number, so that
+// every temporary folder is removed on the way out; an import that the viewer's death interrupts
+// otherwise (SIGKILL) ends by its parent-death signal. Call once, after the application object
+// exists. Throws nothing.
+void EndImportWithTheViewer();
+
 // RunImport into a temporary matrix file, read back. Throws as RunImport.
 core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments);
 

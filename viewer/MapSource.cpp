@@ -58,7 +58,21 @@ std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &sh
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
     if (!namesMatrix(path) && IsElevationData(path, m_importArguments)) {
-        core::HeightMatrix matrix = ImportMatrix(path, m_importArguments);
+        const core::FileIdentity identity = core::IdentityOf(path);
+        const core::FileState state = core::FileStateOf(path);
+        const bool unchanged = m_imported && m_imported->identity == identity && m_imported->state == state &&
+            m_imported->arguments == m_importArguments;
+        if (!unchanged) {
+            m_imported = ImportedSource{identity, state, m_importArguments, {}, nullptr};
+            try {
+                m_imported->matrix = ImportMatrix(path, m_importArguments);
+            } catch (const core::Error &) {
+                m_imported->failure = std::current_exception();
+            }
+        }
+        if (m_imported->failure)
+            std::rethrow_exception(m_imported->failure);
+        core::HeightMatrix matrix = m_imported->matrix;
         if (m_map || !m_elevation) {
             m_map.reset();
             m_elevation = true;
@@ -66,6 +80,7 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
         }
         return matrix;
     }
+    m_imported.reset();
     if (m_elevation) {
         m_elevation = false;
         emit cellsChanged();

@@ -5,11 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/FileAccess.h"
 #include "core/FileIdentity.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
@@ -66,6 +69,17 @@ private:
     std::unique_ptr<platform::ConvertedMap> m_map;
     bool m_elevation = false;
     std::vector<std::string> m_importArguments;
+    // What the latest import was made from: the source as the watch sees it (its identity, size
+    // and times) and the options. An import costs seconds of a source's whole decoding, so an
+    // unchanged source is not imported again on every poll.
+    struct ImportedSource {
+        core::FileIdentity identity;
+        core::FileState state;
+        std::vector<std::string> arguments;
+        core::HeightMatrix matrix;
+        std::exception_ptr failure; // the import's error, told again while the source stays as it was
+    };
+    std::optional<ImportedSource> m_imported;
 };
 
 } // namespace viewer

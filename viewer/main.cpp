@@ -140,6 +140,7 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
+    viewer::EndImportWithTheViewer();
     QApplication::setApplicationVersion(QString::fromLatin1(core::Version));
     platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
     const platform::Translations translations(platform::DesktopProgram::Viewer,
