@@ -178,15 +178,11 @@ bool LooksLikeVrt(std::string_view header) noexcept
     return header.find("<VRTDataset") != std::string_view::npos;
 }
 
-CheckedVrt CheckVrt(std::string_view text, const std::filesystem::path &folder)
+namespace {
+
+// One pass of the check: parses text, checks and rewrites the tree, serialises it again.
+CheckedVrt checkOnce(std::string_view text, const std::filesystem::path &folder)
 {
-    if (text.size() > MaxVrtBytes)
-        throw ImportError("is a VRT of " + std::to_string(text.size()) + " bytes, more than the " +
-            std::to_string(MaxVrtBytes >> 20) + " MiB the import reads");
-    if (text.find('\0') != std::string_view::npos)
-        throw ImportError("is no VRT: it holds a zero byte");
-    if (nestsTooDeep(text))
-        throw ImportError("is no VRT the import reads: its elements nest deeper than " + std::to_string(MaxDepth));
     const std::string terminated(text);
     const QuietParse quiet;
     const Tree tree(CPLParseXMLString(terminated.c_str()));
@@ -202,6 +198,28 @@ CheckedVrt CheckVrt(std::string_view text, const std::filesystem::path &folder)
     char *xml = CPLSerializeXMLTree(root);
     checked.xml = xml;
     CPLFree(xml);
+    return checked;
+}
+
+} // namespace
+
+CheckedVrt CheckVrt(std::string_view text, const std::filesystem::path &folder)
+{
+    if (text.size() > MaxVrtBytes)
+        throw ImportError("is a VRT of " + std::to_string(text.size()) + " bytes, more than the " +
+            std::to_string(MaxVrtBytes >> 20) + " MiB the import reads");
+    // XML has no place for control characters but tab and line breaks; a parser that drops or
+    // keeps them differently from another could read another VRT out of the same text.
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == '\x7f')
+            throw ImportError("is no VRT: it holds a control character");
+    if (nestsTooDeep(text))
+        throw ImportError("is no VRT the import reads: its elements nest deeper than " + std::to_string(MaxDepth));
+    // GDAL parses the checked text anew: it must read as the check read it, so the check is run
+    // on its own output and must come back the same.
+    CheckedVrt checked = checkOnce(text, folder);
+    if (nestsTooDeep(checked.xml) || checkOnce(checked.xml, folder).xml != checked.xml)
+        throw ImportError("is no VRT the import reads: its text does not read the same twice");
     return checked;
 }
 
