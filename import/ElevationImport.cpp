@@ -20,10 +20,10 @@
 #include <sstream>
 #include <vector>
 
+#include "core/ElevationFormats.h"
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
 #include "core/NumberConversions.h"
-#include "core/ElevationFormats.h"
 #include "import/SourceGuard.h"
 #include "import/VrtCheck.h"
 
@@ -174,8 +174,8 @@ void requireSmallArchive(const std::filesystem::path &file)
 // Fails with the guard's first refusal, when a file was refused on the way.
 void requireNothingRefused(const GuardedImport &guard)
 {
-    if (const std::optional<std::string> refusal = guard.refusal())
-        throw ImportError("leads to " + *refusal);
+    if (const std::optional<GuardedImport::Refusal> refusal = guard.refusal())
+        throw ImportError(refusal->code, {refusal->file, refusal->detail}, "leads to " + refusal->words);
 }
 
 // The drivers a named file may open with: all of the table's but the VRT's, whose files are read
@@ -211,9 +211,9 @@ Dataset openSource(const std::filesystem::path &file, const std::string &header,
     requireNothingRefused(guard);
     if (!dataset) {
         const std::string message = lastGdalMessage();
-        throw ImportError(message.empty() || message.find("not recognized") != std::string::npos
-                ? "is no raster GDAL reads"
-                : "is no raster GDAL reads: " + message);
+        const bool unknown = message.empty() || message.find("not recognized") != std::string::npos;
+        throw ImportError("not-raster", {unknown ? std::string() : message},
+            unknown ? "is no raster GDAL reads" : "is no raster GDAL reads: " + message);
     }
     if (GDALGetRasterCount(dataset.get()) < 1)
         throw ImportError("holds no raster band");
@@ -403,10 +403,13 @@ std::optional<Resampling> ResamplingNamed(const std::string &name) noexcept
 
 void RequireReadableArea(double sourcePixels)
 {
-    if (sourcePixels > MaxSourcePixels)
-        throw ImportError("the area holds " + core::RealToText(std::round(sourcePixels)) +
-            " source pixels, more than the " + core::RealToText(MaxSourcePixels) +
-            " an import reads; give a smaller area with --window or --bounds");
+    if (sourcePixels > MaxSourcePixels) {
+        const std::string pixels = core::RealToText(std::round(sourcePixels));
+        const std::string most = core::RealToText(MaxSourcePixels);
+        throw ImportError("too-many-pixels", {pixels, most},
+            "the area holds " + pixels + " source pixels, more than the " + most +
+                " an import reads; give a smaller area with --window or --bounds");
+    }
 }
 
 std::array<double, 2> GeographicGroundSize(double west, double south, double east, double north) noexcept

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/HeightMatrix.h"
@@ -32,9 +33,25 @@ enum class AreaKind {
 
 // A failure of the import that is the source's or the request's, not a file system's: a file
 // that is no raster, an area outside the source, a height that does not fit.
+// code and arguments say the same as the reason, as data: the viewer words them in its own
+// language from the import's --json answer (code "import" with the reason as its one argument
+// where no code of its own is given).
 class ImportError final : public core::Error {
 public:
-    explicit ImportError(const std::string &reason) : core::Error(core::ErrorNumber::InvalidFormat, reason) {}
+    explicit ImportError(const std::string &reason) : ImportError("import", {reason}, reason) {}
+    ImportError(std::string code, std::vector<std::string> arguments, const std::string &reason)
+        : core::Error(core::ErrorNumber::InvalidFormat, reason),
+          m_code(std::move(code)),
+          m_arguments(std::move(arguments))
+    {
+    }
+
+    const std::string &code() const noexcept { return m_code; }
+    const std::vector<std::string> &arguments() const noexcept { return m_arguments; }
+
+private:
+    std::string m_code;
+    std::vector<std::string> m_arguments;
 };
 
 // What to import and how: the command line's options, checked for their syntax already.

@@ -33,7 +33,7 @@ struct GuardState {
     bool active = false;
     std::filesystem::path root;
     std::vector<std::filesystem::path> dataFolders; // GDAL's and PROJ's own, read-only
-    std::optional<std::string> refusal;
+    std::optional<GuardedImport::Refusal> refusal;
 };
 
 GuardState &state()
@@ -42,12 +42,12 @@ GuardState &state()
     return guard;
 }
 
-void refuse(const std::string &why)
+void refuse(const char *code, const std::string &file, const std::string &detail, const std::string &why)
 {
     GuardState &guard = state();
     const std::lock_guard lock(guard.mutex);
     if (!guard.refusal)
-        guard.refusal = why;
+        guard.refusal = GuardedImport::Refusal{code, file, detail, file + why};
 }
 
 bool importActive()
@@ -108,7 +108,7 @@ public:
         if (!real)
             return m_local->Open(path, access, setError, options); // absent: GDAL's own error
         if (!allowed(*real)) {
-            refuse(std::string(path) + " lies outside the source's folder, and the import reads nothing else");
+            refuse("outside-folder", path, {}, " lies outside the source's folder, and the import reads nothing else");
             errno = EACCES;
             return nullptr;
         }
@@ -117,7 +117,8 @@ public:
             return nullptr;
         if (!S_ISREG(entry.st_mode)) {
             if (!S_ISDIR(entry.st_mode))
-                refuse(std::string(path) + " is " + KindOfEntry(entry.st_mode) + ", not a regular file");
+                refuse("not-regular-file", path, KindOfEntry(entry.st_mode),
+                    " is " + KindOfEntry(entry.st_mode) + ", not a regular file");
             errno = EACCES;
             return nullptr;
         }
@@ -130,7 +131,7 @@ public:
         if (std::string_view(header, read).find("<VRTDataset") != std::string_view::npos) {
             handle->Close();
             delete handle;
-            refuse(std::string(path) +
+            refuse("nested-vrt", path, {},
                 " is a VRT that another file leads to; a VRT is read only when it is the file named, checked first");
             errno = EACCES;
             return nullptr;
@@ -194,26 +195,31 @@ public:
 
     VSIVirtualHandle *Open(const char *path, const char *, bool, CSLConstList) override
     {
-        refuse(std::string(path) + " " + what() + ", which the import never reads");
+        refuse(code(), path, m_prefix, " " + what() + ", which the import never reads");
         errno = EACCES;
         return nullptr;
     }
     int Stat(const char *path, VSIStatBufL *, int) override
     {
-        refuse(std::string(path) + " " + what() + ", which the import never reads");
+        refuse(code(), path, m_prefix, " " + what() + ", which the import never reads");
         errno = EACCES;
         return -1;
     }
     char **ReadDirEx(const char *, int) override { return nullptr; }
 
 private:
+    bool network() const
+    {
+        for (const std::string_view prefix :
+            {"/vsicurl", "/vsis3", "/vsigs", "/vsiaz", "/vsiadls", "/vsioss", "/vsiswift", "/vsiwebhdfs", "/vsihdfs"})
+            if (std::string_view(m_prefix).starts_with(prefix))
+                return true;
+        return false;
+    }
+    const char *code() const { return network() ? "network" : "virtual-file-system"; }
     std::string what() const
     {
-        for (const std::string_view network :
-            {"/vsicurl", "/vsis3", "/vsigs", "/vsiaz", "/vsiadls", "/vsioss", "/vsiswift", "/vsiwebhdfs", "/vsihdfs"})
-            if (std::string_view(m_prefix).starts_with(network))
-                return "is on the network (" + m_prefix + ")";
-        return "is on GDAL's virtual file system " + m_prefix;
+        return network() ? "is on the network (" + m_prefix + ")" : "is on GDAL's virtual file system " + m_prefix;
     }
     std::string m_prefix;
 };
@@ -222,7 +228,7 @@ private:
 CPLHTTPResult *refuseFetch(
     const char *url, CSLConstList, GDALProgressFunc, void *, CPLHTTPFetchWriteFunc, void *, void *)
 {
-    refuse(std::string(url) + " is on the network, which the import never reaches");
+    refuse("network", url, {}, " is on the network, which the import never reaches");
     auto *result = static_cast<CPLHTTPResult *>(CPLCalloc(1, sizeof(CPLHTTPResult)));
     result->nStatus = 1;
     result->pszErrBuf = CPLStrdup("refused: the import reaches no network");
@@ -320,7 +326,7 @@ GuardedImport::~GuardedImport()
     guard.active = false;
 }
 
-std::optional<std::string> GuardedImport::refusal() const
+std::optional<GuardedImport::Refusal> GuardedImport::refusal() const
 {
     GuardState &guard = state();
     const std::lock_guard lock(guard.mutex);

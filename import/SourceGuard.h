@@ -26,8 +26,15 @@ public:
     GuardedImport(const GuardedImport &) = delete;
     GuardedImport &operator=(const GuardedImport &) = delete;
 
-    // The first refusal since the import began, naming the file and why.
-    std::optional<std::string> refusal() const;
+    // The first refusal since the import began: its code ("not-regular-file", "outside-folder",
+    // "nested-vrt", "network", "virtual-file-system"), the file, and the words naming both.
+    struct Refusal {
+        std::string code;
+        std::string file;
+        std::string detail; // the kind of entry, the file system's prefix; may be empty
+        std::string words;
+    };
+    std::optional<Refusal> refusal() const;
 };
 
 // Whether path lies in folder or below it, both taken as they stand (canonical already).

@@ -122,9 +122,11 @@ std::filesystem::path checkedSource(
                      : " is no plain file name, and the import reads only plain files"));
     }
     if (startsWithIgnoringCase(text, "/vsi"))
-        throw ImportError(named + " is on one of GDAL's virtual file systems, which the import never reads");
+        throw ImportError("virtual-file-system", {text},
+            named + " is on one of GDAL's virtual file systems, which the import never reads");
     if (namesDriverSyntax(text))
-        throw ImportError(named + " is a GDAL driver's dataset syntax, not a file, and the import reads only files");
+        throw ImportError("vrt-source-syntax", {text},
+            named + " is a GDAL driver's dataset syntax, not a file, and the import reads only files");
     std::filesystem::path path = core::PathFromText(text);
     // A relative path is the VRT's own folder's, whatever relativeToVRT says: never the folder
     // the program happens to run in.
@@ -136,11 +138,13 @@ std::filesystem::path checkedSource(
     if (error)
         throw ImportError(named + " cannot be found: " + error.message());
     if (!LiesWithin(real, folder))
-        throw ImportError(named + " is " + core::PathText(real) + ", outside the VRT's folder " +
-            core::PathText(folder) + ", and a VRT reads only files in its folder or below it" + TilesWayOut);
+        throw ImportError("vrt-source-outside", {text, core::PathText(real), core::PathText(folder)},
+            named + " is " + core::PathText(real) + ", outside the VRT's folder " + core::PathText(folder) +
+                ", and a VRT reads only files in its folder or below it" + TilesWayOut);
     struct stat entry {};
     if (::stat(real.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode))
-        throw ImportError(named + " is " + KindOfEntry(entry.st_mode) + ", not a regular file");
+        throw ImportError("not-regular-file", {text, KindOfEntry(entry.st_mode)},
+            named + " is " + KindOfEntry(entry.st_mode) + ", not a regular file");
     return real;
 }
 
@@ -152,8 +156,9 @@ void checkNode(CPLXMLNode *node, const std::filesystem::path &folder, CheckedVrt
         const std::string name = element->pszValue;
         const std::string subClass = attribute(element, "subClass");
         if (EQUAL(subClass.c_str(), "VRTRawRasterBand"))
-            throw ImportError("holds a raw band (VRTRawRasterBand), which would copy another file's bytes; "
-                              "the import does not read raw bands");
+            throw ImportError("raw-band", {},
+                "holds a raw band (VRTRawRasterBand), which would copy another file's bytes; "
+                "the import does not read raw bands");
         if (EQUAL(name.c_str(), "PixelFunctionCode") ||
             (EQUAL(name.c_str(), "PixelFunctionLanguage") && !EQUAL(textOf(element).c_str(), "C")))
             throw ImportError("holds code for a pixel function, which the import never runs");

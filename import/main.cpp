@@ -21,10 +21,10 @@
 #include "cli/Commands.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
+#include "core/ElevationFormats.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
 #include "core/Version.h"
-#include "core/ElevationFormats.h"
 #include "import/ElevationImport.h"
 #include "import/TerminalText.h"
 #include "platform/CommandLineHelp.h"
@@ -302,6 +302,26 @@ void printReport(const ImportOptions &options, const dem::ImportResult &result, 
     std::cout << std::endl;
 }
 
+// The failure as data, for a program that words it in its own language (the viewer): a code,
+// its arguments, and the English line as the stderr line says it. A failure that is no import
+// refusal (a file that cannot be opened) has the code "file" and the system's reason.
+void printJsonError(const std::string &source, const std::exception &error, const std::string &reason)
+{
+    QJsonArray arguments;
+    QString code = QStringLiteral("file");
+    if (const auto *refused = dynamic_cast<const dem::ImportError *>(&error)) {
+        code = QString::fromStdString(refused->code());
+        for (const std::string &argument : refused->arguments())
+            arguments.append(QString::fromStdString(argument));
+    } else {
+        arguments.append(QString::fromStdString(reason));
+    }
+    const QJsonObject object{{"error",
+        QJsonObject{{"code", code}, {"source", QString::fromStdString(source)}, {"arguments", arguments},
+            {"message", QString::fromStdString(reason)}}}};
+    std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+}
+
 int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
@@ -324,8 +344,10 @@ int runImport(ImportOptions &options)
     } catch (const std::exception &error) {
         // The source's name and GDAL's words come from a stranger's file: no control character
         // of theirs reaches the terminal.
-        cli::PrintError(
-            dem::TerminalText(options.source), dem::TerminalText(core::DescribeError(error, core::Wording::AfterName)));
+        const std::string reason = core::DescribeError(error, core::Wording::AfterName);
+        cli::PrintError(dem::TerminalText(options.source), dem::TerminalText(reason));
+        if (options.json)
+            printJsonError(options.source, error, reason);
         return cli::ExitFailure;
     }
     std::optional<MapReport> report;

@@ -2,6 +2,9 @@
 #include "viewer/ElevationSource.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStringList>
@@ -71,6 +74,63 @@ void endOnSignal(int signalNumber)
 
 } // namespace
 
+QString WordImportFailure(
+    const QString &source, const QString &code, const QStringList &arguments, const QString &english)
+{
+    const QString first = arguments.value(0);
+    const QString second = arguments.value(1);
+    if (code == QLatin1String("not-regular-file"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 is not a regular file, and the import reads only regular files")
+            .arg(source, first);
+    if (code == QLatin1String("outside-folder"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 lies outside the source's folder, and the import reads nothing else")
+            .arg(source, first);
+    if (code == QLatin1String("vrt-source-outside"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1: its source %2 lies outside the VRT's folder %3. To import tiles kept elsewhere, open "
+            "them themselves.")
+            .arg(source, second, arguments.value(2));
+    if (code == QLatin1String("nested-vrt"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1: %2 is a VRT that another file leads to; a VRT is read only when it is the file opened")
+            .arg(source, first);
+    if (code == QLatin1String("network"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 is on the network, which the import never reaches")
+            .arg(source, first);
+    if (code == QLatin1String("virtual-file-system"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 is on one of GDAL's virtual file systems, which the import never reads")
+            .arg(source, first);
+    if (code == QLatin1String("vrt-source-syntax"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: its source %2 is not a plain file name, and the import reads only files")
+            .arg(source, first);
+    if (code == QLatin1String("raw-band"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1 holds a raw band, which would copy another file's bytes; the import does not read raw bands")
+            .arg(source);
+    if (code == QLatin1String("too-many-pixels"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1: the area holds %2 source pixels, more than the %3 an import reads; give a smaller area "
+            "with --window or --bounds")
+            .arg(source, first, second);
+    if (code == QLatin1String("not-raster"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1 is not elevation data the import reads")
+            .arg(source);
+    if (code == QLatin1String("crashed"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1: the import crashed (signal %2)")
+            .arg(source, first);
+    if (code == QLatin1String("stopped"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1: the import was stopped").arg(source);
+    if (code == QLatin1String("hung"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1: the import did not finish in a minute")
+            .arg(source);
+    return english;
+}
+
 void EndImportWithTheViewer()
 {
 #ifndef _WIN32
@@ -138,7 +198,12 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
     QStringList arguments{platform::QtPath(source)};
     for (const std::string &argument : importArguments)
         arguments << QString::fromStdString(argument);
-    arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force");
+    arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force")
+              << QStringLiteral("--json");
+    const QString shown = platform::QtPath(source);
+    const auto fail = [&shown](const std::string &english, const QString &code, const QStringList &values) {
+        throw ImportFailure(english, WordImportFailure(shown, code, values, QString::fromStdString(english)));
+    };
     QProcess process;
 #ifndef _WIN32
     // The import ends with the viewer however it ends: killed, it takes the import along (the
@@ -166,22 +231,27 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
     if (!finished) {
         process.kill();
         process.waitForFinished();
-        throw core::Error(
-            core::ErrorNumber::FileAccess, core::PathText(source) + ": the import did not finish in a minute");
+        fail(core::PathText(source) + ": the import did not finish in a minute", QStringLiteral("hung"), {});
     }
 #ifndef _WIN32
     if (endingSignal.load() != 0)
-        throw core::Error(core::ErrorNumber::FileAccess, core::PathText(source) + ": the import was stopped");
+        fail(core::PathText(source) + ": the import was stopped", QStringLiteral("stopped"), {});
 #endif
     if (process.exitStatus() != QProcess::NormalExit)
-        throw core::Error(core::ErrorNumber::FileAccess,
-            core::PathText(source) + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")");
+        fail(core::PathText(source) + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")",
+            QStringLiteral("crashed"), {QString::number(process.exitCode())});
     if (process.exitCode() != 0) {
         const std::string said = importMessage(process.readAllStandardError());
-        throw core::Error(core::ErrorNumber::FileAccess,
-            said.empty()
-                ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
-                : said);
+        const std::string english = said.empty()
+            ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
+            : said;
+        // The answer as data: the last line of its standard output, a JSON object.
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        const QJsonObject error = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object()["error"].toObject();
+        QStringList values;
+        for (const QJsonValue &value : error["arguments"].toArray())
+            values << value.toString();
+        fail(english, error["code"].toString(), values);
     }
 }
 

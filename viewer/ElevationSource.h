@@ -2,15 +2,37 @@
 // options passed on to it, and running it.
 #pragma once
 
+#include <QString>
+
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/HeightMatrix.h"
 
 namespace viewer {
+
+// A failed import: what() in the import's English (as a terminal shows it), worded() in the
+// viewer's language from the import's answer as data (its --json error: a code and arguments).
+class ImportFailure final : public core::Error {
+public:
+    ImportFailure(const std::string &english, QString worded)
+        : core::Error(core::ErrorNumber::FileAccess, english), m_worded(std::move(worded))
+    {
+    }
+    const QString &worded() const noexcept { return m_worded; }
+
+private:
+    QString m_worded;
+};
+
+// The viewer's words for an import failure the import answered with code and arguments, about
+// source (as the user named it); english when the code is not one the viewer knows.
+QString WordImportFailure(
+    const QString &source, const QString &code, const QStringList &arguments, const QString &english);
 
 // Adds the import's area, grid and height options (--window, --bounds, --lonlat, --cells,
 // --keep-aspect, --resample, --fit, --scale, --offset, --nodata-height) to app; each one given
@@ -28,8 +50,8 @@ std::filesystem::path ImportProgram();
 std::string MissingImportMessage();
 
 // Runs hillwright-import on source with the import arguments, writing output (a .mtx or a
-// .bmp map) whole, an existing one replaced. Throws core::Error with the import's own message
-// (or MissingImportMessage()) when it fails.
+// .bmp map) whole, an existing one replaced. Throws ImportFailure when the import fails, stops,
+// crashes or hangs, core::Error with MissingImportMessage() when it is not installed.
 void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
     const std::filesystem::path &output);
 

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/ElevationFormats.h"
 #include "core/HeightMatrix.h"
 #include "examples/dem/SampleRasters.h"
-#include "core/ElevationFormats.h"
 #include "import/TerminalText.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
+#include "viewer/ElevationSource.h"
+#include "viewer/MapSource.h"
 
 namespace {
 
@@ -192,6 +194,29 @@ TEST(HostileSource, EachIsRefusedInItsOwnWordsAndNothingElseIsRead)
         // Nothing written, so no matrix holds the secret's bytes.
         EXPECT_FALSE(std::filesystem::exists(output));
     }
+}
+
+TEST(HostileSource, TheViewerWordsTheImportsRefusalFromItsAnswerAsData)
+{
+    TempFolder folder;
+    writeSevens(folder / "a.tif");
+    writeText(folder / "raw.vrt", rawBand((folder / "a.tif").string()));
+    writeText(folder / "outside.vrt", vrtOver(simpleSource("../" + folder.path().filename().string() + "-none.tif")));
+    viewer::MapSource source;
+    const auto worded = [&source](const std::filesystem::path &path) {
+        try {
+            source.read(path);
+        } catch (const viewer::ImportFailure &failure) {
+            return failure.worded().toStdString();
+        }
+        return std::string("imported");
+    };
+    // The viewer's own sentence, not the import's line ("holds a raw band (VRTRawRasterBand)...").
+    EXPECT_EQ(worded(folder / "raw.vrt"),
+        (folder / "raw.vrt").string() +
+            " holds a raw band, which would copy another file's bytes; the import does not read raw bands");
+    const std::string missing = worded(folder / "outside.vrt"); // no code of the viewer's: the import's words
+    EXPECT_NE(missing.find("cannot be found"), std::string::npos) << missing;
 }
 
 TEST(HostileSource, WhatIsAllowedStillImports)
