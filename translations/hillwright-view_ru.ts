@@ -454,6 +454,10 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
         <translation>Матрицы высот (*.mtx)</translation>
     </message>
     <message>
+        <source>&amp;Cancel reading</source>
+        <translation>&amp;Прервать чтение</translation>
+    </message>
+    <message>
         <source>Elevation data (%1)</source>
         <translation>Данные о рельефе (%1)</translation>
     </message>
@@ -633,6 +637,17 @@ Showing the last matrix that loaded.</source>
     <message>
         <source>%1: the import did not finish in a minute</source>
         <translation>%1: импорт не завершился за минуту</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::MapSource</name>
+    <message>
+        <source>%1: reading was cancelled; File ▸ Reload reads it again</source>
+        <translation>%1: чтение прервано; Файл ▸ Перечитать прочтёт его снова</translation>
+    </message>
+    <message>
+        <source>Reading %1… (Esc cancels)</source>
+        <translation>Чтение %1… (Esc прерывает)</translation>
     </message>
 </context>
 </TS>

@@ -189,8 +189,8 @@ std::string MissingImportMessage()
            "hillwright-import)";
 }
 
-void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
-    const std::filesystem::path &output)
+void StartImport(QProcess &process, const std::filesystem::path &source,
+    const std::vector<std::string> &importArguments, const std::filesystem::path &output)
 {
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
@@ -200,11 +200,6 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
         arguments << QString::fromStdString(argument);
     arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force")
               << QStringLiteral("--json");
-    const QString shown = platform::QtPath(source);
-    const auto fail = [&shown](const std::string &english, const QString &code, const QStringList &values) {
-        throw ImportFailure(english, WordImportFailure(shown, code, values, QString::fromStdString(english)));
-    };
-    QProcess process;
 #ifndef _WIN32
     // The import ends with the viewer however it ends: killed, it takes the import along (the
     // parent-death signal follows the thread that started the child, the window's, which lives
@@ -223,14 +218,32 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
     if (endingSignal.load() != 0 && runningImport > 0)
         ::kill(-runningImport, SIGKILL); // the signal came while the import started
 #endif
-    // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
-    const bool finished = process.waitForFinished(60000);
+}
+
+void EndImport(QProcess &process)
+{
+#ifndef _WIN32
+    if (const pid_t child = static_cast<pid_t>(process.processId()); child > 0)
+        ::kill(-child, SIGKILL);
+#endif
+    process.kill();
+    process.waitForFinished();
 #ifndef _WIN32
     runningImport = 0;
 #endif
+}
+
+void FinishImport(QProcess &process, const std::filesystem::path &source, bool finished)
+{
+#ifndef _WIN32
+    runningImport = 0;
+#endif
+    const QString shown = platform::QtPath(source);
+    const auto fail = [&shown](const std::string &english, const QString &code, const QStringList &values) {
+        throw ImportFailure(english, WordImportFailure(shown, code, values, QString::fromStdString(english)));
+    };
     if (!finished) {
-        process.kill();
-        process.waitForFinished();
+        EndImport(process);
         fail(core::PathText(source) + ": the import did not finish in a minute", QStringLiteral("hung"), {});
     }
 #ifndef _WIN32
@@ -253,6 +266,15 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
             values << value.toString();
         fail(english, error["code"].toString(), values);
     }
+}
+
+void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
+    const std::filesystem::path &output)
+{
+    QProcess process;
+    StartImport(process, source, importArguments, output);
+    // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
+    FinishImport(process, source, process.waitForFinished(60000));
 }
 
 core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments)

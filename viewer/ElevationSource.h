@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -61,6 +63,15 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
 // otherwise (SIGKILL) ends by its parent-death signal. Call once, after the application object
 // exists. Throws nothing.
 void EndImportWithTheViewer();
+
+// RunImport in parts, for an import that runs while the window goes on: StartImport starts
+// process (throws core::Error with MissingImportMessage() when the import is not installed);
+// FinishImport, once it finished (or, finished false, timed out), throws ImportFailure when it
+// failed; EndImport ends it (its whole process group) and waits for it.
+void StartImport(QProcess &process, const std::filesystem::path &source,
+    const std::vector<std::string> &importArguments, const std::filesystem::path &output);
+void FinishImport(QProcess &process, const std::filesystem::path &source, bool finished);
+void EndImport(QProcess &process);
 
 // RunImport into a temporary matrix file, read back. Throws as RunImport.
 core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments);

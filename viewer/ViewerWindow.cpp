@@ -100,6 +100,9 @@ ViewerWindow::ViewerWindow(std::unique_ptr<platform::Toolkit> ownToolkit, platfo
       m_mapSource(new MapSource(this))
 {
     m_document->setReader([this](const std::filesystem::path &path) { return m_mapSource->read(path); });
+    // The window stays responsive while elevation data is read; the document reads the result.
+    m_mapSource->setImportInBackground(true);
+    connect(m_mapSource, &MapSource::importFinished, m_document, &MatrixDocument::reload, Qt::QueuedConnection);
     createCentralWidget();
     createMenus();
     createToolBar();
@@ -158,8 +161,15 @@ void ViewerWindow::createMenus()
     QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
     QAction *openAction = fileMenu->addAction(tr("&Open..."), this, &ViewerWindow::chooseFile);
     openAction->setShortcut(QKeySequence::Open);
-    QAction *reloadAction = fileMenu->addAction(tr("&Reload"), m_document, &MatrixDocument::reload);
+    QAction *reloadAction = fileMenu->addAction(tr("&Reload"), this, [this] {
+        m_mapSource->forgetImport(); // elevation data imported again, changed or not
+        m_document->reload();
+    });
     reloadAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    QAction *cancelAction = fileMenu->addAction(tr("&Cancel reading"), m_mapSource, &MapSource::cancelImport);
+    cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelAction->setEnabled(false);
+    connect(m_mapSource, &MapSource::importingChanged, cancelAction, &QAction::setEnabled);
     QAction *saveImageAction = fileMenu->addAction(tr("Save &image..."), this, &ViewerWindow::chooseImageToSave);
     saveImageAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveMatrixAction = fileMenu->addAction(tr("Save &matrix as..."), this, &ViewerWindow::chooseMatrixToSave);

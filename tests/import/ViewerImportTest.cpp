@@ -122,4 +122,31 @@ TEST(ViewerImport, TheImportAndItsTemporaryFolderEndWithTheViewer)
     }
 }
 
+TEST(ViewerImport, TheWindowAnswersWhileTheImportRunsAndEndsIt)
+{
+    TempFolder folder;
+    const std::filesystem::path pidFile = folder / "import.pid";
+    const auto program = viewerWithImport(folder, "echo $$ > '" + pidFile.string() + "'\nexec sleep 30\n");
+    std::ofstream(folder / "source.tif") << "any";
+    std::filesystem::create_directories(folder / "tmp");
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", QString::fromStdString((folder / "tmp").string()));
+    viewer.setProcessEnvironment(environment);
+    // --grab saves the window once it is drawn: only a window whose event loop runs gets there.
+    viewer.start(QString::fromStdString(program.string()),
+        {QString::fromStdString((folder / "source.tif").string()), "--grab",
+            QString::fromStdString((folder / "window.png").string())});
+    ASSERT_TRUE(viewer.waitForFinished(15000));
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(folder / "window.png"));
+    const pid_t import = std::stoi(contentOf(pidFile));
+    for (int i = 0; i < 40 && !ended(import); ++i)
+        QThread::msleep(50);
+    EXPECT_TRUE(ended(import));
+    if (!ended(import))
+        ::kill(import, SIGKILL);
+}
+
 } // namespace
