@@ -15,6 +15,7 @@
 #include "core/ElevationFormats.h"
 #include "core/HeightMatrix.h"
 #include "examples/dem/SampleRasters.h"
+#include "import/SourceGuard.h"
 #include "import/TerminalText.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
@@ -116,6 +117,17 @@ TEST(HostileSource, EachIsRefusedInItsOwnWordsAndNothingElseIsRead)
     ASSERT_NE(sparse, nullptr);
     GDALClose(sparse);
 
+    // A zipped "tile" that unpacks to 65 MiB of zeros, a few kilobytes packed.
+    {
+        const std::string member = "/vsizip/" + (in / "bomb.hgt.zip").string() + "/bomb.hgt";
+        VSILFILE *zip = VSIFOpenL(member.c_str(), "wb");
+        ASSERT_NE(zip, nullptr);
+        const std::vector<char> zeros(1 << 20, 0);
+        for (int i = 0; i < 65; ++i)
+            ASSERT_EQ(VSIFWriteL(zeros.data(), 1, zeros.size(), zip), zeros.size());
+        VSIFCloseL(zip);
+    }
+
     // A name with an escape sequence that retitles a terminal, and markup.
     const std::string hostileName = "\x1b]2;owned\x07<img src=x>.tif";
     writeText(in / hostileName, "no raster here\n");
@@ -174,6 +186,7 @@ TEST(HostileSource, EachIsRefusedInItsOwnWordsAndNothingElseIsRead)
                 "VRTDerivedRasterBand"),
             "code for a pixel function"},
         {"a million by a million pixels", "sparse.tif", "", "source pixels, more than the"},
+        {"an archive that unpacks to 65 MiB", "bomb.hgt.zip", "", "more than the 64 MiB the import unpacks"},
         {"a name with an escape sequence and markup", hostileName, "", "is no raster GDAL reads"},
     };
     for (const Case &c : cases) {
@@ -217,6 +230,49 @@ TEST(HostileSource, TheViewerWordsTheImportsRefusalFromItsAnswerAsData)
             " holds a raw band, which would copy another file's bytes; the import does not read raw bands");
     const std::string missing = worded(folder / "outside.vrt"); // no code of the viewer's: the import's words
     EXPECT_NE(missing.find("cannot be found"), std::string::npos) << missing;
+}
+
+// The guard itself, in this process: what no checked text or named file reaches still meets it.
+TEST(HostileSource, TheGuardRefusesTheNetworkAndWhatLiesElsewhere)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "in");
+    writeText(folder / "in" / "mine.txt", "mine");
+    writeText(folder / "theirs.txt", "theirs");
+    ASSERT_EQ(::mkfifo((folder / "in" / "pipe").c_str(), 0600), 0);
+    dem::InstallSourceGuard();
+    struct Case {
+        std::string path;
+        bool opens;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {(folder / "in" / "mine.txt").string(), true, ""},
+        {(folder / "theirs.txt").string(), false, "lies outside the source's folder"},
+        {(folder / "in" / "pipe").string(), false, "is a FIFO, not a regular file"},
+        {"/vsicurl/http://127.0.0.1:9/x.tif", false, "is on the network"},
+        {"/vsis3/bucket/x.tif", false, "is on the network"},
+        {"/vsistdin/", false, "virtual file system /vsistdin/"},
+        {"/vsisubfile/0_4," + (folder / "in" / "mine.txt").string(), false, "virtual file system /vsisubfile/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const dem::GuardedImport guard(std::filesystem::canonical(folder / "in"));
+        VSILFILE *file = VSIFOpenL(c.path.c_str(), "rb");
+        EXPECT_EQ(file != nullptr, c.opens);
+        if (file != nullptr)
+            VSIFCloseL(file);
+        const auto refusal = guard.refusal();
+        EXPECT_EQ(refusal.has_value(), !c.opens);
+        if (refusal) {
+            EXPECT_NE(refusal->words.find(c.says), std::string::npos) << refusal->words;
+        }
+    }
+    // Outside an import, nothing is judged: the tests' own writes go on.
+    VSILFILE *file = VSIFOpenL((folder / "theirs.txt").c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr)
+        VSIFCloseL(file);
 }
 
 TEST(HostileSource, WhatIsAllowedStillImports)
