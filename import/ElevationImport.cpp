@@ -117,7 +117,7 @@ std::filesystem::path namedFile(const std::filesystem::path &source, std::string
     unsigned char bytes[1024];
     header.assign(reinterpret_cast<const char *>(bytes), core::ReadFromStart(file, source, bytes, sizeof bytes));
     std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(source, error);
+    std::filesystem::path real = std::filesystem::canonical(source, error);
     if (error)
         throw core::FileError(source, "resolve", error.value());
     if (core::PathText(real).starts_with("/vsi"))

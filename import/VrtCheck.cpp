@@ -134,7 +134,7 @@ std::filesystem::path checkedSource(
     if (path.is_relative())
         path = folder / path;
     std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    std::filesystem::path real = std::filesystem::canonical(path, error);
     if (error)
         throw ImportError(named + " cannot be found: " + error.message());
     if (!LiesWithin(real, folder))

@@ -152,7 +152,7 @@ QString ProgramFolder()
 {
     // The data folder is looked for only when it is needed: a build tree's programs run without
     // a home.
-    const QString executableFolder = ExecutableFolder();
+    QString executableFolder = ExecutableFolder();
     if (!IsInstalledCopy(executableFolder) && FolderIsWritable(executableFolder))
         return executableFolder;
     return ResolveProgramFolder(executableFolder, UserDataFolder());

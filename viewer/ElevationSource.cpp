@@ -262,7 +262,7 @@ void FinishImport(QProcess &process, const std::filesystem::path &source, bool f
         const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
         const QJsonObject error = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object()["error"].toObject();
         QStringList values;
-        for (const QJsonValue &value : error["arguments"].toArray())
+        for (const auto &value : error["arguments"].toArray())
             values << value.toString();
         fail(english, error["code"].toString(), values);
     }
