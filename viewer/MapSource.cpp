@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <new>
+
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
@@ -97,6 +99,8 @@ void MapSource::importEnded(const std::filesystem::path &path)
         FinishImport(*m_process, path, true);
         m_imported->matrix = core::ReadMatrixFile(platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
     } catch (const core::Error &) {
+        m_imported->failure = std::current_exception();
+    } catch (const std::bad_alloc &) { // told by the document's read, as any read's
         m_imported->failure = std::current_exception();
     }
     m_imported->pending = false;
