@@ -48,6 +48,10 @@ int main(int argc, char **argv)
         platform::WriteCommandLineAnswer(answer.str(), complaint.str());
         return *code;
     }
+    if (const std::optional<std::string> refusal = platform::NameQtCannotHold(options.map, "the window")) {
+        std::fprintf(stderr, "hillwright: %s\n", refusal->c_str());
+        return ui::ExitFailure;
+    }
     // Past a file-size limit (ulimit -f) Save then fails with "File too large" and the window
     // stays, instead of the signal ending the program.
 #ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
@@ -69,7 +73,14 @@ int main(int argc, char **argv)
         platform::ChooseLanguage(platform::DesktopProgram::Window, platform::LanguageOfCode(options.language)));
 
     QuitWhenShown quitter;
-    platform::QtToolkit toolkit;
+    QString programFolder;
+    try {
+        programFolder = platform::ProgramFolder();
+    } catch (const std::exception &error) { // no home to keep the user's files in
+        std::fprintf(stderr, "hillwright: %s\n", error.what());
+        return ui::ExitFailure;
+    }
+    platform::QtToolkit toolkit(programFolder);
     ui::MapWindow window(toolkit);
     if (options.quitWhenShown)
         window.installEventFilter(&quitter);

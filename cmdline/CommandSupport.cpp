@@ -133,8 +133,9 @@ int WriteOutput(const std::string &output, std::span<const unsigned char> bytes,
     try {
         // The writer only reads the bytes during the call: they are lent to it, not copied (a
         // template of the largest size is a quarter of a gigabyte).
-        platform::WriteFileWhole(ToQtPath(output),
-            QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+        // The name as typed, bytes and all: never through a QString, which cannot hold a name
+        // that is no UTF-8.
+        platform::WriteFileWhole(core::PathFromText(output), bytes,
             ReplacesExisting(kind, force) ? platform::ExistingFile::Replace : platform::ExistingFile::Keep);
     } catch (const platform::ExportError &error) {
         const bool exists = error.kind() == platform::ExportError::Kind::Exists;

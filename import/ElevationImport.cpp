@@ -2,12 +2,16 @@
 // GDAL's warp into the grid, the heights and the ground size.
 #include "import/ElevationImport.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal.h>
 #include <gdal_alg.h>
+#include <gdal_frmts.h>
 #include <gdal_utils.h>
 #include <ogr_srs_api.h>
+#include <vrtdataset.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,8 +23,12 @@
 #include <sstream>
 #include <vector>
 
+#include "core/ElevationFormats.h"
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "core/NumberConversions.h"
+#include "import/SourceGuard.h"
+#include "import/VrtCheck.h"
 
 namespace dem {
 
@@ -75,27 +83,164 @@ std::string number(double value)
     return text.str();
 }
 
+// GDAL's block cache: enough for a few rows of tiles of any source, never the whole raster.
+constexpr std::int64_t BlockCacheBytes = 32 << 20;
+// The sidecars a format needs, beside its file: georeferencing, headers, GDAL's own metadata and
+// overviews, masks and world files. No other file of the folder is handed to GDAL.
+constexpr std::string_view SidecarEndings[] = {
+    ".prj", ".hdr", ".aux.xml", ".ovr", ".msk", ".tfw", ".tifw", ".wld", ".stx", ".clr", ".ige", ".rrd"};
+// The most files an archive may hold, and the most bytes one may unpack to: a zipped SRTM tile
+// is one file of 26 MB.
+constexpr std::size_t MaxArchiveMembers = 16;
+constexpr GIntBig MaxArchiveMemberBytes = 64 << 20;
+
 void registerDrivers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
+    std::call_once(once, [] {
+#define HILLWRIGHT_REGISTER_FORMAT(driver, name, extensions) GDALRegister_##driver();
+        HILLWRIGHT_ELEVATION_FORMATS(HILLWRIGHT_REGISTER_FORMAT)
+#undef HILLWRIGHT_REGISTER_FORMAT
+        // The warp's output, in memory. No source opens with it: a named file reaches GDAL by its
+        // resolved path with the table's drivers alone, and a VRT naming "MEM:::" is refused.
+        GDALRegister_MEM();
+        GDALSetCacheMax64(BlockCacheBytes);
+        InstallSourceGuard();
+    });
 }
 
-Dataset openSource(const std::filesystem::path &source)
+struct ListDestroyer {
+    void operator()(char **list) const noexcept { CSLDestroy(list); }
+};
+using StringList = std::unique_ptr<char *, ListDestroyer>;
+
+// The named file as GDAL is to read it: a regular file (a pipe, a device or a folder is refused
+// before anything could wait on it), by its absolute path with links resolved, so that no part of
+// the name is taken for a driver's syntax or a virtual file system. Its first bytes go to header.
+std::filesystem::path namedFile(const std::filesystem::path &source, std::string &header)
 {
-    // A pipe, a device or a folder is refused here, before GDAL could wait on it or read it.
-    core::OpenRegularFileForReading(source).close();
-    registerDrivers();
-    Dataset dataset(GDALOpenEx(source.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    const core::FileDescriptor file = core::OpenRegularFileForReading(source);
+    unsigned char bytes[1024];
+    header.assign(reinterpret_cast<const char *>(bytes), core::ReadFromStart(file, source, bytes, sizeof bytes));
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(source, error);
+    if (error)
+        throw core::FileError(source, "resolve", error.value());
+    if (core::PathText(real).starts_with("/vsi"))
+        throw ImportError("lies in a folder whose name GDAL would take for one of its virtual file systems");
+    return real;
+}
+
+// The sidecars of file in its folder (see SidecarEndings), as GDAL takes a folder's list: names only.
+StringList sidecarsOf(const std::filesystem::path &file)
+{
+    const std::string name = core::PathText(file.filename());
+    const std::string stem = core::PathText(file.stem());
+    char **list = CSLAddString(nullptr, name.c_str());
+    std::error_code error;
+    std::size_t looked = 0;
+    for (std::filesystem::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (++looked > 100000) // a folder of more files than any tile set: the rest unseen
+            break;
+        const std::string other = core::PathText(entry->path().filename());
+        for (const std::string_view ending : SidecarEndings) {
+            for (const std::string &base : {name, stem}) {
+                if (other != name && other.size() == base.size() + ending.size() &&
+                    core::EqualIgnoringCase(std::string_view(other).substr(0, base.size()), base) &&
+                    core::EqualIgnoringCase(std::string_view(other).substr(base.size()), ending)) {
+                    list = CSLAddString(list, other.c_str());
+                }
+            }
+        }
+    }
+    return StringList(list);
+}
+
+// A zip archive is unpacked by GDAL as it reads it: its members are counted and their sizes
+// looked at first, so that a small archive cannot unpack to gigabytes.
+void requireSmallArchive(const std::filesystem::path &file)
+{
+    const std::string archive = "/vsizip/" + core::PathText(file);
+    const StringList members(VSIReadDirRecursive(archive.c_str()));
+    const int count = CSLCount(members.get());
+    if (static_cast<std::size_t>(count) > MaxArchiveMembers)
+        throw ImportError("is an archive of " + std::to_string(count) + " files, more than the " +
+            std::to_string(MaxArchiveMembers) + " the import opens");
+    for (int i = 0; i < count; ++i) {
+        VSIStatBufL entry{};
+        const std::string member = archive + "/" + members.get()[i];
+        if (VSIStatL(member.c_str(), &entry) == 0 && entry.st_size > MaxArchiveMemberBytes)
+            throw ImportError(std::string("holds ") + members.get()[i] + ", which unpacks to " +
+                std::to_string(entry.st_size) + " bytes, more than the " + std::to_string(MaxArchiveMemberBytes >> 20) +
+                " MiB the import unpacks");
+    }
+}
+
+// Fails with the guard's first refusal, when a file was refused on the way.
+void requireNothingRefused(const GuardedImport &guard)
+{
+    if (const std::optional<GuardedImport::Refusal> refusal = guard.refusal())
+        throw ImportError(refusal->code, {refusal->file, refusal->detail}, "leads to " + refusal->words);
+}
+
+// The drivers a named file may open with: all of the table's but the VRT's, whose files are read
+// as text and checked (CheckVrt) instead.
+StringList directDrivers()
+{
+    char **list = nullptr;
+    for (const ElevationFormat &format : ElevationFormats)
+        if (format.driver != "VRT")
+            list = CSLAddString(list, std::string(format.driver).c_str());
+    return StringList(list);
+}
+
+Dataset openSource(const std::filesystem::path &file, const std::string &header, const GuardedImport &guard)
+{
+    Dataset dataset;
+    if (LooksLikeVrt(header)) {
+        const core::WholeFile whole = core::ReadFileWhole(file, MaxVrtBytes);
+        const CheckedVrt checked =
+            CheckVrt(std::string_view(reinterpret_cast<const char *>(whole.bytes.data()), whole.bytes.size()),
+                file.parent_path());
+        // Opened from the checked text, never from the path again.
+        dataset.reset(GDALDataset::ToHandle(
+            VRTDataset::OpenXML(checked.xml.c_str(), core::PathText(file.parent_path()).c_str(), GA_ReadOnly)));
+    } else {
+        if (core::HasExtension(core::PathText(file), ".zip"))
+            requireSmallArchive(file);
+        const StringList drivers = directDrivers();
+        const StringList sidecars = sidecarsOf(file);
+        dataset.reset(GDALOpenEx(
+            core::PathText(file).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers.get(), nullptr, sidecars.get()));
+    }
+    requireNothingRefused(guard);
     if (!dataset) {
         const std::string message = lastGdalMessage();
-        throw ImportError(message.empty() || message.find("not recognized") != std::string::npos
-                ? "is no raster GDAL reads"
-                : "is no raster GDAL reads: " + message);
+        const bool unknown = message.empty() || message.find("not recognized") != std::string::npos;
+        throw ImportError("not-raster", {unknown ? std::string() : message},
+            unknown ? "is no raster GDAL reads" : "is no raster GDAL reads: " + message);
     }
     if (GDALGetRasterCount(dataset.get()) < 1)
         throw ImportError("holds no raster band");
     return dataset;
+}
+
+// The source pixels a read of area into columns x rows cells takes, counted on the overview that
+// GDAL reads for it: the coarsest one still at least as fine as the cells.
+double pixelsRead(GDALRasterBandH band, const PixelArea &area, int sourceColumns, int columns, int rows)
+{
+    const double reduction = std::min(area.columns / columns, area.rows / rows);
+    double chosen = 1.0;
+    for (int i = 0; i < GDALGetOverviewCount(band); ++i) {
+        const GDALRasterBandH overview = GDALGetOverview(band, i);
+        if (overview == nullptr || GDALGetRasterBandXSize(overview) < 1)
+            continue;
+        const double factor = static_cast<double>(sourceColumns) / GDALGetRasterBandXSize(overview);
+        if (factor <= reduction && factor > chosen)
+            chosen = factor;
+    }
+    return std::ceil(area.columns / chosen) * std::ceil(area.rows / chosen);
 }
 
 struct WarpOptionsFree {
@@ -294,22 +439,32 @@ void requireLonLat(GDALDatasetH dataset, const std::filesystem::path &path)
             "its longitudes " + number(west) + ".." + number(east) + " reach beyond -360..360 degrees", path);
 }
 
+// A source as the user named it, and as GDAL is to read it (namedFile): the resolved file and its
+// first bytes.
+struct NamedSource {
+    std::filesystem::path path;
+    std::filesystem::path file;
+    std::string header;
+};
+
 // The sources as one raster: one of them itself, or their mosaic, a VRT GDAL builds in memory
 // (the sources stay open beneath it). A raster without georeferencing gets one of its pixels,
 // north up, so that the warper can place it.
 class Raster final {
 public:
-    explicit Raster(const std::vector<std::filesystem::path> &paths)
+    Raster(const std::vector<NamedSource> &sources, const GuardedImport &guard)
     {
-        if (paths.empty())
+        if (sources.empty())
             throw ImportError("no source was given");
-        for (const std::filesystem::path &path : paths) {
+        std::vector<std::filesystem::path> paths;
+        for (const NamedSource &source : sources) {
             try {
-                m_sources.push_back(openSource(path));
+                m_sources.push_back(openSource(source.file, source.header, guard));
             } catch (const ImportError &error) {
-                throw ImportError(error.reason(), path);
+                throw ImportError(error.code(), error.arguments(), error.reason(), source.path);
             }
-            requireLonLat(m_sources.back().get(), path);
+            requireLonLat(m_sources.back().get(), source.path);
+            paths.push_back(source.path);
         }
         m_handle = m_sources.front().get();
         if (m_sources.size() > 1)
@@ -429,9 +584,12 @@ void interpolateNoData(std::vector<double> &values, int columns, int rows)
         valid[i] = std::isnan(values[i]) ? 0 : 255;
     GDALRasterBandH band = GDALGetRasterBand(grid.get(), 1);
     GDALRasterBandH mask = GDALGetRasterBand(validity.get(), 1);
+    // Its work files in memory: the import writes no file of its own (the guard refuses writes).
+    CPLStringList fillOptions;
+    fillOptions.AddString("TEMP_FILE_DRIVER=MEM");
     if (GDALRasterIO(band, GF_Write, 0, 0, columns, rows, values.data(), columns, rows, GDT_Float64, 0, 0) != CE_None ||
         GDALRasterIO(mask, GF_Write, 0, 0, columns, rows, valid.data(), columns, rows, GDT_Byte, 0, 0) != CE_None ||
-        GDALFillNodata(band, mask, columns + rows, FALSE, 0, nullptr, nullptr, nullptr) != CE_None ||
+        GDALFillNodata(band, mask, columns + rows, FALSE, 0, fillOptions.List(), nullptr, nullptr) != CE_None ||
         GDALRasterIO(band, GF_Read, 0, 0, columns, rows, values.data(), columns, rows, GDT_Float64, 0, 0) != CE_None)
         throw ImportError("cannot fill the no-data cells: " + lastGdalMessage());
     // What the fill left (it reads the mask's no-data cells as unset) stays no-data.
@@ -486,6 +644,17 @@ std::optional<Resampling> ResamplingNamed(const std::string &name) noexcept
     return std::nullopt;
 }
 
+void RequireReadableArea(double sourcePixels)
+{
+    if (sourcePixels > MaxSourcePixels) {
+        const std::string pixels = core::RealToText(std::round(sourcePixels));
+        const std::string most = core::RealToText(MaxSourcePixels);
+        throw ImportError("too-many-pixels", {pixels, most},
+            "the area holds " + pixels + " source pixels, more than the " + most +
+                " an import reads; give a smaller area with --window or --bounds");
+    }
+}
+
 std::array<double, 2> GeographicGroundSize(double west, double south, double east, double north) noexcept
 {
     const double squaredEccentricity = WgsFlattening * (2.0 - WgsFlattening);
@@ -512,7 +681,23 @@ std::array<double, 2> GeographicGroundSize(double west, double south, double eas
 std::vector<ImportResult> ImportTiles(const ImportRequest &request)
 {
     const QuietErrors quiet;
-    const Raster raster(request.sources);
+    registerDrivers();
+    // Each named file as GDAL is to read it; the guard lives until the last pixel is read, since a
+    // VRT's sources and a file's overviews open as they are needed.
+    std::vector<NamedSource> named;
+    std::vector<std::filesystem::path> folders;
+    for (const std::filesystem::path &path : request.sources) {
+        NamedSource source{path, {}, {}};
+        try {
+            source.file = namedFile(path, source.header);
+        } catch (const ImportError &error) {
+            throw ImportError(error.code(), error.arguments(), error.reason(), path);
+        }
+        folders.push_back(source.file.parent_path());
+        named.push_back(std::move(source));
+    }
+    const GuardedImport guard(folders);
+    const Raster raster(named, guard);
     GDALRasterBandH band = GDALGetRasterBand(raster.first(), 1);
     // What every tile's report shares.
     ImportResult common;
@@ -595,6 +780,9 @@ std::vector<ImportResult> ImportTiles(const ImportRequest &request)
     // Fewer source pixels than cells on both axes: averaging would make terraces of them.
     const Resampling resampling = request.resampling.value_or(
         wholeArea.columns < gridColumns && wholeArea.rows < gridRows ? Resampling::Bilinear : Resampling::Average);
+    // Bounded work for any declared size: counted before a pixel is read.
+    RequireReadableArea(
+        pixelsRead(GDALGetRasterBand(raster.handle(), 1), wholeArea, raster.columns(), gridColumns, gridRows));
 
     // The band's own unit scale (decimetres stored as integers, say) makes its values heights,
     // and a band in feet is made metres unless --scale or --offset say what the values are.
@@ -637,6 +825,7 @@ std::vector<ImportResult> ImportTiles(const ImportRequest &request)
                 result.groundLength = (*ground)[1];
             }
             std::vector<double> values = warpedValues(raster, tileBox, filledColumns, filledRows, resampling);
+            requireNothingRefused(guard);
             double tileLowest = std::numeric_limits<double>::infinity();
             double tileHighest = -tileLowest;
             for (double &value : values) {

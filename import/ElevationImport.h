@@ -33,18 +33,33 @@ enum class AreaKind {
 
 // A failure of the import that is the source's or the request's, not a file system's: a file
 // that is no raster, an area outside the source, a height that does not fit. Of several sources,
-// the one it concerns, when it is one's.
+// the one it concerns, when it is one's. code and arguments say the same as the reason, as data:
+// the viewer words them in its own language from the import's --json answer (code "import" with
+// the reason as its one argument where no code of its own is given).
 class ImportError final : public core::Error {
 public:
-    explicit ImportError(const std::string &reason) : core::Error(core::ErrorNumber::InvalidFormat, reason) {}
+    explicit ImportError(const std::string &reason) : ImportError("import", {reason}, reason) {}
     ImportError(const std::string &reason, std::filesystem::path source)
-        : core::Error(core::ErrorNumber::InvalidFormat, reason), m_source(std::move(source))
+        : ImportError("import", {reason}, reason, std::move(source))
     {
     }
+    ImportError(std::string code, std::vector<std::string> arguments, const std::string &reason,
+        std::filesystem::path source = {})
+        : core::Error(core::ErrorNumber::InvalidFormat, reason),
+          m_code(std::move(code)),
+          m_arguments(std::move(arguments)),
+          m_source(std::move(source))
+    {
+    }
+
+    const std::string &code() const noexcept { return m_code; }
+    const std::vector<std::string> &arguments() const noexcept { return m_arguments; }
     // The source it concerns, or empty when it is the whole request's.
     const std::filesystem::path &source() const noexcept { return m_source; }
 
 private:
+    std::string m_code;
+    std::vector<std::string> m_arguments;
     std::filesystem::path m_source;
 };
 
@@ -130,6 +145,15 @@ std::vector<ImportResult> ImportTiles(const ImportRequest &request);
 // The box of WGS 84 degrees (west, south, east, north) of width x length metres on the ground
 // centred on the point, by the ground size's rule.
 std::array<double, 4> LonLatAround(double longitude, double latitude, double width, double length) noexcept;
+// The most source pixels one import reads, counted on the overview read (a source's
+// full-resolution pixels when it has none): a thousand million, so a 30,000 x 30,000 model (or
+// one four times as wide with overviews) still imports, in seconds, and a file that declares
+// more (a sparse one, nearly empty) is refused before anything is read.
+inline constexpr double MaxSourcePixels = 1e9;
+
+// Throws ImportError when an area whose read takes sourcePixels source pixels is beyond
+// MaxSourcePixels, naming the figure and the --window and --bounds way out.
+void RequireReadableArea(double sourcePixels);
 
 // The ground size of a geographic area on the WGS 84 ellipsoid: the east-west size along the
 // parallel through the area's centre, the north-south size along its meridian. Degrees in,

@@ -21,10 +21,12 @@
 #include "cmdline/CommandSupport.h"
 #include "cmdline/ConversionOptions.h"
 #include "core/BmpFiles.h"
+#include "core/ElevationFormats.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
 #include "core/Version.h"
 #include "import/ElevationImport.h"
+#include "import/TerminalText.h"
 #include "platform/CommandLineHelp.h"
 
 namespace {
@@ -275,6 +277,15 @@ void addOptions(CLI::App &app, ImportOptions &options)
                             ->type_name("T");
     cmdline::AddGradientOption(app, options.gradient);
     app.add_flag("--json", options.json, "Print the report as one JSON object (with --tiles, one array of them)");
+    app.add_flag_callback(
+        "--list-formats",
+        [] {
+            // One line a format, tab-separated: GDAL's driver, its name, its extensions.
+            for (const dem::ElevationFormat &format : dem::ElevationFormats)
+                std::cout << format.driver << '\t' << format.name << '\t' << format.extensions << '\n';
+            throw CLI::Success();
+        },
+        "List the elevation formats read (driver, name, extensions) and exit");
 }
 
 bool isMap(const std::string &output)
@@ -436,6 +447,26 @@ std::string tileOutput(const ImportOptions &options, int column, int row)
         options.output.substr(dot);
 }
 
+// The failure as data, for a program that words it in its own language (the viewer): a code,
+// its arguments, and the English line as the stderr line says it. A failure that is no import
+// refusal (a file that cannot be opened) has the code "file" and the system's reason.
+void printJsonError(const std::string &source, const std::exception &error, const std::string &reason)
+{
+    QJsonArray arguments;
+    QString code = QStringLiteral("file");
+    if (const auto *refused = dynamic_cast<const dem::ImportError *>(&error)) {
+        code = QString::fromStdString(refused->code());
+        for (const std::string &argument : refused->arguments())
+            arguments.append(QString::fromStdString(argument));
+    } else {
+        arguments.append(QString::fromStdString(reason));
+    }
+    const QJsonObject object{{"error",
+        QJsonObject{{"code", code}, {"source", QString::fromStdString(source)}, {"arguments", arguments},
+            {"message", QString::fromStdString(reason)}}}};
+    std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+}
+
 int runImport(ImportOptions &options)
 {
     const bool map = isMap(options.output);
@@ -473,15 +504,17 @@ int runImport(ImportOptions &options)
     std::vector<dem::ImportResult> results;
     try {
         results = dem::ImportTiles(request);
-    } catch (const dem::ImportError &error) {
-        const std::string subject = !error.source().empty() ? error.source().string()
-            : options.sources.size() == 1                   ? options.sources.front()
-                                                            : sourcesText(options.sources);
-        cmdline::PrintError(subject, core::DescribeError(error, core::Wording::AfterName));
-        return cmdline::ExitFailure;
     } catch (const std::exception &error) {
-        cmdline::PrintError(options.sources.size() == 1 ? options.sources.front() : sourcesText(options.sources),
-            core::DescribeError(error, core::Wording::AfterName));
+        const auto *refused = dynamic_cast<const dem::ImportError *>(&error);
+        const std::string subject = refused && !refused->source().empty() ? refused->source().string()
+            : options.sources.size() == 1                                 ? options.sources.front()
+                                                                          : sourcesText(options.sources);
+        // The source's name and GDAL's words come from a stranger's file: no control character
+        // of theirs reaches the terminal.
+        const std::string reason = core::DescribeError(error, core::Wording::AfterName);
+        cmdline::PrintError(dem::TerminalText(subject), dem::TerminalText(reason));
+        if (options.json)
+            printJsonError(subject, error, reason);
         return cmdline::ExitFailure;
     }
     QJsonArray tileReports;

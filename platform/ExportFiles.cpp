@@ -28,9 +28,9 @@ namespace {
 
 using Kind = ExportError::Kind;
 
-[[noreturn]] void fail(Kind kind, const QString &path, const std::string &reason, int errnoValue = 0)
+[[noreturn]] void fail(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue = 0)
 {
-    throw ExportError(kind, FileSystemPath(path), reason, errnoValue);
+    throw ExportError(kind, path, reason, errnoValue);
 }
 
 } // namespace
@@ -74,16 +74,27 @@ ExportError::ExportError(
 
 void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile existing)
 {
-    // The core's writer does the work; its failures are told in the export's kinds.
+    WriteFileWhole(FileSystemPath(path), bytes, existing);
+}
+
+void WriteFileWhole(const std::filesystem::path &path, const QByteArray &bytes, ExistingFile existing)
+{
+    WriteFileWhole(path,
+        std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        existing);
+}
+
+void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned char> bytes, ExistingFile existing)
+{
+    // The core's writer does the work; its failures are told in the export's kinds. The path
+    // stays the system's bytes throughout: a name that is no UTF-8 is written as given.
     core::WholeFileWrite how;
     how.replaceExisting = existing == ExistingFile::Replace;
     how.sync = true;
-    const QFileInfo target(path);
+    std::error_code absoluteError;
+    const std::filesystem::path target = std::filesystem::absolute(path, absoluteError);
     try {
-        core::WriteFileWhole(FileSystemPath(target.absoluteFilePath()),
-            std::span(
-                reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
-            how);
+        core::WriteFileWhole(absoluteError ? path : target, bytes, how);
     } catch (const core::FileError &error) {
         switch (error.errnoValue()) {
         case EEXIST:
@@ -91,16 +102,17 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
         case 0: // the core's own refusal of a pipe or device
         case EISDIR:
             fail(Kind::NotRegularFile, path, "it is not a regular file");
-        case ENOENT:
-            if (!target.absoluteDir().exists())
-                fail(Kind::MissingFolder, path,
-                    "the folder " + QDir::toNativeSeparators(target.absolutePath()).toStdString() + " does not exist",
-                    ENOENT);
+        case ENOENT: {
+            std::error_code folderError;
+            const std::filesystem::path folder = (absoluteError ? path : target).parent_path();
+            if (!std::filesystem::is_directory(folder, folderError))
+                fail(Kind::MissingFolder, path, "the folder " + core::PathText(folder) + " does not exist", ENOENT);
             break;
+        }
         default:
             break;
         }
-        throw ExportError(Kind::System, FileSystemPath(path), error.reason(), error.errnoValue(), error.number());
+        throw ExportError(Kind::System, path, error.reason(), error.errnoValue(), error.number());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,13 @@ enum class ExistingFile { Replace, Keep };
 // NotRegularFile (a folder, pipe or device, left alone), MissingFolder, or System with the
 // core's reason and number ("File too large"); nothing of the new file is then left.
 void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile existing = ExistingFile::Replace);
+
+// The same for a path as the file system names it: the form the converter takes its output names
+// in, so that a name's bytes (no UTF-8, say) reach the file system as typed.
+void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned char> bytes,
+    ExistingFile existing = ExistingFile::Replace);
+void WriteFileWhole(
+    const std::filesystem::path &path, const QByteArray &bytes, ExistingFile existing = ExistingFile::Replace);
 
 // Returns the image encoded in a picture format Qt writes ("png", "bmp", "jpg", ...); throws
 // ExportError of kind Encoding when Qt cannot encode it in that format.

@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+#include "core/FileNames.h"
+
 namespace platform {
 
 namespace {
@@ -40,6 +42,20 @@ std::filesystem::path FileSystemPath(const QString &path)
 QString QtPath(const std::filesystem::path &path)
 {
     return fromNative(path.native());
+}
+
+bool QtHoldsName(const std::string &name)
+{
+    const std::filesystem::path path = core::PathFromText(name);
+    return FileSystemPath(QtPath(path)) == path;
+}
+
+std::optional<std::string> NameQtCannotHold(const std::string &name, const char *program)
+{
+    if (QtHoldsName(name))
+        return std::nullopt;
+    return QString::fromUtf8(name).toStdString() + ": the name is not UTF-8, which " + program +
+        " cannot keep as typed; rename the file or choose another name";
 }
 
 } // namespace platform

@@ -9,8 +9,17 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+#include "core/Errors.h"
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 
@@ -62,15 +71,54 @@ QString ExecutableFolder()
 
 QString UserDataFolder()
 {
-    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    // Qt takes a relative XDG_DATA_HOME as it stands; the XDG rules call it invalid.
-    const QString variable = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!variable.isEmpty() && QDir::isRelativePath(variable))
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-#endif
+    return detail::UserDataFolderFrom(
+        qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME"), [] { return detail::PasswdHome(); });
+#else
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return Clean(dataHome + QLatin1Char('/') + QString::fromLatin1(UserFolderName));
+#endif
 }
+
+namespace detail {
+
+QString UserDataFolderFrom(const QString &xdgDataHome, const QString &home, const std::function<QString()> &passwdHome)
+{
+    const auto usable = [](const QString &folder) {
+        return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) != QStringLiteral("/");
+    };
+    // A relative XDG_DATA_HOME is invalid to the XDG rules; Qt would take it as it stands.
+    if (!xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome))
+        return Clean(xdgDataHome + QLatin1Char('/') + QString::fromLatin1(UserFolderName));
+    QString folder = home;
+    if (folder.isEmpty()) // root run by a service, say: the passwd entry knows the home
+        folder = passwdHome();
+    if (!usable(folder))
+        throw core::Error(core::ErrorNumber::PathNotFound,
+            "there is no home folder for the data folder: HOME is " +
+                std::string(home.isEmpty() ? "not set" : "\"" + home.toStdString() + "\"") +
+                (home.isEmpty() ? " and the user's passwd entry names no usable home" : "") +
+                "; set HOME or XDG_DATA_HOME to an absolute folder");
+    return Clean(folder + QStringLiteral("/.local/share/") + QString::fromLatin1(UserFolderName));
+}
+
+QString PasswdHome()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd *found = nullptr;
+    while (
+        ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (found != nullptr && found->pw_dir != nullptr)
+        return QFile::decodeName(found->pw_dir);
+#endif
+    return {};
+}
+
+} // namespace detail
 
 bool FolderIsWritable(const QString &folder)
 {
@@ -102,7 +150,12 @@ QString ResolveProgramFolder(const QString &executableFolder, const QString &dat
 
 QString ProgramFolder()
 {
-    return ResolveProgramFolder(ExecutableFolder(), UserDataFolder());
+    // The data folder is looked for only when it is needed: a build tree's programs run without
+    // a home.
+    QString executableFolder = ExecutableFolder();
+    if (!IsInstalledCopy(executableFolder) && FolderIsWritable(executableFolder))
+        return executableFolder;
+    return ResolveProgramFolder(executableFolder, UserDataFolder());
 }
 
 } // namespace platform

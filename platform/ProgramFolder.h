@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 
 namespace platform {
 
@@ -18,10 +19,12 @@ inline constexpr const char *InstalledMarkerName = "installed-copy";
 // Returns the folder of the running executable, without a trailing separator. Throws nothing.
 QString ExecutableFolder();
 
-// Returns the user's data folder for Hillwright: QStandardPaths' generic data location
-// (XDG_DATA_HOME, else ~/.local/share) followed by "/hillwright". A relative XDG_DATA_HOME is
-// ignored, as the XDG base directory rules say, so the folder never depends on the working
-// folder. It is not created here. Throws nothing.
+// Returns the user's data folder for Hillwright: the generic data location (XDG_DATA_HOME, else
+// ~/.local/share) followed by "/hillwright". A relative XDG_DATA_HOME is ignored, as the XDG base
+// directory rules say, so the folder never depends on the working folder; with HOME unset (root
+// run by a service) the home is the user's passwd entry's. It is not created here. Throws
+// core::Error naming HOME when there is no usable home (none, relative, or the root "/"): the
+// data folder is never the file system's root.
 QString UserDataFolder();
 
 // Returns whether a file can be created in folder, found by creating and removing a probe file
@@ -49,10 +52,18 @@ bool IsInstalledCopy(const QString &executableFolder);
 QString ResolveProgramFolder(const QString &executableFolder, const QString &dataFolder);
 
 // Returns ResolveProgramFolder(ExecutableFolder(), UserDataFolder()): the one folder the
-// window, the converter and the viewer name their files from. Throws nothing.
+// window, the converter and the viewer name their files from. The data folder is asked for only
+// when the executable's folder will not do; throws core::Error as UserDataFolder then.
 QString ProgramFolder();
 
 namespace detail {
+// UserDataFolder on POSIX from its inputs: XDG_DATA_HOME's and HOME's values, and the passwd
+// entry's home (asked for only when HOME is empty). Throws as UserDataFolder.
+QString UserDataFolderFrom(const QString &xdgDataHome, const QString &home, const std::function<QString()> &passwdHome);
+
+// The home folder of the running user's passwd entry (getpwuid_r), or an empty text.
+QString PasswdHome();
+
 // The system's form: the file of the running executable, or an empty path when the system does
 // not say. Throws nothing but std::bad_alloc.
 std::filesystem::path RunningExecutable();

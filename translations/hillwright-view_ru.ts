@@ -607,6 +607,14 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
         <translation>Матрицы высот (*.mtx)</translation>
     </message>
     <message>
+        <source>&amp;Cancel reading</source>
+        <translation>&amp;Прервать чтение</translation>
+    </message>
+    <message>
+        <source>Elevation data (%1)</source>
+        <translation>Данные о рельефе (%1)</translation>
+    </message>
+    <message>
         <source>Save image</source>
         <translation>Сохранить изображение</translation>
     </message>
@@ -803,6 +811,72 @@ Showing the last matrix that loaded.</source>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::ImportFailure</name>
+    <message>
+        <source>%1: %2 is not a regular file, and the import reads only regular files</source>
+        <translation>%1: %2 — не обычный файл, а импорт читает только обычные файлы</translation>
+    </message>
+    <message>
+        <source>%1: %2 lies outside the source&apos;s folder, and the import reads nothing else</source>
+        <translation>%1: %2 лежит вне папки источника, а импорт ничего другого не читает</translation>
+    </message>
+    <message>
+        <source>%1: its source %2 lies outside the VRT&apos;s folder %3. To import tiles kept elsewhere, open them themselves.</source>
+        <translation>%1: его источник %2 лежит вне папки VRT %3. Чтобы импортировать плитки из другого места, откройте их самих.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a VRT that another file leads to; a VRT is read only when it is the file opened</source>
+        <translation>%1: %2 — VRT, на который ссылается другой файл; VRT читается, только когда открыт он сам</translation>
+    </message>
+    <message>
+        <source>%1: %2 is on the network, which the import never reaches</source>
+        <translation>%1: %2 находится в сети, к которой импорт не обращается</translation>
+    </message>
+    <message>
+        <source>%1: %2 is on one of GDAL&apos;s virtual file systems, which the import never reads</source>
+        <translation>%1: %2 находится в виртуальной файловой системе GDAL, которую импорт не читает</translation>
+    </message>
+    <message>
+        <source>%1: its source %2 is not a plain file name, and the import reads only files</source>
+        <translation>%1: его источник %2 — не простое имя файла, а импорт читает только файлы</translation>
+    </message>
+    <message>
+        <source>%1 holds a raw band, which would copy another file&apos;s bytes; the import does not read raw bands</source>
+        <translation>%1 содержит сырой канал, который скопировал бы байты другого файла; импорт сырые каналы не читает</translation>
+    </message>
+    <message>
+        <source>%1: the area holds %2 source pixels, more than the %3 an import reads; give a smaller area with --window or --bounds</source>
+        <translation>%1: область содержит %2 пикселей источника, больше %3, которые читает импорт; задайте область меньше через --window или --bounds</translation>
+    </message>
+    <message>
+        <source>%1 is not elevation data the import reads</source>
+        <translation>%1 — не данные о рельефе, которые читает импорт</translation>
+    </message>
+    <message>
+        <source>%1: the import crashed (signal %2)</source>
+        <translation>%1: импорт аварийно завершился (сигнал %2)</translation>
+    </message>
+    <message>
+        <source>%1: the import was stopped</source>
+        <translation>%1: импорт остановлен</translation>
+    </message>
+    <message>
+        <source>%1: the import did not finish in a minute</source>
+        <translation>%1: импорт не завершился за минуту</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::MapSource</name>
+    <message>
+        <source>%1: reading was cancelled; File ▸ Reload reads it again</source>
+        <translation>%1: чтение прервано; Файл ▸ Перечитать прочтёт его снова</translation>
+    </message>
+    <message>
+        <source>Reading %1… (Esc cancels)</source>
+        <translation>Чтение %1… (Esc прерывает)</translation>
     </message>
 </context>
 </TS>

@@ -1,15 +1,28 @@
 // Elevation data in the viewer, through the hillwright-import program (which alone links GDAL).
 #include "viewer/ElevationSource.h"
 
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <string_view>
 
+#ifndef _WIN32
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+#include "core/ElevationFormats.h"
 #include "core/Errors.h"
 #include "core/FileNames.h"
 #include "platform/FileSystemPath.h"
@@ -18,10 +31,6 @@
 namespace viewer {
 
 namespace {
-
-// Extensions of elevation formats that GDAL reads; any other file needs an import option.
-constexpr std::array<std::string_view, 11> ElevationExtensions = {
-    ".tif", ".tiff", ".hgt", ".asc", ".dem", ".bil", ".flt", ".img", ".vrt", ".grd", ".nc"};
 
 constexpr std::array<std::pair<const char *, const char *>, 9> ValuedOptions = {{
     {"--window", "Elevation data: the area in source pixels, COL,ROW,COLS,ROWS"},
@@ -45,7 +54,107 @@ std::string importMessage(const QByteArray &standardError)
     return text;
 }
 
+#ifndef _WIN32
+// The import under way, for a signal that ends the viewer to end it too; 0 when there is none.
+std::atomic<pid_t> runningImport{0};
+std::atomic<int> endingSignal{0};
+int signalPipe[2] = {-1, -1};
+
+void endOnSignal(int signalNumber)
+{
+    const int saved = errno;
+    endingSignal = signalNumber;
+    if (const pid_t child = runningImport.load(); child > 0)
+        ::kill(-child, SIGKILL); // its process group: the import and anything it started
+    if (signalPipe[1] >= 0) {
+        const char byte = static_cast<char>(signalNumber);
+        [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+#endif
+
 } // namespace
+
+QString WordImportFailure(
+    const QString &source, const QString &code, const QStringList &arguments, const QString &english)
+{
+    const QString first = arguments.value(0);
+    const QString second = arguments.value(1);
+    if (code == QLatin1String("not-regular-file"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 is not a regular file, and the import reads only regular files")
+            .arg(source, first);
+    if (code == QLatin1String("outside-folder"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 lies outside the source's folder, and the import reads nothing else")
+            .arg(source, first);
+    if (code == QLatin1String("vrt-source-outside"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1: its source %2 lies outside the VRT's folder %3. To import tiles kept elsewhere, open "
+            "them themselves.")
+            .arg(source, second, arguments.value(2));
+    if (code == QLatin1String("nested-vrt"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1: %2 is a VRT that another file leads to; a VRT is read only when it is the file opened")
+            .arg(source, first);
+    if (code == QLatin1String("network"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 is on the network, which the import never reaches")
+            .arg(source, first);
+    if (code == QLatin1String("virtual-file-system"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: %2 is on one of GDAL's virtual file systems, which the import never reads")
+            .arg(source, first);
+    if (code == QLatin1String("vrt-source-syntax"))
+        return QCoreApplication::translate(
+            "viewer::ImportFailure", "%1: its source %2 is not a plain file name, and the import reads only files")
+            .arg(source, first);
+    if (code == QLatin1String("raw-band"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1 holds a raw band, which would copy another file's bytes; the import does not read raw bands")
+            .arg(source);
+    if (code == QLatin1String("too-many-pixels"))
+        return QCoreApplication::translate("viewer::ImportFailure",
+            "%1: the area holds %2 source pixels, more than the %3 an import reads; give a smaller area "
+            "with --window or --bounds")
+            .arg(source, first, second);
+    if (code == QLatin1String("not-raster"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1 is not elevation data the import reads")
+            .arg(source);
+    if (code == QLatin1String("crashed"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1: the import crashed (signal %2)")
+            .arg(source, first);
+    if (code == QLatin1String("stopped"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1: the import was stopped").arg(source);
+    if (code == QLatin1String("hung"))
+        return QCoreApplication::translate("viewer::ImportFailure", "%1: the import did not finish in a minute")
+            .arg(source);
+    return english;
+}
+
+void EndImportWithTheViewer()
+{
+#ifndef _WIN32
+    if (signalPipe[0] >= 0 || ::pipe(signalPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signalNumber, &action, nullptr);
+    // Back in the event loop, the viewer ends as it does when its window closes: every temporary
+    // folder removed on the way out.
+    if (QCoreApplication::instance() != nullptr) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+            QCoreApplication::exit(128 + endingSignal.load());
+        });
+    }
+#endif
+}
 
 void AddImportOptions(CLI::App &app, std::vector<std::string> &arguments)
 {
@@ -66,11 +175,9 @@ bool IsElevationData(const std::filesystem::path &path, const std::vector<std::s
 {
     if (!importArguments.empty())
         return true;
-    const std::string extension = core::PathText(path.extension());
-    for (const std::string_view known : ElevationExtensions)
-        if (core::EqualIgnoringCase(extension, known))
-            return true;
-    return false;
+    // The importer's table of formats decides; a zipped SRTM tile by its whole ending.
+    return dem::IsElevationExtension(core::PathText(path.extension())) ||
+        core::HasExtension(core::PathText(path.filename()), ".hgt.zip");
 }
 
 std::filesystem::path ImportProgram()
@@ -84,8 +191,8 @@ std::string MissingImportMessage()
            "hillwright-import)";
 }
 
-void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
-    const std::filesystem::path &output)
+void StartImport(QProcess &process, const std::filesystem::path &source,
+    const std::vector<std::string> &importArguments, const std::filesystem::path &output)
 {
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
@@ -93,23 +200,83 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
     QStringList arguments{platform::QtPath(source)};
     for (const std::string &argument : importArguments)
         arguments << QString::fromStdString(argument);
-    arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force");
-    QProcess process;
+    arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force")
+              << QStringLiteral("--json");
+#ifndef _WIN32
+    // The import ends with the viewer however it ends: killed, it takes the import along (the
+    // parent-death signal follows the thread that started the child, the window's, which lives
+    // as long as the viewer); told to end, it ends the import's process group first.
+    const pid_t viewer = ::getpid();
+    process.setChildProcessModifier([viewer] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != viewer)
+            ::_exit(127); // the viewer ended before the signal was set
+    });
+#endif
     process.start(platform::QtPath(program), arguments);
-    // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        throw core::Error(
-            core::ErrorNumber::FileAccess, core::PathText(source) + ": the import did not finish in a minute");
+#ifndef _WIN32
+    runningImport = static_cast<pid_t>(process.processId());
+    if (endingSignal.load() != 0 && runningImport > 0)
+        ::kill(-runningImport, SIGKILL); // the signal came while the import started
+#endif
+}
+
+void EndImport(QProcess &process)
+{
+#ifndef _WIN32
+    if (const pid_t child = static_cast<pid_t>(process.processId()); child > 0)
+        ::kill(-child, SIGKILL);
+#endif
+    process.kill();
+    process.waitForFinished();
+#ifndef _WIN32
+    runningImport = 0;
+#endif
+}
+
+void FinishImport(QProcess &process, const std::filesystem::path &source, bool finished)
+{
+#ifndef _WIN32
+    runningImport = 0;
+#endif
+    const QString shown = platform::QtPath(source);
+    const auto fail = [&shown](const std::string &english, const QString &code, const QStringList &values) {
+        throw ImportFailure(english, WordImportFailure(shown, code, values, QString::fromStdString(english)));
+    };
+    if (!finished) {
+        EndImport(process);
+        fail(core::PathText(source) + ": the import did not finish in a minute", QStringLiteral("hung"), {});
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+#ifndef _WIN32
+    if (endingSignal.load() != 0)
+        fail(core::PathText(source) + ": the import was stopped", QStringLiteral("stopped"), {});
+#endif
+    if (process.exitStatus() != QProcess::NormalExit)
+        fail(core::PathText(source) + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")",
+            QStringLiteral("crashed"), {QString::number(process.exitCode())});
+    if (process.exitCode() != 0) {
         const std::string said = importMessage(process.readAllStandardError());
-        throw core::Error(core::ErrorNumber::FileAccess,
-            said.empty()
-                ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
-                : said);
+        const std::string english = said.empty()
+            ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
+            : said;
+        // The answer as data: the last line of its standard output, a JSON object.
+        const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+        const QJsonObject error = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object()["error"].toObject();
+        QStringList values;
+        for (const auto &value : error["arguments"].toArray())
+            values << value.toString();
+        fail(english, error["code"].toString(), values);
     }
+}
+
+void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
+    const std::filesystem::path &output)
+{
+    QProcess process;
+    StartImport(process, source, importArguments, output);
+    // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
+    FinishImport(process, source, process.waitForFinished(60000));
 }
 
 core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments)

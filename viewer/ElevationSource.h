@@ -2,10 +2,16 @@
 // options passed on to it, and running it.
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/HeightMatrix.h"
 
 namespace CLI {
@@ -13,6 +19,25 @@ class App;
 } // namespace CLI
 
 namespace viewer {
+
+// A failed import: what() in the import's English (as a terminal shows it), worded() in the
+// viewer's language from the import's answer as data (its --json error: a code and arguments).
+class ImportFailure final : public core::Error {
+public:
+    ImportFailure(const std::string &english, QString worded)
+        : core::Error(core::ErrorNumber::FileAccess, english), m_worded(std::move(worded))
+    {
+    }
+    const QString &worded() const noexcept { return m_worded; }
+
+private:
+    QString m_worded;
+};
+
+// The viewer's words for an import failure the import answered with code and arguments, about
+// source (as the user named it); english when the code is not one the viewer knows.
+QString WordImportFailure(
+    const QString &source, const QString &code, const QStringList &arguments, const QString &english);
 
 // Adds the import's area, grid and height options (--window, --bounds, --lonlat, --cells,
 // --keep-aspect, --resample, --fit, --scale, --offset, --nodata-height) to app; each one given
@@ -30,10 +55,26 @@ std::filesystem::path ImportProgram();
 std::string MissingImportMessage();
 
 // Runs hillwright-import on source with the import arguments, writing output (a .mtx or a
-// .bmp map) whole, an existing one replaced. Throws core::Error with the import's own message
-// (or MissingImportMessage()) when it fails.
+// .bmp map) whole, an existing one replaced. Throws ImportFailure when the import fails, stops,
+// crashes or hangs, core::Error with MissingImportMessage() when it is not installed.
 void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
     const std::filesystem::path &output);
+
+// Makes SIGTERM, SIGINT and SIGHUP end the viewer's import at once (its whole process group)
+// and then the viewer itself, by leaving its event loop with 128 + the signal's number, so that
+// every temporary folder is removed on the way out; an import that the viewer's death interrupts
+// otherwise (SIGKILL) ends by its parent-death signal. Call once, after the application object
+// exists. Throws nothing.
+void EndImportWithTheViewer();
+
+// RunImport in parts, for an import that runs while the window goes on: StartImport starts
+// process (throws core::Error with MissingImportMessage() when the import is not installed);
+// FinishImport, once it finished (or, finished false, timed out), throws ImportFailure when it
+// failed; EndImport ends it (its whole process group) and waits for it.
+void StartImport(QProcess &process, const std::filesystem::path &source,
+    const std::vector<std::string> &importArguments, const std::filesystem::path &output);
+void FinishImport(QProcess &process, const std::filesystem::path &source, bool finished);
+void EndImport(QProcess &process);
 
 // RunImport into a temporary matrix file, read back. Throws as RunImport.
 core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments);

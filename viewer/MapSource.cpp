@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <new>
+
 #include "core/Errors.h"
 #include "core/FileAccess.h"
 #include "core/FileNames.h"
@@ -37,7 +39,76 @@ bool namesMatrix(const std::filesystem::path &path)
 
 MapSource::MapSource(QObject *parent) : QObject(parent) {}
 
-MapSource::~MapSource() = default;
+MapSource::~MapSource()
+{
+    if (m_process) {
+        m_process->disconnect();
+        EndImport(*m_process);
+    }
+}
+
+void MapSource::cancelImport()
+{
+    if (!m_process)
+        return;
+    m_cancelled = true;
+    m_process->kill(); // finished() follows, and tells the read cancelled
+}
+
+void MapSource::forgetImport()
+{
+    if (m_process) {
+        m_process->disconnect();
+        EndImport(*m_process);
+        m_process.reset();
+        m_importFolder.reset();
+        emit importingChanged(false);
+    }
+    m_imported.reset();
+}
+
+void MapSource::startImport(const std::filesystem::path &path)
+{
+    if (m_process) {
+        m_process->disconnect();
+        EndImport(*m_process);
+    }
+    m_importFolder = std::make_unique<QTemporaryDir>();
+    if (!m_importFolder->isValid())
+        throw core::Error(core::ErrorNumber::FileAccess,
+            "cannot make a temporary folder for the import: " + m_importFolder->errorString().toStdString());
+    m_process = std::make_unique<QProcess>();
+    StartImport(*m_process, path, m_importArguments, platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
+    m_cancelled = false;
+    connect(m_process.get(), &QProcess::finished, this, [this, path] { importEnded(path); });
+    connect(m_process.get(), &QProcess::errorOccurred, this, [this, path](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            importEnded(path);
+    });
+    emit importingChanged(true);
+}
+
+void MapSource::importEnded(const std::filesystem::path &path)
+{
+    if (!m_process || !m_imported)
+        return;
+    try {
+        if (m_cancelled)
+            throw ImportFailure(core::PathText(path) + ": reading was cancelled",
+                tr("%1: reading was cancelled; File \u25b8 Reload reads it again").arg(platform::QtPath(path)));
+        FinishImport(*m_process, path, true);
+        m_imported->matrix = core::ReadMatrixFile(platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
+    } catch (const core::Error &) {
+        m_imported->failure = std::current_exception();
+    } catch (const std::bad_alloc &) { // told by the document's read, as any read's
+        m_imported->failure = std::current_exception();
+    }
+    m_imported->pending = false;
+    m_process.release()->deleteLater(); // its own signal is being delivered
+    m_importFolder.reset();
+    emit importingChanged(false);
+    emit importFinished();
+}
 
 void MapSource::setSettings(MapSettings settings)
 {
@@ -58,7 +129,28 @@ std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &sh
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
     if (!namesMatrix(path) && IsElevationData(path, m_importArguments)) {
-        core::HeightMatrix matrix = ImportMatrix(path, m_importArguments);
+        const core::FileIdentity identity = core::IdentityOf(path);
+        const core::FileState state = core::FileStateOf(path);
+        const bool unchanged = m_imported && m_imported->identity == identity && m_imported->state == state &&
+            m_imported->arguments == m_importArguments;
+        if (!unchanged) {
+            m_imported = ImportedSource{identity, state, m_importArguments, {}, nullptr, m_background};
+            try {
+                if (m_background)
+                    startImport(path);
+                else
+                    m_imported->matrix = ImportMatrix(path, m_importArguments);
+            } catch (const core::Error &) {
+                m_imported->failure = std::current_exception();
+                m_imported->pending = false;
+            }
+        }
+        if (m_imported->pending)
+            throw ImportFailure(
+                core::PathText(path) + ": reading", tr("Reading %1\u2026 (Esc cancels)").arg(platform::QtPath(path)));
+        if (m_imported->failure)
+            std::rethrow_exception(m_imported->failure);
+        core::HeightMatrix matrix = m_imported->matrix;
         if (m_map || !m_elevation) {
             m_map.reset();
             m_elevation = true;
@@ -66,6 +158,7 @@ core::HeightMatrix MapSource::read(const std::filesystem::path &path)
         }
         return matrix;
     }
+    m_imported.reset();
     if (m_elevation) {
         m_elevation = false;
         emit cellsChanged();

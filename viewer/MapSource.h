@@ -3,13 +3,18 @@
 #pragma once
 
 #include <QObject>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/FileAccess.h"
 #include "core/FileIdentity.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixBuilder.h"
@@ -37,10 +42,22 @@ public:
     void setImportArguments(std::vector<std::string> arguments) { m_importArguments = std::move(arguments); }
     const std::vector<std::string> &importArguments() const noexcept { return m_importArguments; }
 
+    // Whether read() imports elevation data in the background (the window: it stays responsive
+    // while a source is read) rather than waiting for the import (a snapshot, the tests).
+    void setImportInBackground(bool background) { m_background = background; }
+    // Whether an import runs in the background now.
+    bool importing() const noexcept { return m_process != nullptr; }
+    // Ends the running import; read() then reports it cancelled until the source changes.
+    void cancelImport();
+    // Forgets the latest import, so that the next read() imports the source again.
+    void forgetImport();
+
     // The viewer's reader: a file whose content Qt's image reader recognises, unless its name
     // ends in .mtx, is a map picture and is converted on a fresh matrix (the gradient read
     // again each time); anything else is read as a matrix file. Throws core::Error with the
     // reason (a picture that cannot be read included), std::bad_alloc when memory runs out.
+    // Elevation data is imported only when the source changed; in the background, a read while
+    // its import runs throws ImportFailure worded "Reading ...", and importFinished() follows.
     core::HeightMatrix read(const std::filesystem::path &path);
 
     // The gradient a map is converted with: the one named, or gradient.pix in the program folder.
@@ -59,6 +76,10 @@ public:
 signals:
     // A read changed what is known of the cells: map or matrix, their colours or indices.
     void cellsChanged();
+    // A background import ended (imported, failed or cancelled): read() now tells its result.
+    void importFinished();
+    // A background import started or ended.
+    void importingChanged(bool importing);
 
 private:
     MapSettings m_settings;
@@ -66,6 +87,24 @@ private:
     std::unique_ptr<platform::ConvertedMap> m_map;
     bool m_elevation = false;
     std::vector<std::string> m_importArguments;
+    // What the latest import was made from: the source as the watch sees it (its identity, size
+    // and times) and the options. An import costs seconds of a source's whole decoding, so an
+    // unchanged source is not imported again on every poll.
+    struct ImportedSource {
+        core::FileIdentity identity;
+        core::FileState state;
+        std::vector<std::string> arguments;
+        core::HeightMatrix matrix;
+        std::exception_ptr failure; // the import's error, told again while the source stays as it was
+        bool pending = false;       // its import runs in the background
+    };
+    std::optional<ImportedSource> m_imported;
+    void startImport(const std::filesystem::path &path);
+    void importEnded(const std::filesystem::path &path);
+    bool m_background = false;
+    bool m_cancelled = false;            // the running import was ended by cancelImport()
+    std::unique_ptr<QProcess> m_process; // the background import, while it runs
+    std::unique_ptr<QTemporaryDir> m_importFolder;
 };
 
 } // namespace viewer

@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "platform/ErrorWording.h"
 #include "platform/FileSystemPath.h"
+#include "viewer/ElevationSource.h"
 
 namespace viewer {
 
@@ -124,6 +125,10 @@ void MatrixDocument::load(bool force)
     } catch (const std::bad_alloc &) {
         m_lastReadFailed = true;
         setError(tr("Cannot load %1: out of memory").arg(m_path));
+        return;
+    } catch (const ImportFailure &failure) {
+        m_lastReadFailed = true;
+        setError(failure.worded()); // the import's answer, worded by the viewer
         return;
     } catch (const core::Error &error) {
         m_lastReadFailed = true;

@@ -32,6 +32,9 @@ SculptPanel::SculptPanel(QMainWindow &window, SculptTool &tool) : QObject(&windo
     connect(&m_tool, &SculptTool::sculptingChanged, m_sculptAction, &QAction::setChecked);
     QAction *leave = menu->addAction(tr("&Leave sculpting"), &m_tool, [this] { m_tool.setSculpting(false); });
     leave->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Escape also cancels a reading under way: each action takes it only while it has work.
+    leave->setEnabled(false);
+    connect(&m_tool, &SculptTool::sculptingChanged, leave, &QAction::setEnabled);
     menu->addSeparator();
 
     const QString tips[] = {

@@ -29,6 +29,7 @@
 
 #include "core/BmpFiles.h"
 #include "core/ColourValues.h"
+#include "core/ElevationFormats.h"
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
 #include "core/GradientTable.h"
@@ -108,6 +109,9 @@ ViewerWindow::ViewerWindow(std::unique_ptr<platform::Toolkit> ownToolkit, platfo
       m_mapSource(new MapSource(this))
 {
     m_document->setReader([this](const std::filesystem::path &path) { return m_mapSource->read(path); });
+    // The window stays responsive while elevation data is read; the document reads the result.
+    m_mapSource->setImportInBackground(true);
+    connect(m_mapSource, &MapSource::importFinished, m_document, &MatrixDocument::reload, Qt::QueuedConnection);
     createCentralWidget();
     m_sculpt = new SculptTool(*m_document, *m_view, this);
     m_recovery = new SculptRecovery(this);
@@ -143,6 +147,7 @@ void ViewerWindow::createCentralWidget()
     layout->setSpacing(0);
     m_message = new QLabel(central);
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText); // a file's name (<img src=...>) is never markup
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setStyleSheet(QStringLiteral("QLabel { background: #7a2e2e; color: white; padding: 6px 10px; }"));
     m_message->hide();
@@ -195,6 +200,10 @@ void ViewerWindow::createMenus()
     m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_saveAction->setToolTip(tr("Write the heights shown, strokes included, into the .mtx file open"));
     m_saveAction->setEnabled(false);
+    QAction *cancelAction = fileMenu->addAction(tr("&Cancel reading"), m_mapSource, &MapSource::cancelImport);
+    cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelAction->setEnabled(false);
+    connect(m_mapSource, &MapSource::importingChanged, cancelAction, &QAction::setEnabled);
     m_saveMatrixAction = fileMenu->addAction(tr("Save &matrix as..."), this, &ViewerWindow::chooseMatrixToSave);
     m_saveMatrixAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_saveMatrixAction->setToolTip(tr("Write the heights of the map shown as a .mtx file, as convert would"));
@@ -360,8 +369,10 @@ bool ViewerWindow::mayLeaveStrokes(const QString &title)
 
 void ViewerWindow::reloadFile()
 {
-    if (mayLeaveStrokes(tr("Reload")))
-        m_document->reload();
+    if (!mayLeaveStrokes(tr("Reload")))
+        return;
+    m_mapSource->forgetImport(); // elevation data imported again, changed or not
+    m_document->reload();
 }
 
 void ViewerWindow::discardStrokes()
@@ -703,12 +714,16 @@ void ViewerWindow::chooseFile()
     // Matrices and every picture format the map converter reads, as a map is any picture.
     const QString pictures = platform::PicturePatterns();
     const QString matricesAndMaps = QStringLiteral("*.mtx;") + pictures;
+    // The formats the import reads, from its own table.
+    const QString elevation = QString::fromStdString(dem::ElevationFilePatterns());
     platform::FileDialog dialog;
     dialog.setTitle(tr("Open height matrix or map"));
     dialog.setFilter(
         tr("Height matrices and maps (%1)").arg(QString(matricesAndMaps).replace(QLatin1Char(';'), QLatin1Char(' '))) +
         QLatin1Char('|') + matricesAndMaps + QLatin1Char('|') + tr("Height matrices (*.mtx)") +
-        QStringLiteral("|*.mtx|") + tr("All files (*)") + QStringLiteral("|*"));
+        QStringLiteral("|*.mtx|") + tr("Elevation data (%1)").arg(elevation) + QLatin1Char('|') +
+        QString(elevation).replace(QLatin1Char(' '), QLatin1Char(';')) + QLatin1Char('|') + tr("All files (*)") +
+        QStringLiteral("|*"));
     dialog.setFileName(start + QLatin1Char('/'));
     if (m_toolkit.showOpen(dialog, this))
         openFile(dialog.fileName());

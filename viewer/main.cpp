@@ -117,6 +117,14 @@ int main(int argc, char **argv)
         platform::WriteCommandLineAnswer(answer.str(), complaint.str());
         return *code;
     }
+    // Every name goes through a QString from here on: one that would come out as another name is
+    // refused, never followed, read or written under that other name.
+    for (const std::string &name : {options.file, options.snapshot, options.grab}) {
+        if (const std::optional<std::string> refusal = platform::NameQtCannotHold(name, "the viewer")) {
+            std::fprintf(stderr, "hillwright-view: %s\n", refusal->c_str());
+            return viewer::ExitFailure;
+        }
+    }
     platform::KeepOnlySevereQtMessages();
     const bool snapshot = !options.snapshot.empty();
     if (snapshot) {
@@ -132,13 +140,21 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
+    viewer::EndImportWithTheViewer();
     QApplication::setApplicationVersion(QString::fromLatin1(core::Version));
     platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
     const platform::Translations translations(platform::DesktopProgram::Viewer,
         platform::ChooseLanguage(platform::DesktopProgram::Viewer, platform::LanguageOfCode(options.language)));
 
+    QString programFolder;
+    try {
+        programFolder = platform::ProgramFolder();
+    } catch (const std::exception &error) { // no home to keep the user's files in
+        std::fprintf(stderr, "hillwright-view: %s\n", error.what());
+        return viewer::ExitFailure;
+    }
     const QString path = options.file.empty()
-        ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)
+        ? programFolder + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)
         : platform::QtPath(core::PathFromText(options.file));
     // Elevation data needs the import, which comes in a package of its own.
     if (viewer::IsElevationData(platform::FileSystemPath(path), options.importArguments) &&

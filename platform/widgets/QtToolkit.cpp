@@ -106,6 +106,7 @@ void QtToolkit::messageBox(const QString &text, QWidget *parent, const QString &
 {
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QString::fromUtf8(ApplicationTitle) : title, text,
         QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // a file's name in the text is never markup
     box.exec();
 }
 
@@ -117,12 +118,14 @@ void QtToolkit::showMessage(const QString &text, QWidget *parent)
 void QtToolkit::showWarning(const QString &title, const QString &text, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtToolkit::askYesNo(const QString &title, const QString &question, QWidget *parent)
 {
     QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

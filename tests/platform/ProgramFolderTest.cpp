@@ -2,6 +2,7 @@
 // folder, seeded once with the installed gradient. Read-only install folders are exercised
 // through the real programs in tests/dist, where they can run as an unprivileged user.
 #include "platform/ProgramFolder.h"
+#include "core/Errors.h"
 #include "platform/FileSystemPath.h"
 
 #include <QByteArray>
@@ -120,6 +121,39 @@ TEST(ProgramFolderTest, UserDataFolderFollowsAnAbsoluteXdgDataHomeElseHome)
         const ScopedVariable data("XDG_DATA_HOME", c.xdgDataHome);
         EXPECT_EQ(platform::UserDataFolder(), c.folder);
     }
+}
+
+TEST(ProgramFolderTest, WithoutHomeTheDataFolderIsThePasswdHomesOrAnErrorNamingHome)
+{
+    struct Case {
+        const char *what;
+        QString home;       // HOME's value
+        QString passwdHome; // the passwd entry's
+        QString folder;     // empty: refused
+    };
+    const Case cases[] = {
+        {"HOME unset, root's entry", {}, QStringLiteral("/root"), QStringLiteral("/root/.local/share/hillwright")},
+        {"HOME unset, no entry", {}, {}, {}},
+        {"HOME unset, the entry's home is /", {}, QStringLiteral("/"), {}},
+        {"HOME is /", QStringLiteral("/"), QStringLiteral("/root"), {}},
+        {"HOME relative", QStringLiteral("home"), QStringLiteral("/root"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto passwd = [&c] { return c.passwdHome; };
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(platform::detail::UserDataFolderFrom({}, c.home, passwd), c.folder);
+            continue;
+        }
+        try {
+            const QString folder = platform::detail::UserDataFolderFrom({}, c.home, passwd);
+            ADD_FAILURE() << "gave " << folder.toStdString();
+        } catch (const core::Error &error) {
+            EXPECT_NE(std::string(error.what()).find("HOME"), std::string::npos) << error.what();
+        }
+    }
+    // This user's own entry, as getpwuid_r gives it.
+    EXPECT_FALSE(platform::detail::PasswdHome().isEmpty());
 }
 #endif
 

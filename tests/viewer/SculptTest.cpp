@@ -96,9 +96,14 @@ protected:
 
     QAction *command(const QKeySequence &shortcut)
     {
+        // Escape belongs to two commands, each enabled only while it has work (leaving sculpting,
+        // cancelling a reading): the one that takes it now.
+        QAction *found = nullptr;
         for (QAction *action : m_window->findChildren<QAction *>())
-            if (action->shortcuts().contains(shortcut))
-                return action;
+            if (action->shortcuts().contains(shortcut) && (found == nullptr || action->isEnabled()))
+                found = action;
+        if (found != nullptr)
+            return found;
         ADD_FAILURE() << "no command for " << shortcut.toString().toStdString();
         return nullptr;
     }

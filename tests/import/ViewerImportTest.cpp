@@ -1,0 +1,152 @@
+// The viewer and its import child, with a stand-in hillwright-import beside a copy of the viewer
+// (a script that counts its runs and answers with a prepared matrix, or hangs): the source is
+// imported again only when it changed, and the child ends when the viewer is told to end.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/HeightMatrix.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+// A copy of the viewer in folder with the script as its hillwright-import.
+std::filesystem::path viewerWithImport(const TempFolder &folder, const std::string &script)
+{
+    std::filesystem::copy_file(HILLWRIGHT_VIEW, folder / "hillwright-view");
+    std::ofstream(folder / "hillwright-import") << "#!/bin/sh\n" << script;
+    std::filesystem::permissions(folder / "hillwright-import", std::filesystem::perms::owner_all);
+    return folder / "hillwright-view";
+}
+
+std::string contentOf(const std::filesystem::path &path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int linesOf(const std::filesystem::path &path)
+{
+    const std::string text = contentOf(path);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Starts the viewer on source in the offscreen platform, its temporary files under tmp.
+void start(QProcess &viewer, const std::filesystem::path &program, const std::filesystem::path &source,
+    const std::filesystem::path &tmp)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", QString::fromStdString(tmp.string()));
+    viewer.setProcessEnvironment(environment);
+    viewer.start(QString::fromStdString(program.string()), {QString::fromStdString(source.string())});
+    ASSERT_TRUE(viewer.waitForStarted());
+}
+
+// Whether the process is gone: no such process, or one that has ended and waits to be reaped.
+bool ended(pid_t pid)
+{
+    const std::string stat = contentOf("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+TEST(ViewerImport, AnUnchangedSourceIsImportedOnceAndAChangedOneAgain)
+{
+    TempFolder folder;
+    core::HeightMatrix matrix;
+    matrix.Width = 2000;
+    matrix.Length = 2000;
+    matrix.cell(3, 4) = 120;
+    core::WriteMatrixFile(matrix, folder / "prepared.mtx");
+    const std::filesystem::path log = folder / "imports.log";
+    const auto program = viewerWithImport(folder,
+        "echo run >> '" + log.string() + "'\n" +
+            "out=; previous=\nfor a in \"$@\"; do [ \"$previous\" = -o ] && out=$a; previous=$a; done\n"
+            "cp '" +
+            (folder / "prepared.mtx").string() + "' \"$out\"\n");
+    std::ofstream(folder / "source.tif") << "first";
+    std::filesystem::create_directories(folder / "tmp");
+    QProcess viewer;
+    start(viewer, program, folder / "source.tif", folder / "tmp");
+    // Six polls of the source (500 ms each), nothing changed.
+    QThread::msleep(3000);
+    EXPECT_EQ(linesOf(log), 1);
+    std::ofstream(folder / "source.tif") << "second, longer";
+    QThread::msleep(2000);
+    EXPECT_EQ(linesOf(log), 2);
+    ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
+    ASSERT_TRUE(viewer.waitForFinished(10000));
+    EXPECT_EQ(viewer.exitCode(), 128 + SIGTERM) << viewer.readAllStandardError().toStdString();
+}
+
+TEST(ViewerImport, TheImportAndItsTemporaryFolderEndWithTheViewer)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        const std::filesystem::path pidFile = folder / "import.pid";
+        // An import that never answers: a source that stalls GDAL, as a FIFO or a dead server did.
+        const auto program = viewerWithImport(folder, "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
+        std::ofstream(folder / "source.tif") << "any";
+        std::filesystem::create_directories(folder / "tmp");
+        QProcess viewer;
+        start(viewer, program, folder / "source.tif", folder / "tmp");
+        for (int i = 0; i < 100 && contentOf(pidFile).empty(); ++i)
+            QThread::msleep(50);
+        const pid_t import = std::stoi(contentOf(pidFile));
+        EXPECT_FALSE(ended(import));
+        ::kill(static_cast<pid_t>(viewer.processId()), signal);
+        ASSERT_TRUE(viewer.waitForFinished(10000));
+        for (int i = 0; i < 40 && !ended(import); ++i)
+            QThread::msleep(50);
+        EXPECT_TRUE(ended(import));
+        // The import's temporary folder is gone (Qt's own runtime folder may stay).
+        for (const auto &entry : std::filesystem::directory_iterator(folder / "tmp"))
+            EXPECT_TRUE(entry.path().filename().string().starts_with("runtime-")) << entry.path();
+        if (!ended(import))
+            ::kill(import, SIGKILL);
+    }
+}
+
+TEST(ViewerImport, TheWindowAnswersWhileTheImportRunsAndEndsIt)
+{
+    TempFolder folder;
+    const std::filesystem::path pidFile = folder / "import.pid";
+    const auto program = viewerWithImport(folder, "echo $$ > '" + pidFile.string() + "'\nexec sleep 30\n");
+    std::ofstream(folder / "source.tif") << "any";
+    std::filesystem::create_directories(folder / "tmp");
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TMPDIR", QString::fromStdString((folder / "tmp").string()));
+    viewer.setProcessEnvironment(environment);
+    // --grab saves the window once it is drawn: only a window whose event loop runs gets there.
+    viewer.start(QString::fromStdString(program.string()),
+        {QString::fromStdString((folder / "source.tif").string()), "--grab",
+            QString::fromStdString((folder / "window.png").string())});
+    ASSERT_TRUE(viewer.waitForFinished(15000));
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(folder / "window.png"));
+    const pid_t import = std::stoi(contentOf(pidFile));
+    for (int i = 0; i < 40 && !ended(import); ++i)
+        QThread::msleep(50);
+    EXPECT_TRUE(ended(import));
+    if (!ended(import))
+        ::kill(import, SIGKILL);
+}
+
+} // namespace
