@@ -27,7 +27,8 @@ void PrintError(const std::string &subject, const std::string &reason)
 }
 
 UsageError::UsageError(const std::string &option, const std::string &reason)
-    : core::Error(core::ErrorNumber::InvalidArgument, core::ErrorFields{{}, 0, reason, option + ": " + reason, {}})
+    : core::Error(core::ErrorNumber::InvalidArgument, core::Cause{core::Reason::Detail, {reason}},
+          core::ErrorDetails{core::FileAction::Option, {}, 0, {}, option})
 {
 }
 

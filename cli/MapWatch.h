@@ -27,7 +27,10 @@ int BlockEndSignals() noexcept;
 // raise when a system limit is the reason.
 class WatchError final : public core::Error {
 public:
-    explicit WatchError(const std::string &reason) : core::Error(core::ErrorNumber::FileAccess, reason) {}
+    explicit WatchError(const std::string &reason)
+        : core::Error(core::ErrorNumber::FileAccess, core::Cause{core::Reason::Detail, {reason}})
+    {
+    }
 };
 
 // The system's notices of changes in folders, as the watch needs them; one form per system

@@ -21,14 +21,13 @@ namespace fs = std::filesystem;
 namespace core {
 
 FileChangedError::FileChangedError(const fs::path &path)
-    : Error(ErrorNumber::FileAccess,
-          ErrorFields{path, 0, "changed while it was read", PathText(path) + " changed while it was read", {}})
+    : Error(ErrorNumber::FileAccess, Reason::ChangedWhileRead, ErrorDetails{FileAction::Named, path, 0, {}, {}})
 {
 }
 
 FileDescriptor OpenRegularFileForReading(const fs::path &path)
 {
-    return OpenRegularFile(path, O_RDONLY, "open for reading");
+    return OpenRegularFile(path, O_RDONLY, FileAction::OpenForReading);
 }
 
 FileState FileStateOf(const fs::path &path)
@@ -42,7 +41,7 @@ WholeFile ReadFileWhole(const fs::path &path, std::size_t maxBytes)
     WholeFile whole;
     whole.state = StateOfOpenFile(file, path);
     if (whole.state.size > maxBytes)
-        throw FileError(path, "read", EFBIG);
+        throw FileError(path, FileAction::Read, EFBIG);
     const auto size = static_cast<std::size_t>(whole.state.size);
     // One byte more than the file claims: a file that grew meanwhile fills it.
     whole.bytes.resize(size + 1);

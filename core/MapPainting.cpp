@@ -132,9 +132,7 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
 {
     if (matrix.LastColumn < 0 || matrix.LastColumn >= MatrixSide || matrix.LastRow < 0 || matrix.LastRow >= MatrixSide)
         throw PaintError(ErrorNumber::InvalidFormat,
-            "the extent (last column " + std::to_string(matrix.LastColumn) + ", last row " +
-                std::to_string(matrix.LastRow) + ") lies outside 0..70",
-            {}, 0);
+            Cause{Reason::ExtentOutside, {std::to_string(matrix.LastColumn), std::to_string(matrix.LastRow)}}, {}, 0);
     const HeightScale scale = ReadHeightScale(fields);
 
     // Every largest index a map can hold, each with its own step; the best valid one wins. The
@@ -160,9 +158,8 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
     }
     if (mode == PaintMode::Exact && best->missed > 0)
         throw PaintError(ErrorNumber::InvalidArgument,
-            std::to_string(best->missed) + (best->missed == 1 ? " cell holds a height" : " cells hold heights") +
-                " these texts cannot give (at the closest step, " + std::to_string(best->step) +
-                "): " + cellList(best->firstMissed, best->missed),
+            Cause{best->missed == 1 ? Reason::CellMissed : Reason::CellsMissed,
+                {std::to_string(best->missed), std::to_string(best->step), cellList(best->firstMissed, best->missed)}},
             best->firstMissed, best->missed);
 
     PaintedMap painted;

@@ -34,7 +34,10 @@ enum class AreaKind {
 // that is no raster, an area outside the source, a height that does not fit.
 class ImportError final : public core::Error {
 public:
-    explicit ImportError(const std::string &reason) : core::Error(core::ErrorNumber::InvalidFormat, reason) {}
+    explicit ImportError(const std::string &reason)
+        : core::Error(core::ErrorNumber::InvalidFormat, core::Cause{core::Reason::Detail, {reason}})
+    {
+    }
 };
 
 // What to import and how: the command line's options, checked for their syntax already.

@@ -224,16 +224,20 @@
         <translation>максимальная высота</translation>
     </message>
     <message>
-        <source>the map opened</source>
-        <translation>открытая карта</translation>
-    </message>
-    <message>
         <source>the file shown</source>
         <translation>файл, который сейчас показан</translation>
     </message>
     <message>
         <source>the gradient in use</source>
         <translation>градиент, который сейчас используется</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>файл занят другой программой</translation>
+    </message>
+    <message>
+        <source>the map opened</source>
+        <translation>открытая карта</translation>
     </message>
 </context>
 <context>

@@ -250,9 +250,9 @@ void MapWindow::showHeldMap()
 void MapWindow::writeMatrix(const std::filesystem::path &path) const
 {
     const core::ReadFile inputs[] = {
-        {programFile(GradientFileName), "the gradient in use"},
+        {programFile(GradientFileName), core::GradientInUseRole},
         {m_mapDialog.fileName().isEmpty() ? std::filesystem::path() : platform::FileSystemPath(m_mapDialog.fileName()),
-            "the map opened"},
+            core::MapOpenedRole},
     };
     core::RefuseOutputOverInput(path, inputs);
     core::WriteMatrixFile(m_session.matrix, path);

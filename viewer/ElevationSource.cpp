@@ -78,8 +78,7 @@ std::filesystem::path ImportProgram()
 
 std::string MissingImportMessage()
 {
-    return "showing elevation data needs the hillwright-import package, which is not installed (apt-get install "
-           "hillwright-import)";
+    return core::ReasonEnglish(core::Reason::ImportMissing);
 }
 
 void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
@@ -87,7 +86,7 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
 {
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
-        throw core::Error(core::ErrorNumber::FileNotFound, MissingImportMessage());
+        throw core::Error(core::ErrorNumber::FileNotFound, core::Reason::ImportMissing);
     QStringList arguments{platform::QtPath(source)};
     for (const std::string &argument : importArguments)
         arguments << QString::fromStdString(argument);
@@ -99,14 +98,14 @@ void RunImport(const std::filesystem::path &source, const std::vector<std::strin
         process.kill();
         process.waitForFinished();
         throw core::Error(
-            core::ErrorNumber::FileAccess, core::PathText(source) + ": the import did not finish in a minute");
+            core::ErrorNumber::FileAccess, core::Cause{core::Reason::ImportTimedOut, {core::PathText(source)}});
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const std::string said = importMessage(process.readAllStandardError());
         throw core::Error(core::ErrorNumber::FileAccess,
             said.empty()
-                ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
-                : said);
+                ? core::Cause{core::Reason::ImportFailed, {core::PathText(source), std::to_string(process.exitCode())}}
+                : core::Cause{core::Reason::Detail, {said}});
     }
 }
 
@@ -115,7 +114,7 @@ core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::
     const QTemporaryDir folder;
     if (!folder.isValid())
         throw core::Error(core::ErrorNumber::FileAccess,
-            "cannot make a temporary folder for the import: " + folder.errorString().toStdString());
+            core::Cause{core::Reason::ImportFolder, {folder.errorString().toStdString()}});
     const std::filesystem::path matrix = platform::FileSystemPath(folder.path()) / "imported.mtx";
     RunImport(source, importArguments, matrix);
     return core::ReadMatrixFile(matrix);

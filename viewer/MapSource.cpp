@@ -52,7 +52,7 @@ std::filesystem::path MapSource::gradientInUse()
 
 std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &shown)
 {
-    return {{shown, "the file shown"}, {gradientInUse(), "the gradient in use"}};
+    return {{shown, core::FileShownRole}, {gradientInUse(), core::GradientInUseRole}};
 }
 
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)

@@ -134,8 +134,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(core::Version));
     platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
-    const platform::Translations translations(platform::DesktopProgram::Viewer,
-        platform::ChooseLanguage(platform::DesktopProgram::Viewer, platform::LanguageOfCode(options.language)));
+    const platform::Translations translations(
+        platform::DesktopProgram::Viewer, platform::ChooseLanguage(platform::LanguageOfCode(options.language)));
 
     const QString path = options.file.empty()
         ? platform::ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(core::PreviewFileName)

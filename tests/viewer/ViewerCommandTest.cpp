@@ -95,8 +95,8 @@ TEST(ViewerSnapshot, DrawsTheViewWithoutADisplay)
         EXPECT_NE(other, first) << name;
     }
 
-    const testsupport::ProgramResult missing =
-        runWithoutDisplay({(folder / "missing.mtx").string(), "--snapshot", (folder / "m.png").string()});
+    const testsupport::ProgramResult missing = runWithoutDisplay(
+        {(folder / "missing.mtx").string(), "--snapshot", (folder / "m.png").string(), "--language", "en"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
