@@ -9,8 +9,12 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 
+#include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 
@@ -36,13 +40,15 @@ void SeedGradient(const QString &executableFolder, const QString &dataFolder)
     if (!installed.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = installed.readAll();
-    QTemporaryFile copy(dataFolder + QStringLiteral("/.gradient-XXXXXX"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-        return;
-    copy.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (copy.rename(target))
-        copy.setAutoRemove(false);
+    // Written whole through a rename, never over a gradient another start has just made.
+    core::WholeFileWrite how;
+    how.replaceExisting = false;
+    try {
+        core::WriteFileWhole(FileSystemPath(target),
+            std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size())), how);
+    } catch (const core::Error &) {
+        // The window then makes an empty gradient itself, and says so when it cannot.
+    }
 }
 
 } // namespace
