@@ -149,6 +149,61 @@ constexpr ReasonRow Reasons[] = {
         HW_TRANSLATABLE("ErrorReason", "the PNG's chunk at byte %1 is damaged (its type is not four letters)"), "t"},
     {Reason::PngChunkCrc,
         HW_TRANSLATABLE("ErrorReason", "the PNG's %1 chunk at byte %2 is damaged (its CRC does not match)"), "tt"},
+    {Reason::CutShortRuns,
+        HW_TRANSLATABLE("ErrorReason", "the file is cut short (%1 bytes, its runs end before the end of the bitmap)"),
+        "t"},
+    {Reason::CutShortNumber,
+        HW_TRANSLATABLE("ErrorReason", "the file is cut short (%1 bytes, its text ends inside a number)"), "t"},
+    {Reason::PngChunkLength,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's %1 chunk at byte %2 is damaged (its length is not 13)"), "tt"},
+    {Reason::PngChunkSide,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's %1 chunk at byte %2 is damaged (a side of 0 or over 1000000 pixels)"),
+        "tt"},
+    {Reason::PngChunkDepth,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's %1 chunk at byte %2 is damaged (bit depth %3 with colour type %4)"),
+        "tttt"},
+    {Reason::PngChunkMethod,
+        HW_TRANSLATABLE("ErrorReason",
+            "the PNG's %1 chunk at byte %2 is damaged (an unknown compression, filter or interlace method)"),
+        "tt"},
+    {Reason::PngChunkRepeated,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's %1 chunk at byte %2 is damaged (a second one)"), "tt"},
+    {Reason::PngPaletteLength,
+        HW_TRANSLATABLE(
+            "ErrorReason", "the PNG's %1 chunk at byte %2 is damaged (its length is not 1 to 256 colours of 3 bytes)"),
+        "tt"},
+    {Reason::PngUnknownCritical,
+        HW_TRANSLATABLE(
+            "ErrorReason", "the PNG's %1 chunk at byte %2 is critical and of a kind the reader does not know"),
+        "tt"},
+    {Reason::PngNoHeader, HW_TRANSLATABLE("ErrorReason", "the PNG does not begin with its IHDR chunk"), ""},
+    {Reason::PngNoPalette,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's palette (its PLTE chunk) is missing before its image data"), ""},
+    {Reason::PngNoImageData, HW_TRANSLATABLE("ErrorReason", "the PNG holds no image data (no IDAT chunk before IEND)"),
+        ""},
+    {Reason::PngDataWindow,
+        HW_TRANSLATABLE(
+            "ErrorReason", "the PNG's image data is damaged (its compressed stream claims a window over 32 KiB)"),
+        ""},
+    {Reason::PngDataDictionary,
+        HW_TRANSLATABLE(
+            "ErrorReason", "the PNG's image data is damaged (its compressed stream asks for a preset dictionary)"),
+        ""},
+    {Reason::PngDataUnreadable, HW_TRANSLATABLE("ErrorReason", "the PNG's image data is damaged (%1)"), "t"},
+    {Reason::PngDataUnreadableQuietly,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's image data is damaged (its compressed stream is unreadable)"), ""},
+    {Reason::PngDataFilter,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's image data is damaged (a row of the unknown filter type %1)"), "t"},
+    {Reason::PngDataShort,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's image data is damaged (it ends before the last row)"), ""},
+    {Reason::PngChunksShortOfRows,
+        HW_TRANSLATABLE("ErrorReason", "the PNG's image data is damaged (its IDAT chunks end before the last row)"),
+        ""},
+    {Reason::PngChunksShortOfStream,
+        HW_TRANSLATABLE(
+            "ErrorReason", "the PNG's image data is damaged (its IDAT chunks end before its compressed stream)"),
+        ""},
+    {Reason::IconImage, HW_TRANSLATABLE("ErrorReason", "the icon's first image: %1"), "r"},
     {Reason::ImportMissing,
         HW_TRANSLATABLE("ErrorReason",
             "showing elevation data needs the hillwright-import package, which is not installed (apt-get install "
@@ -218,13 +273,41 @@ const char *ActionEnglish(FileAction action) noexcept
     return "%2";
 }
 
+Cause Within(Reason outer, const Cause &inner)
+{
+    Cause cause{outer, {std::to_string(static_cast<int>(inner.reason))}};
+    cause.values.insert(cause.values.end(), inner.values.begin(), inner.values.end());
+    return cause;
+}
+
+SplitCause SplitNested(Reason reason, const std::vector<std::string> &values)
+{
+    const std::string kinds = ReasonValueKinds(reason);
+    const std::size_t at = kinds.find(ValueReason);
+    if (at == std::string::npos || at >= values.size())
+        return {values, std::nullopt};
+    const auto nested = values.begin() + static_cast<std::ptrdiff_t>(at);
+    SplitCause split{std::vector<std::string>(values.begin(), nested), Cause{}};
+    split.nested->reason = static_cast<Reason>(std::stoi(*nested));
+    split.nested->values.assign(nested + 1, values.end());
+    return split;
+}
+
 namespace {
+
+std::string englishOf(Reason reason, const std::vector<std::string> &values)
+{
+    SplitCause split = SplitNested(reason, values);
+    if (split.nested)
+        split.values.push_back(englishOf(split.nested->reason, split.nested->values));
+    return FilledIn(ReasonEnglish(reason), split.values);
+}
 
 std::string englishReason(Reason reason, const ErrorDetails &details)
 {
     if (reason == Reason::System)
         return std::strerror(details.errnoValue);
-    return FilledIn(ReasonEnglish(reason), details.values);
+    return englishOf(reason, details.values);
 }
 
 std::string englishSentence(Reason reason, const ErrorDetails &details)

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,8 +89,29 @@ enum class Reason {
     CutShortGif,       // %1: bytes
     CutShortJpeg,      // %1: bytes
     CutShortText,      // %1: bytes
+    CutShortRuns,      // %1: bytes (an RLE BMP)
+    CutShortNumber,    // %1: bytes (a plain PGM or PPM)
     PngChunkType,      // %1: the chunk's offset
-    PngChunkCrc,       // %1: the chunk's type, %2: its offset
+    PngChunkCrc,       // %1: the chunk's type, %2: its offset, as in the PngChunk... below
+    PngChunkLength,
+    PngChunkSide,
+    PngChunkDepth, // %3: the bit depth, %4: the colour type
+    PngChunkMethod,
+    PngChunkRepeated,
+    PngPaletteLength,
+    PngUnknownCritical,
+    PngNoHeader,
+    PngNoPalette,
+    PngNoImageData,
+    PngDataWindow,
+    PngDataDictionary,
+    PngDataUnreadable, // %1: zlib's own words
+    PngDataUnreadableQuietly,
+    PngDataFilter, // %1: the filter type
+    PngDataShort,
+    PngChunksShortOfRows,
+    PngChunksShortOfStream,
+    IconImage, // %1: the reason of the icon's first image, a nested reason
     // Elevation data shown through hillwright-import (the viewer).
     ImportMissing,
     ImportTimedOut, // %1: the source
@@ -118,6 +140,7 @@ enum class FileAction {
 inline constexpr char ValueAsIs = 't';    // a number or a text as it stands
 inline constexpr char ValuePath = 'p';    // a file or folder, shown in the system's spelling
 inline constexpr char ValueOwnText = 'w'; // a text of the program's own, translated (HW_TRANSLATABLE "ErrorReason")
+inline constexpr char ValueReason = 'r';  // a reason of its own, worded as one; always the last value
 
 // Returns the reason's English text, its values as %1, %2, ... ("the folder %1 does not exist");
 // System: "%1", the system's text being the value.
@@ -134,6 +157,18 @@ struct Cause {
     Reason reason = Reason::Detail;
     std::vector<std::string> values;
 };
+
+// Returns the cause of outer whose last value is inner, worded as a reason of its own ("the
+// icon's first image: <inner>"); outer's kinds end in ValueReason.
+Cause Within(Reason outer, const Cause &inner);
+
+// A reason's values split at a nested reason (ValueReason): the values before it, and the nested
+// cause, which the reason's text shows as its last value.
+struct SplitCause {
+    std::vector<std::string> values;
+    std::optional<Cause> nested;
+};
+SplitCause SplitNested(Reason reason, const std::vector<std::string> &values);
 
 // What a failure carries besides its number.
 struct ErrorDetails {

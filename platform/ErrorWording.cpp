@@ -85,8 +85,33 @@ QString filledIn(const QString &text, const QStringList &values)
     return result;
 }
 
+// A reason of the program's own in the language chosen: its text with its values, each as its
+// kind says (a nested reason worded the same way).
+QString ownReasonText(core::Reason reason, const std::vector<std::string> &allValues)
+{
+    const core::SplitCause split = core::SplitNested(reason, allValues);
+    const char *kinds = core::ReasonValueKinds(reason);
+    QStringList values;
+    for (std::size_t i = 0; i < split.values.size(); ++i) {
+        const QString value = QString::fromStdString(split.values[i]);
+        const char kind = i < std::strlen(kinds) ? kinds[i] : core::ValueAsIs;
+        if (kind == core::ValuePath)
+            values << nativePath(value);
+        else if (kind == core::ValueOwnText)
+            values << translated(ReasonContext, split.values[i].c_str());
+        else
+            values << value;
+    }
+    if (split.nested)
+        values << ownReasonText(split.nested->reason, split.nested->values);
+    const char *english = core::ReasonEnglish(reason);
+    // A text that is its value alone (a library's words) has no translation to look up.
+    return filledIn(
+        std::strcmp(english, "%1") == 0 ? QStringLiteral("%1") : translated(ReasonContext, english), values);
+}
+
 // The reason in the language chosen: the system's by its errno (the system's own words for an
-// errno of no row), else the reason's text with its values, each as its kind says.
+// errno of no row), else the program's own.
 QString reasonText(const core::Error &error)
 {
     if (error.cause() == core::Reason::System) {
@@ -96,22 +121,7 @@ QString reasonText(const core::Error &error)
         }
         return QString::fromLocal8Bit(std::strerror(error.errnoValue()));
     }
-    const char *kinds = core::ReasonValueKinds(error.cause());
-    QStringList values;
-    for (std::size_t i = 0; i < error.values().size(); ++i) {
-        const QString value = QString::fromStdString(error.values()[i]);
-        const char kind = i < std::strlen(kinds) ? kinds[i] : core::ValueAsIs;
-        if (kind == core::ValuePath)
-            values << nativePath(value);
-        else if (kind == core::ValueOwnText)
-            values << translated(ReasonContext, error.values()[i].c_str());
-        else
-            values << value;
-    }
-    const char *english = core::ReasonEnglish(error.cause());
-    // A text of no translation (the reason's value alone) is not looked up.
-    return filledIn(
-        std::strcmp(english, "%1") == 0 ? QStringLiteral("%1") : translated(ReasonContext, english), values);
+    return ownReasonText(error.cause(), error.values());
 }
 
 QString describeOwn(const core::Error &error)

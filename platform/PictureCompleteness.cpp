@@ -31,13 +31,8 @@ std::uint32_t bigEndian(Bytes bytes, std::size_t offset)
         (std::uint32_t{bytes[offset + 2]} << 8) | bytes[offset + 3];
 }
 
-// What the walks find: a reason of the program's own, or the English words of a finer fault.
+// What the walks find: the reason, with the file's length first when it is cut short.
 using Found = std::optional<core::Cause>;
-
-core::Cause said(std::string text)
-{
-    return {core::Reason::Detail, {std::move(text)}};
-}
 
 core::Cause cutShort(Bytes bytes, core::Reason reason, std::vector<std::string> more = {})
 {
@@ -45,17 +40,12 @@ core::Cause cutShort(Bytes bytes, core::Reason reason, std::vector<std::string> 
     return {reason, std::move(more)};
 }
 
-core::Cause cutShort(Bytes bytes, const std::string &what)
-{
-    return said("the file is cut short (" + std::to_string(bytes.size()) + " bytes, " + what + ")");
-}
-
 // The runs of an RLE8 or RLE4 BMP must reach the end of the bitmap: its end-of-bitmap marker, or
 // the end of line that ends its last row. Runs that end early by that marker are whole; data that
 // stops before it is a file cut short, which Qt's reader would fill with palette entry 0.
 Found rleCutShort(Bytes bytes, std::uint64_t at, std::int64_t rows, bool fourBit)
 {
-    const auto missing = [&bytes] { return cutShort(bytes, "its runs end before the end of the bitmap"); };
+    const auto missing = [&bytes] { return cutShort(bytes, core::Reason::CutShortRuns); };
     for (std::int64_t row = 0; row < rows;) {
         if (at + 2 > bytes.size())
             return missing();
@@ -150,10 +140,19 @@ bool isChunkLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string damagedChunk(const std::string &type, std::size_t at, const std::string &why)
+// A chunk of type at offset at that is damaged as reason says; more: the reason's further values.
+core::Cause damagedChunk(
+    core::Reason reason, const std::string &type, std::size_t at, std::vector<std::string> more = {})
 {
-    return "the PNG's " + type + " chunk at byte " + std::to_string(at) + " is damaged (" + why + ")";
+    more.insert(more.begin(), {type, std::to_string(at)});
+    return {reason, std::move(more)};
 }
+
+// What is wrong with IHDR's fields: the reason and its values after the chunk's type and offset.
+struct HeaderFault {
+    core::Reason reason;
+    std::vector<std::string> values;
+};
 
 // What a PNG's IHDR chunk says of its rows.
 struct PngHeader {
@@ -168,17 +167,17 @@ constexpr unsigned PngPalette = 3;
 
 // Reads IHDR's 13 bytes; returns why libpng would refuse them, or nothing. Its limits: each
 // side 1 to 1,000,000 pixels, a depth its colour type allows, and methods 0 (interlace 0 or 1).
-std::optional<std::string> readPngHeader(Bytes data, PngHeader &header)
+std::optional<HeaderFault> readPngHeader(Bytes data, PngHeader &header)
 {
     if (data.size() != 13)
-        return "its length is not 13";
+        return HeaderFault{core::Reason::PngChunkLength, {}};
     header.width = bigEndian(data, 0);
     header.height = bigEndian(data, 4);
     header.bitDepth = data[8];
     header.colourType = data[9];
     constexpr std::uint32_t LargestSide = 1000000;
     if (header.width == 0 || header.height == 0 || header.width > LargestSide || header.height > LargestSide)
-        return "a side of 0 or over 1000000 pixels";
+        return HeaderFault{core::Reason::PngChunkSide, {}};
     const unsigned depth = header.bitDepth;
     const bool depthFits = [&] {
         switch (header.colourType) {
@@ -195,9 +194,9 @@ std::optional<std::string> readPngHeader(Bytes data, PngHeader &header)
         }
     }();
     if (!depthFits)
-        return "bit depth " + std::to_string(depth) + " with colour type " + std::to_string(header.colourType);
+        return HeaderFault{core::Reason::PngChunkDepth, {std::to_string(depth), std::to_string(header.colourType)}};
     if (data[10] != 0 || data[11] != 0 || data[12] > 1)
-        return "an unknown compression, filter or interlace method";
+        return HeaderFault{core::Reason::PngChunkMethod, {}};
     header.interlaced = data[12] == 1;
     return std::nullopt;
 }
@@ -236,7 +235,7 @@ constexpr std::uint64_t LargestInflatedRows = std::uint64_t(1) << 29;
 // would, and returns why libpng would stop with its own complaint: a damaged stream (its header,
 // its data or its check value), a stream that ends, or whose chunks end, before the last row, or
 // a row of an unknown filter type. Data past the last row is let be: libpng ignores it.
-std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, const PngHeader &header)
+Found pngImageDataFault(const std::vector<Bytes> &pieces, const PngHeader &header)
 {
     const std::vector<RowRun> runs = pngRowRuns(header);
     std::uint64_t total = 0;
@@ -245,7 +244,9 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
     if (total > LargestInflatedRows)
         return std::nullopt;
 
-    const std::string damaged = "the PNG's image data is damaged";
+    const auto damaged = [](core::Reason reason, std::vector<std::string> values = {}) {
+        return core::Cause{reason, std::move(values)};
+    };
     z_stream stream{};
     if (inflateInit2(&stream, 0) != Z_OK) // 0: the window size the stream's header gives
         return std::nullopt;              // no memory for the check: the reader decides
@@ -263,7 +264,7 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
         if (piece.empty())
             continue;
         if (!started && (piece[0] >> 4) > 7)
-            return damaged + " (its compressed stream claims a window over 32 KiB)";
+            return damaged(core::Reason::PngDataWindow);
         started = true;
         stream.next_in = const_cast<unsigned char *>(piece.data());
         stream.avail_in = static_cast<uInt>(piece.size());
@@ -272,16 +273,16 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
             stream.avail_out = static_cast<uInt>(out.size());
             const int result = inflate(&stream, Z_NO_FLUSH);
             if (result == Z_NEED_DICT)
-                return damaged + " (its compressed stream asks for a preset dictionary)";
+                return damaged(core::Reason::PngDataDictionary);
             if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
-                return damaged + " (" + (stream.msg != nullptr ? stream.msg : "its compressed stream is unreadable") +
-                    ")";
+                return stream.msg != nullptr ? damaged(core::Reason::PngDataUnreadable, {stream.msg}) // zlib's words
+                                             : damaged(core::Reason::PngDataUnreadableQuietly);
             const std::size_t made = out.size() - stream.avail_out;
             for (std::size_t at = 0; at < made;) {
                 if (run == runs.size())
                     return std::nullopt; // more than the rows: libpng ignores the rest
                 if (inRow == 0 && out[at] > 4)
-                    return damaged + " (a row of the unknown filter type " + std::to_string(out[at]) + ")";
+                    return damaged(core::Reason::PngDataFilter, {std::to_string(out[at])});
                 const std::uint64_t step = std::min<std::uint64_t>(runs[run].length - inRow, made - at);
                 inRow += step;
                 at += static_cast<std::size_t>(step);
@@ -293,7 +294,7 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
             }
             if (result == Z_STREAM_END) {
                 if (run < runs.size())
-                    return damaged + " (it ends before the last row)";
+                    return damaged(core::Reason::PngDataShort);
                 return std::nullopt;
             }
             if (made == 0 && result == Z_BUF_ERROR)
@@ -301,8 +302,8 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
         }
     }
     if (run < runs.size())
-        return damaged + " (its IDAT chunks end before the last row)";
-    return damaged + " (its IDAT chunks end before its compressed stream)";
+        return damaged(core::Reason::PngChunksShortOfRows);
+    return damaged(core::Reason::PngChunksShortOfStream);
 }
 
 // A PNG is its signature, then chunks (length, type, data, CRC) up to IEND. What libpng would
@@ -333,36 +334,33 @@ Found pngCutShort(Bytes bytes)
             return core::Cause{core::Reason::PngChunkCrc, {name, std::to_string(at)}};
         const Bytes data = bytes.subspan(at + 8, length);
         if (!header && name != "IHDR")
-            return said("the PNG does not begin with its IHDR chunk");
+            return core::Cause{core::Reason::PngNoHeader, {}};
         if (name == "IHDR") {
             if (header)
-                return said(damagedChunk(name, at, "a second one"));
+                return damagedChunk(core::Reason::PngChunkRepeated, name, at);
             header.emplace();
-            if (const std::optional<std::string> why = readPngHeader(data, *header))
-                return said(damagedChunk(name, at, *why));
+            if (const std::optional<HeaderFault> fault = readPngHeader(data, *header))
+                return damagedChunk(fault->reason, name, at, fault->values);
         } else if (name == "PLTE") {
             if (palette)
-                return said(damagedChunk(name, at, "a second one"));
+                return damagedChunk(core::Reason::PngChunkRepeated, name, at);
             if (imageData.empty()) { // after the image data libpng passes it by
                 palette = true;
                 if (header->colourType == PngPalette &&
                     (length == 0 || length % 3 != 0 || length > std::uint64_t{3} * 256))
-                    return said(damagedChunk(name, at, "its length is not 1 to 256 colours of 3 bytes"));
+                    return damagedChunk(core::Reason::PngPaletteLength, name, at);
             }
         } else if (name == "IDAT") {
             if (header->colourType == PngPalette && !palette)
-                return said("the PNG's palette (its PLTE chunk) is missing before its image data");
+                return core::Cause{core::Reason::PngNoPalette, {}};
             if (!imageDataEnded)
                 imageData.push_back(data);
         } else if (name == "IEND") {
             if (imageData.empty())
-                return said("the PNG holds no image data (no IDAT chunk before IEND)");
-            if (const std::optional<std::string> fault = pngImageDataFault(imageData, *header))
-                return said(*fault);
-            return std::nullopt;
+                return core::Cause{core::Reason::PngNoImageData, {}};
+            return pngImageDataFault(imageData, *header);
         } else if (critical) {
-            return said("the PNG's " + name + " chunk at byte " + std::to_string(at) +
-                " is critical and of a kind the reader does not know");
+            return damagedChunk(core::Reason::PngUnknownCritical, name, at);
         }
         if (name != "IDAT" && !imageData.empty())
             imageDataEnded = true;
@@ -385,7 +383,7 @@ Found iconCutShort(Bytes bytes)
         std::memcmp(bytes.data() + offset, PngSignature, sizeof PngSignature) != 0)
         return std::nullopt;
     if (const Found reason = pngCutShort(bytes.subspan(static_cast<std::size_t>(offset))))
-        return said("the icon's first image: " + core::FilledIn(core::ReasonEnglish(reason->reason), reason->values));
+        return core::Within(core::Reason::IconImage, *reason);
     return std::nullopt;
 }
 
@@ -488,7 +486,7 @@ Found plainNetpbmCutShort(Bytes bytes)
     for (std::size_t at = bytes.size(); at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r'; --at)
         if (bytes[at - 1] == '#')
             return std::nullopt;
-    return cutShort(bytes, "its text ends inside a number");
+    return cutShort(bytes, core::Reason::CutShortNumber);
 }
 
 // The formats walked, by their signature.

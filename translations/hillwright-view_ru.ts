@@ -239,6 +239,90 @@
         <source>the map opened</source>
         <translation>открытая карта</translation>
     </message>
+    <message>
+        <source>the file is cut short (%1 bytes, its runs end before the end of the bitmap)</source>
+        <translation>файл обрезан (длина %1, серии RLE кончаются раньше конца растра)</translation>
+    </message>
+    <message>
+        <source>the file is cut short (%1 bytes, its text ends inside a number)</source>
+        <translation>файл обрезан (длина %1, текст кончается посреди числа)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (its length is not 13)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (его длина — не 13)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (a side of 0 or over 1000000 pixels)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (сторона 0 или больше 1000000 пикселей)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (bit depth %3 with colour type %4)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (глубина цвета %3 при типе цвета %4)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (an unknown compression, filter or interlace method)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (неизвестный метод сжатия, фильтрации или чересстрочности)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (a second one)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (такой блок уже был)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (its length is not 1 to 256 colours of 3 bytes)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (его длина — не от 1 до 256 цветов по 3 байта)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is critical and of a kind the reader does not know</source>
+        <translation>блок %1 в PNG на байте %2 обязателен для чтения, но его вид неизвестен</translation>
+    </message>
+    <message>
+        <source>the PNG does not begin with its IHDR chunk</source>
+        <translation>PNG не начинается с блока IHDR</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s palette (its PLTE chunk) is missing before its image data</source>
+        <translation>в PNG нет палитры (блока PLTE) перед данными изображения</translation>
+    </message>
+    <message>
+        <source>the PNG holds no image data (no IDAT chunk before IEND)</source>
+        <translation>в PNG нет данных изображения (ни одного блока IDAT до IEND)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its compressed stream claims a window over 32 KiB)</source>
+        <translation>данные изображения в PNG повреждены (сжатый поток заявляет окно больше 32 КиБ)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its compressed stream asks for a preset dictionary)</source>
+        <translation>данные изображения в PNG повреждены (сжатый поток требует заданный заранее словарь)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (%1)</source>
+        <translation>данные изображения в PNG повреждены (%1)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its compressed stream is unreadable)</source>
+        <translation>данные изображения в PNG повреждены (сжатый поток не читается)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (a row of the unknown filter type %1)</source>
+        <translation>данные изображения в PNG повреждены (строка с неизвестным типом фильтра %1)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (it ends before the last row)</source>
+        <translation>данные изображения в PNG повреждены (они кончаются раньше последней строки)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its IDAT chunks end before the last row)</source>
+        <translation>данные изображения в PNG повреждены (блоки IDAT кончаются раньше последней строки)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its IDAT chunks end before its compressed stream)</source>
+        <translation>данные изображения в PNG повреждены (блоки IDAT кончаются раньше сжатого потока)</translation>
+    </message>
+    <message>
+        <source>the icon&apos;s first image: %1</source>
+        <translation>первое изображение значка: %1</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>

@@ -78,6 +78,11 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
     const QByteArray bmp = testsupport::BmpBytes(4, 4, 0, {0, 0xFFFFFF}, QByteArray(16, '\1'));
     WriteBytes(file("cut.bmp"), bmp.left(bmp.size() - 6));
     WriteBytes(file("empty.bmp"), {});
+    // An icon whose first image is a PNG that begins with IEND, not IHDR: a reason within a reason.
+    const QByteArray noHeaderPng = QByteArray::fromHex("89504e470d0a1a0a0000000049454e44ae426082");
+    WriteBytes(file("icon.ico"),
+        QByteArray::fromHex("000001000100") + QByteArray::fromHex("10100000010020") + QByteArray::fromHex("00") +
+            QByteArray::fromHex("14000000") + QByteArray::fromHex("16000000") + noHeaderPng);
 #ifdef _WIN32
     const testsupport::NamedPipe pipe;
     ASSERT_TRUE(pipe.made());
@@ -177,6 +182,12 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
         {"an empty picture", [&] { platform::ReadPicture(platform::QtPath(file("empty.bmp"))); }, file("empty.bmp"), {},
             "Ошибка 321: Недопустимый формат файла\n\nНе удаётся загрузить %1: файл пуст",
             "Error 321: Invalid file format\n\nCannot load %1: the file is empty"},
+        {"an icon whose first image is damaged", [&] { platform::ReadPicture(platform::QtPath(file("icon.ico"))); },
+            file("icon.ico"), {},
+            "Ошибка 321: Недопустимый формат файла\n\nНе удаётся загрузить %1: первое изображение значка: PNG не "
+            "начинается с блока IHDR",
+            "Error 321: Invalid file format\n\nCannot load %1: the icon's first image: the PNG does not begin with its "
+            "IHDR chunk"},
         {"a picture that is not there", [&] { platform::ReadPicture(platform::QtPath(file("none.bmp"))); },
             file("none.bmp"), {}, "Ошибка 53: Файл не найден\n\nНе удаётся загрузить %1: файл не найден",
             "Error 53: File not found\n\nCannot load %1: File not found"},
