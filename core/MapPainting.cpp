@@ -108,7 +108,9 @@ std::string cellList(const std::vector<HeightCell> &cells, int count)
     std::string text;
     for (const HeightCell &cell : cells) {
         text += text.empty() ? "" : ", ";
-        text += "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ") " + std::to_string(cell.height);
+        // Appended piece by piece: GCC 12 at -O3 takes "(" + std::to_string(...) for an overlapping copy.
+        text.append("(").append(std::to_string(cell.x)).append(", ").append(std::to_string(cell.y)).append(") ");
+        text.append(std::to_string(cell.height));
     }
     if (count > static_cast<int>(cells.size()))
         text += ", ...";

@@ -126,15 +126,11 @@ QString reasonText(const core::Error &error)
 
 QString describeOwn(const core::Error &error)
 {
-    const QString reason = reasonText(error);
-    const QString path = error.path().empty() ? QString() : nativePath(QtPath(error.path()));
-    switch (error.action()) {
-    case core::FileAction::None:
-    case core::FileAction::Option: // an option of the converter's command line: the reason says it
+    QString reason = reasonText(error);
+    // An option of the converter's command line is no file: the reason says it all.
+    if (error.action() == core::FileAction::None || error.action() == core::FileAction::Option)
         return reason;
-    default:
-        break;
-    }
+    const QString path = error.path().empty() ? QString() : nativePath(QtPath(error.path()));
     return filledIn(translated(ReportContext, core::ActionEnglish(error.action())), {path, reason});
 }
 

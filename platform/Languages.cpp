@@ -80,17 +80,6 @@ std::vector<std::string> LanguageCodes()
     return codes;
 }
 
-std::string LanguageOptionHelp()
-{
-    std::string names;
-    for (const LanguageRow &row : Rows) {
-        if (!names.empty())
-            names += ", ";
-        names += std::string(row.code) + " (" + row.name + ")";
-    }
-    return names;
-}
-
 Language ChooseLanguage(std::optional<Language> option, const QString &environment, const QLocale &system)
 {
     if (option)

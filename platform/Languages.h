@@ -56,10 +56,8 @@ std::optional<Language> LanguageOfCode(std::string_view code);
 // Returns the code of language, "ru".
 const char *CodeOf(Language language);
 
-// The codes of the table, "ru|en", for the help and the option's check.
+// The codes of the table, the default first: "ru", "en".
 std::vector<std::string> LanguageCodes();
-// The help line of --language: the codes with their names.
-std::string LanguageOptionHelp();
 
 // Chooses the language, one rule for both programs: the --language option when given, else the
 // environment's choice when it names a language of the table, else the system's language when it
