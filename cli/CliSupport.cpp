@@ -26,9 +26,9 @@ void PrintError(const std::string &subject, const std::string &reason)
     std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
 }
 
-UsageError::UsageError(const std::string &option, const std::string &reason)
-    : core::Error(core::ErrorNumber::InvalidArgument, core::Cause{core::Reason::Detail, {reason}},
-          core::ErrorDetails{core::FileAction::Option, {}, 0, {}, option})
+UsageError::UsageError(const std::string &option, const core::Cause &cause)
+    : core::Error(
+          core::ErrorNumber::InvalidArgument, cause, core::ErrorDetails{core::FileAction::Option, {}, 0, {}, option})
 {
 }
 

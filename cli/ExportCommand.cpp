@@ -66,16 +66,15 @@ const platform::ExportFormat &formatOf(const ExportOptions &options)
     const std::string suffix = QFileInfo(ToQtPath(options.output)).suffix().toStdString();
     if (const platform::ExportFormat *format = platform::ExportFormatForSuffix(suffix))
         return *format;
-    throw UsageError("--output",
-        "cannot tell the format from \"" + options.output + "\"; name it " + JoinedAlternatives(dottedExtensions()) +
-            ", or give --format");
+    throw UsageError(
+        "--output", {core::Reason::FormatUnknown, {options.output, JoinedAlternatives(dottedExtensions())}});
 }
 
 int runExport(const ExportOptions &options)
 {
     const platform::ExportFormat &format = formatOf(options);
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
-        throw UsageError("--cellsize", "applies to the " + JoinedAlternatives(placementFormatNames()) + " format only");
+        throw UsageError("--cellsize", {core::Reason::OptionForFormats, {JoinedAlternatives(placementFormatNames())}});
     if (OutputIsInput(options.output, {{core::PathFromText(options.file), "the matrix file itself"}}))
         return ExitFailure;
     core::HeightMatrix matrix;

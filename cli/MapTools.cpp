@@ -9,7 +9,7 @@ namespace cli {
 void RequireExtension(const std::string &path, const std::string &extension)
 {
     if (!core::HasExtension(path, extension))
-        throw UsageError("--output", "\"" + path + "\" must be a " + extension + " file");
+        throw UsageError("--output", {core::Reason::WrongExtension, {path, extension}});
 }
 
 } // namespace cli

@@ -28,8 +28,7 @@ int runPalette(PaletteOptions &options)
     const std::string extension = core::PathText(core::PathFromText(options.output).extension());
     const std::optional<core::PaletteFormat> format = core::PaletteFormatOf(extension);
     if (!format)
-        throw UsageError(
-            "--output", "\"" + options.output + "\" names no palette format: give it .gpl, .pal, .act or .txt");
+        throw UsageError("--output", {core::Reason::PaletteFormatUnknown, {options.output}});
     if (OutputIsInput(options.output, {{GradientPath(options.gradient), "the gradient in use"}}))
         return ExitFailure;
     const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);

@@ -45,23 +45,21 @@ Size parseSize(const std::string &text)
         return error == std::errc() && end == last && first != last && out >= 1 && out <= core::LargestBmpSide;
     };
     if (cross == std::string::npos || !side(0, cross, size.width) || !side(cross + 1, text.size(), size.height))
-        throw UsageError(
-            "--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " + std::to_string(core::LargestBmpSide));
+        throw UsageError("--size", {core::Reason::NotASize, {text, std::to_string(core::LargestBmpSide)}});
     return size;
 }
 
-// Why pixels of entry k would not convert as index k; empty when they do.
-std::string fillProblem(const core::GradientTable &gradient, int k)
+// Why pixels of entry k would not convert as index k; nothing when they do.
+std::optional<core::Cause> fillProblem(const core::GradientTable &gradient, int k)
 {
     const int first = core::PixelIndexOfEntry(gradient, k);
     if (first < 0)
-        return "entry " + std::to_string(k) + " has a non-zero top byte, so no pixel matches it";
+        return core::Cause{core::Reason::FillNoMatch, {std::to_string(k)}};
     if (first != k)
-        return "entry " + std::to_string(k) + " has the colour of entry " + std::to_string(first) +
-            ", so its pixels convert as index " + std::to_string(first);
+        return core::Cause{core::Reason::FillSameColour, {std::to_string(k), std::to_string(first)}};
     if (gradient.Entries[static_cast<std::size_t>(k)] == core::BorderColour)
-        return "entry " + std::to_string(k) + " is the border colour (magenta), which ends the map";
-    return {};
+        return core::Cause{core::Reason::FillBorderColour, {std::to_string(k)}};
+    return std::nullopt;
 }
 
 int runTemplate(const TemplateOptions &options)
@@ -73,8 +71,8 @@ int runTemplate(const TemplateOptions &options)
     const std::optional<core::GradientTable> gradient = LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return ExitFailure;
-    if (const std::string problem = fillProblem(*gradient, options.fill); !problem.empty())
-        throw UsageError("--fill", problem);
+    if (const std::optional<core::Cause> problem = fillProblem(*gradient, options.fill))
+        throw UsageError("--fill", *problem);
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
     try {

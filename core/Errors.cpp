@@ -204,6 +204,28 @@ constexpr ReasonRow Reasons[] = {
             "ErrorReason", "the PNG's image data is damaged (its IDAT chunks end before its compressed stream)"),
         ""},
     {Reason::IconImage, HW_TRANSLATABLE("ErrorReason", "the icon's first image: %1"), "r"},
+    {Reason::OutputNotAFolder, "with several maps it must name an existing folder: %1", "t"},
+    {Reason::FormatUnknown, "cannot tell the format from \"%1\"; name it %2, or give --format", "tt"},
+    {Reason::OptionForFormats, "applies to the %1 format only", "t"},
+    {Reason::NotAColour, "\"%1\" is not a colour #rrggbb", "t"},
+    {Reason::RampStops, "give 2 to 256 colours separated by ':'", ""},
+    {Reason::PictureKindUnknown, "cannot write pictures of the kind \"%1\"", "t"},
+    {Reason::OneGradientSource, "give exactly one of --grey, --ramp, --from or --show", ""},
+    {Reason::WrongExtension, "\"%1\" must be a %2 file", "tt"},
+    {Reason::NotASize, "\"%1\" is not WIDTHxHEIGHT with sides 1 to %2", "tt"},
+    {Reason::FillNoMatch, "entry %1 has a non-zero top byte, so no pixel matches it", "t"},
+    {Reason::FillSameColour, "entry %1 has the colour of entry %2, so its pixels convert as index %2", "tt"},
+    {Reason::FillBorderColour, "entry %1 is the border colour (magenta), which ends the map", "t"},
+    {Reason::PaletteFormatUnknown, "\"%1\" names no palette format: give it .gpl, .pal, .act or .txt", "t"},
+    {Reason::WatchFiles, "cannot watch files: %1", "r"},
+    {Reason::WatchSignals, "cannot wait for signals: %1", "t"},
+    {Reason::WatchFolder, "cannot watch the folder %1: %2", "tr"},
+    {Reason::WatchFolderAlone, "cannot watch the folder %1", "t"},
+    {Reason::WatchChanges, "cannot wait for changes: %1", "t"},
+    {Reason::WatchChangesAlone, "cannot wait for changes", ""},
+    {Reason::WatchEnd, "cannot wait for the end of the watch", ""},
+    {Reason::WatchLimit,
+        "the system's limit on %1 is reached (%2); raise it, for example with sudo sysctl fs.inotify.%3=%4", "tttt"},
     {Reason::ImportMissing,
         HW_TRANSLATABLE("ErrorReason",
             "showing elevation data needs the hillwright-import package, which is not installed (apt-get install "
@@ -273,9 +295,10 @@ const char *ActionEnglish(FileAction action) noexcept
     return "%2";
 }
 
-Cause Within(Reason outer, const Cause &inner)
+Cause Within(Reason outer, const Cause &inner, std::vector<std::string> before)
 {
-    Cause cause{outer, {std::to_string(static_cast<int>(inner.reason))}};
+    Cause cause{outer, std::move(before)};
+    cause.values.push_back(std::to_string(static_cast<int>(inner.reason)));
     cause.values.insert(cause.values.end(), inner.values.begin(), inner.values.end());
     return cause;
 }

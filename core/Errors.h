@@ -46,7 +46,7 @@ ErrorNumber ErrorNumberOfErrno(int errnoValue) noexcept;
 // texts a user gave, a folder, or a text of the program's own that is translated too (a box's
 // name, what an input is), as ReasonValueKinds says.
 enum class Reason {
-    Detail,           // %1 as it stands: a library's own message, the converter's own words
+    Detail,           // %1 as it stands: words not the program's own (a library's, the system's, a child's)
     System,           // the system's reason for errnoValue (strerror)
     InUse,            // another program holds the file (a sharing or lock violation)
     NotRegularFile,   // a pipe, device or folder where a regular file must be
@@ -112,6 +112,28 @@ enum class Reason {
     PngChunksShortOfRows,
     PngChunksShortOfStream,
     IconImage, // %1: the reason of the icon's first image, a nested reason
+    // The converter's command line and its watch (cli/), in the converter's English only.
+    OutputNotAFolder, // %1: the output named
+    FormatUnknown,    // %1: the output, %2: the extensions there are
+    OptionForFormats, // %1: the formats the option applies to
+    NotAColour,       // %1: the text
+    RampStops,
+    PictureKindUnknown, // %1: the suffix
+    OneGradientSource,
+    WrongExtension,       // %1: the file, %2: the extension it needs
+    NotASize,             // %1: the text, %2: the largest side
+    FillNoMatch,          // %1: the entry
+    FillSameColour,       // %1: the entry, %2: the entry of its colour
+    FillBorderColour,     // %1: the entry
+    PaletteFormatUnknown, // %1: the output
+    WatchFiles,           // %1: why (a nested reason)
+    WatchSignals,         // %1: the system's words
+    WatchFolder,          // %1: the folder, %2: why (a nested reason)
+    WatchFolderAlone,     // %1: the folder
+    WatchChanges,         // %1: the system's words
+    WatchChangesAlone,
+    WatchEnd,
+    WatchLimit, // %1: what is limited, %2: the limit, %3: its sysctl name, %4: a larger value
     // Elevation data shown through hillwright-import (the viewer).
     ImportMissing,
     ImportTimedOut, // %1: the source
@@ -158,9 +180,9 @@ struct Cause {
     std::vector<std::string> values;
 };
 
-// Returns the cause of outer whose last value is inner, worded as a reason of its own ("the
-// icon's first image: <inner>"); outer's kinds end in ValueReason.
-Cause Within(Reason outer, const Cause &inner);
+// Returns the cause of outer whose values are before, then inner, worded as a reason of its own
+// ("the icon's first image: <inner>"); outer's kinds end in ValueReason.
+Cause Within(Reason outer, const Cause &inner, std::vector<std::string> before = {});
 
 // A reason's values split at a nested reason (ValueReason): the values before it, and the nested
 // cause, which the reason's text shows as its last value.

@@ -164,11 +164,12 @@ TEST(CliLibraryTest, AUsageErrorFoundWhileRunningIsToldAsTheParsersOwn)
     std::ostringstream parserErr;
     app.exit(CLI::ValidationError("--output", "\"x\" must be a .bmp file"), out, parserErr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(cli::ReportUsageError(app, cli::UsageError("--output", "\"x\" must be a .bmp file")), cli::ExitUsage);
+    EXPECT_EQ(cli::ReportUsageError(app, cli::UsageError("--output", {core::Reason::WrongExtension, {"x", ".bmp"}})),
+        cli::ExitUsage);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), parserErr.str());
-    const cli::UsageError error("--fill", "entry 9 has the colour of entry 3");
+    const cli::UsageError error("--fill", {core::Reason::FillSameColour, {"9", "3"}});
     EXPECT_EQ(error.number(), core::ErrorNumber::InvalidArgument);
-    EXPECT_EQ(error.reason(), "entry 9 has the colour of entry 3");
+    EXPECT_EQ(error.reason(), "entry 9 has the colour of entry 3, so its pixels convert as index 3");
 }
 
 } // namespace
