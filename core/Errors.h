@@ -42,9 +42,10 @@ const char *ErrorDescription(ErrorNumber number) noexcept;
 ErrorNumber ErrorNumberOfErrno(int errnoValue) noexcept;
 
 // Why a failure happened. Each reason has one English text with its values as %1, %2, ...
-// (ReasonEnglish); the desktop programs translate that text. Values are numbers as written, the
-// texts a user gave, a folder, or a text of the program's own that is translated too (a box's
-// name, what an input is), as ReasonValueKinds says.
+// (ReasonEnglish); the desktop programs translate the texts marked HW_TRANSLATABLE (those of the
+// converter's command line are English only). Values are numbers as written, the texts a user
+// gave, a folder, a text of the program's own that is translated too (a box's name, what an input
+// is) or a reason within the reason, as ReasonValueKinds says.
 enum class Reason {
     Detail,           // %1 as it stands: words not the program's own (a library's, the system's, a child's)
     System,           // the system's reason for errnoValue (strerror)
@@ -210,7 +211,8 @@ public:
     Error(ErrorNumber number, const Cause &cause, ErrorDetails details = {});
 
     ErrorNumber number() const noexcept { return m_number; }
-    Reason cause() const noexcept { return m_reason; }
+    // Why: the reason's enumerator; values() are its values.
+    Reason reasonCode() const noexcept { return m_reason; }
     FileAction action() const noexcept { return m_details.action; }
     // The file, or empty when the failure concerns no named file.
     const std::filesystem::path &path() const noexcept { return m_details.path; }

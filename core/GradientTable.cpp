@@ -47,7 +47,7 @@ namespace {
 bool isRefusal(const FileError &error)
 {
     const int errnoValue = error.errnoValue();
-    return error.cause() == Reason::InUse || errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS;
+    return error.reasonCode() == Reason::InUse || errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS;
 }
 
 } // namespace

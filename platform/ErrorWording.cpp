@@ -114,14 +114,14 @@ QString ownReasonText(core::Reason reason, const std::vector<std::string> &allVa
 // errno of no row), else the program's own.
 QString reasonText(const core::Error &error)
 {
-    if (error.cause() == core::Reason::System) {
+    if (error.reasonCode() == core::Reason::System) {
         for (const SystemReasonRow &row : SystemReasons) {
             if (row.errnoValue == error.errnoValue())
                 return translated(ReasonContext, row.english);
         }
         return QString::fromLocal8Bit(std::strerror(error.errnoValue()));
     }
-    return ownReasonText(error.cause(), error.values());
+    return ownReasonText(error.reasonCode(), error.values());
 }
 
 QString describeOwn(const core::Error &error)

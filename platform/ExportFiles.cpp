@@ -82,7 +82,7 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
                 reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
             how);
     } catch (const core::FileError &error) {
-        if (error.cause() == core::Reason::NotRegularFile) // the core's own refusal of a pipe or device
+        if (error.reasonCode() == core::Reason::NotRegularFile) // the core's own refusal of a pipe or device
             fail(Kind::NotRegularFile, path, {core::Reason::TargetNotRegular, {}});
         switch (error.errnoValue()) {
         case EEXIST:
@@ -98,8 +98,8 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes, ExistingFile e
         default:
             break;
         }
-        throw ExportError(
-            Kind::System, FileSystemPath(path), {error.cause(), error.values()}, error.errnoValue(), error.number());
+        throw ExportError(Kind::System, FileSystemPath(path), {error.reasonCode(), error.values()}, error.errnoValue(),
+            error.number());
     }
 }
 

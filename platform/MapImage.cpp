@@ -144,8 +144,8 @@ core::WholeFile ReadPictureFile(const QString &path)
                 error.number(), EFBIG);
         if (error.errnoValue() == ENOENT)
             ThrowPictureError(path, {core::Reason::PictureNotFound, {}}, error.number(), ENOENT);
-        if (error.cause() != core::Reason::System)
-            ThrowPictureError(path, {error.cause(), error.values()}, error.number());
+        if (error.reasonCode() != core::Reason::System)
+            ThrowPictureError(path, {error.reasonCode(), error.values()}, error.number());
         throw PictureError(FileSystemPath(path), error.errnoValue(), error.number());
     }
 }
