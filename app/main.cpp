@@ -69,8 +69,8 @@ int main(int argc, char **argv)
     }
     QApplication application(argc, argv);
     platform::SetDesktopIdentity(platform::DesktopProgram::Window);
-    const platform::Translations translations(platform::DesktopProgram::Window,
-        platform::ChooseLanguage(platform::DesktopProgram::Window, platform::LanguageOfCode(options.language)));
+    const platform::Translations translations(
+        platform::DesktopProgram::Window, platform::ChooseLanguage(platform::LanguageOfCode(options.language)));
 
     QuitWhenShown quitter;
     QString programFolder;

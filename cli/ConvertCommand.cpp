@@ -244,7 +244,7 @@ int runConvert(const ConvertOptions &options)
     std::error_code ignored;
     const bool outputIsFolder = !output.empty() && fs::is_directory(output, ignored);
     if (options.maps.size() > 1 && !output.empty() && !outputIsFolder) {
-        throw cmdline::UsageError("--output", "with several maps it must name an existing folder: " + options.output);
+        throw cmdline::UsageError("--output", {core::Reason::OutputNotAFolder, {options.output}});
     }
 
     // One gradient for the whole call: a gradient that cannot be read fails every map alike.

@@ -68,9 +68,8 @@ const platform::ExportFormat &formatOf(const ExportOptions &options)
     const std::string suffix = QFileInfo(cmdline::ToQtPath(options.output)).suffix().toStdString();
     if (const platform::ExportFormat *format = platform::ExportFormatForSuffix(suffix))
         return *format;
-    throw cmdline::UsageError("--output",
-        "cannot tell the format from \"" + options.output + "\"; name it " +
-            cmdline::JoinedAlternatives(dottedExtensions()) + ", or give --format");
+    throw cmdline::UsageError(
+        "--output", {core::Reason::FormatUnknown, {options.output, cmdline::JoinedAlternatives(dottedExtensions())}});
 }
 
 int runExport(const ExportOptions &options)
@@ -78,7 +77,7 @@ int runExport(const ExportOptions &options)
     const platform::ExportFormat &format = formatOf(options);
     if (!format.usesPlacement && options.cellSizeOption->count() > 0)
         throw cmdline::UsageError(
-            "--cellsize", "applies to the " + cmdline::JoinedAlternatives(placementFormatNames()) + " format only");
+            "--cellsize", {core::Reason::OptionForFormats, {cmdline::JoinedAlternatives(placementFormatNames())}});
     if (cmdline::OutputIsInput(options.output, {{core::PathFromText(options.file), "the matrix file itself"}}))
         return cmdline::ExitFailure;
     const std::unique_ptr<core::HeightMatrix> matrix = cmdline::ReadMatrixOrSay(options.file);

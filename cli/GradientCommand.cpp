@@ -46,7 +46,7 @@ Rgb parseColour(const std::string &text)
     std::string digits = text.starts_with('#') ? text.substr(1) : text;
     if (digits.size() != 6 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
-        throw cmdline::UsageError("--ramp", "\"" + text + "\" is not a colour #rrggbb");
+        throw cmdline::UsageError("--ramp", {core::Reason::NotAColour, {text}});
     const unsigned long value = std::stoul(digits, nullptr, 16);
     return {
         static_cast<int>((value >> 16) & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF)};
@@ -93,7 +93,7 @@ std::vector<Rgb> parseStops(const std::string &stopsText)
         begin = end + 1;
     }
     if (stops.size() < 2 || stops.size() > static_cast<std::size_t>(core::GradientEntries))
-        throw cmdline::UsageError("--ramp", "give 2 to 256 colours separated by ':'");
+        throw cmdline::UsageError("--ramp", {core::Reason::RampStops, {}});
     return stops;
 }
 
@@ -107,7 +107,7 @@ QByteArray swatchFormat(const std::string &output)
     if (suffix.isEmpty())
         return "png";
     if (!QImageWriter::supportedImageFormats().contains(suffix))
-        throw cmdline::UsageError("--output", "cannot write pictures of the kind \"" + suffix.toStdString() + "\"");
+        throw cmdline::UsageError("--output", {core::Reason::PictureKindUnknown, {suffix.toStdString()}});
     return suffix;
 }
 
@@ -116,7 +116,7 @@ int runGradient(const GradientOptions &options)
     const int modes = int{options.grey} + int{options.rampOption->count() > 0} + int{!options.from.empty()} +
         int{!options.show.empty()};
     if (modes != 1)
-        throw cmdline::UsageError("gradient", "give exactly one of --grey, --ramp, --from or --show");
+        throw cmdline::UsageError("gradient", {core::Reason::OneGradientSource, {}});
     // The file made must not replace the one it is made from (--force or not).
     const std::string &input = !options.from.empty() ? options.from : options.show;
     if (!input.empty() &&

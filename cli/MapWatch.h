@@ -27,7 +27,7 @@ int BlockEndSignals() noexcept;
 // raise when a system limit is the reason.
 class WatchError final : public core::Error {
 public:
-    explicit WatchError(const std::string &reason) : core::Error(core::ErrorNumber::FileAccess, reason) {}
+    explicit WatchError(const core::Cause &cause) : core::Error(core::ErrorNumber::FileAccess, cause) {}
 };
 
 // The system's notices of changes in folders, as the watch needs them; one form per system

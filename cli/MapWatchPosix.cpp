@@ -52,11 +52,16 @@ std::pair<std::string, std::string> limitAndRaise(const char *name, unsigned lon
 
 // "the system's limit on <what> is reached (fs.inotify.<name> = N); raise it, for example with
 // sudo sysctl fs.inotify.<name>=<more than N>"
-std::string limitAdvice(const std::string &what, const char *name, unsigned long long usual)
+core::Cause limitAdvice(const std::string &what, const char *name, unsigned long long usual)
 {
     const auto [limit, raised] = limitAndRaise(name, usual);
-    return "the system's limit on " + what + " is reached (" + limit +
-        "); raise it, for example with sudo sysctl fs.inotify." + name + "=" + raised;
+    return {core::Reason::WatchLimit, {what, limit, name, raised}};
+}
+
+// The system's own words for errnoValue, as a reason within another.
+core::Cause systemSaid(int errnoValue)
+{
+    return {core::Reason::Detail, {std::strerror(errnoValue)}};
 }
 
 } // namespace
@@ -77,14 +82,13 @@ FolderNotices::FolderNotices() : m_system(std::make_unique<System>())
     m_system->inotify = core::FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
     if (!m_system->inotify) {
         const int error = errno;
-        throw WatchError("cannot watch files: " +
-            (error == EMFILE ? limitAdvice("inotify instances", "max_user_instances", 1024)
-                             : std::string(std::strerror(error))));
+        throw WatchError(core::Within(core::Reason::WatchFiles,
+            error == EMFILE ? limitAdvice("inotify instances", "max_user_instances", 1024) : systemSaid(error)));
     }
     const sigset_t set = endSignals();
     m_system->signals = core::FileDescriptor(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
     if (!m_system->signals)
-        throw WatchError(std::string("cannot wait for signals: ") + std::strerror(errno));
+        throw WatchError({core::Reason::WatchSignals, {std::strerror(errno)}});
 }
 
 FolderNotices::~FolderNotices() = default;
@@ -95,9 +99,9 @@ int FolderNotices::watch(const std::filesystem::path &folder)
         m_system->inotify.get(), folder.c_str(), SaveEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (number < 0) {
         const int error = errno; // before the message is built
-        throw WatchError("cannot watch the folder " + core::PathText(folder) + ": " +
-            (error == ENOSPC ? limitAdvice("watched folders", "max_user_watches", 524288)
-                             : std::string(std::strerror(error))));
+        throw WatchError(core::Within(core::Reason::WatchFolder,
+            error == ENOSPC ? limitAdvice("watched folders", "max_user_watches", 524288) : systemSaid(error),
+            {core::PathText(folder)}));
     }
     return number;
 }
@@ -115,7 +119,7 @@ FolderNotices::Batch FolderNotices::wait(std::optional<std::chrono::milliseconds
     if (::poll(waits.data(), waits.size(), ms) < 0) {
         if (errno == EINTR)
             return batch;
-        throw WatchError(std::string("cannot wait for changes: ") + std::strerror(errno));
+        throw WatchError({core::Reason::WatchChanges, {std::strerror(errno)}});
     }
     if (waits[1].revents & POLLIN) {
         batch.ended = true; // SIGINT or SIGTERM: the caller ends with success

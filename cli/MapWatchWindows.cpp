@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace cli {
@@ -75,7 +77,7 @@ struct FolderNotices::System {
 FolderNotices::FolderNotices() : m_system(std::make_unique<System>())
 {
     if (endEvent() == nullptr)
-        throw WatchError("cannot wait for the end of the watch");
+        throw WatchError({core::Reason::WatchEnd, {}});
 }
 
 FolderNotices::~FolderNotices()
@@ -93,11 +95,12 @@ int FolderNotices::watch(const std::filesystem::path &folder)
         ::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     if (watched->handle == INVALID_HANDLE_VALUE)
-        throw WatchError("cannot watch the folder " + core::PathText(folder) + ": No such file or directory");
+        throw WatchError(core::Within(
+            core::Reason::WatchFolder, {core::Reason::Detail, {std::strerror(ENOENT)}}, {core::PathText(folder)}));
     watched->event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (watched->event == nullptr || !System::ask(*watched)) {
         System::close(*watched);
-        throw WatchError("cannot watch the folder " + core::PathText(folder));
+        throw WatchError({core::Reason::WatchFolderAlone, {core::PathText(folder)}});
     }
     m_system->folders.push_back(std::move(watched));
     return static_cast<int>(m_system->folders.size() - 1);
@@ -127,7 +130,7 @@ FolderNotices::Batch FolderNotices::wait(std::optional<std::chrono::milliseconds
     if (woke == WAIT_TIMEOUT)
         return batch;
     if (woke == WAIT_FAILED)
-        throw WatchError("cannot wait for changes");
+        throw WatchError({core::Reason::WatchChangesAlone, {}});
     if (woke == WAIT_OBJECT_0) {
         batch.ended = true;
         return batch;

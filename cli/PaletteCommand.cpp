@@ -30,8 +30,7 @@ int runPalette(PaletteOptions &options)
     const std::string extension = core::PathText(core::PathFromText(options.output).extension());
     const std::optional<core::PaletteFormat> format = core::PaletteFormatOf(extension);
     if (!format)
-        throw cmdline::UsageError(
-            "--output", "\"" + options.output + "\" names no palette format: give it .gpl, .pal, .act or .txt");
+        throw cmdline::UsageError("--output", {core::Reason::PaletteFormatUnknown, {options.output}});
     if (cmdline::OutputIsInput(options.output, {{cmdline::GradientPath(options.gradient), "the gradient in use"}}))
         return cmdline::ExitFailure;
     const std::optional<core::GradientTable> gradient = cmdline::LoadCommandGradientOrSay(options.gradient);

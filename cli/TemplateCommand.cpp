@@ -35,22 +35,20 @@ cmdline::Size parseSize(const std::string &text)
 {
     if (const std::optional<cmdline::Size> size = cmdline::ParseSize(text, core::LargestBmpSide))
         return *size;
-    throw cmdline::UsageError(
-        "--size", "\"" + text + "\" is not WIDTHxHEIGHT with sides 1 to " + std::to_string(core::LargestBmpSide));
+    throw cmdline::UsageError("--size", {core::Reason::NotASize, {text, std::to_string(core::LargestBmpSide)}});
 }
 
-// Why pixels of entry k would not convert as index k; empty when they do.
-std::string fillProblem(const core::GradientTable &gradient, int k)
+// Why pixels of entry k would not convert as index k; nothing when they do.
+std::optional<core::Cause> fillProblem(const core::GradientTable &gradient, int k)
 {
     const int first = core::PixelIndexOfEntry(gradient, k);
     if (first < 0)
-        return "entry " + std::to_string(k) + " has a non-zero top byte, so no pixel matches it";
+        return core::Cause{core::Reason::FillNoMatch, {std::to_string(k)}};
     if (first != k)
-        return "entry " + std::to_string(k) + " has the colour of entry " + std::to_string(first) +
-            ", so its pixels convert as index " + std::to_string(first);
+        return core::Cause{core::Reason::FillSameColour, {std::to_string(k), std::to_string(first)}};
     if (gradient.Entries[static_cast<std::size_t>(k)] == core::BorderColour)
-        return "entry " + std::to_string(k) + " is the border colour (magenta), which ends the map";
-    return {};
+        return core::Cause{core::Reason::FillBorderColour, {std::to_string(k)}};
+    return std::nullopt;
 }
 
 int runTemplate(const TemplateOptions &options)
@@ -62,8 +60,8 @@ int runTemplate(const TemplateOptions &options)
     const std::optional<core::GradientTable> gradient = cmdline::LoadCommandGradientOrSay(options.gradient);
     if (!gradient)
         return cmdline::ExitFailure;
-    if (const std::string problem = fillProblem(*gradient, options.fill); !problem.empty())
-        throw cmdline::UsageError("--fill", problem);
+    if (const std::optional<core::Cause> problem = fillProblem(*gradient, options.fill))
+        throw cmdline::UsageError("--fill", *problem);
 
     // The colour table is the gradient as it stands; a top byte means nothing in a BMP table.
     try {

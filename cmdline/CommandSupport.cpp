@@ -27,8 +27,9 @@ void PrintError(const std::string &subject, const std::string &reason)
     std::cerr << ProgramName << ": " << subject << ": " << reason << '\n';
 }
 
-UsageError::UsageError(const std::string &option, const std::string &reason)
-    : core::Error(core::ErrorNumber::InvalidArgument, core::ErrorFields{{}, 0, reason, option + ": " + reason, {}})
+UsageError::UsageError(const std::string &option, const core::Cause &cause)
+    : core::Error(
+          core::ErrorNumber::InvalidArgument, cause, core::ErrorDetails{core::FileAction::Option, {}, 0, {}, option})
 {
 }
 
@@ -159,7 +160,7 @@ int WriteOutput(const std::string &output, const QByteArray &bytes, OutputKind k
 void RequireExtension(const std::string &path, const std::string &extension)
 {
     if (!core::HasExtension(path, extension))
-        throw UsageError("--output", "\"" + path + "\" must be a " + extension + " file");
+        throw UsageError("--output", {core::Reason::WrongExtension, {path, extension}});
 }
 
 QString ToQtPath(const std::string &path)

@@ -45,7 +45,7 @@ void PrintError(const std::string &subject, const std::string &reason);
 // its own: what() reads "<option>: <reason>", followed by the hint to run --help.
 class UsageError final : public core::Error {
 public:
-    UsageError(const std::string &option, const std::string &reason);
+    UsageError(const std::string &option, const core::Cause &cause);
 };
 
 // Tells error as app tells its own usage errors (the message, then the hint to run --help) and

@@ -72,7 +72,9 @@ inline std::string ElevationFilePatterns()
         std::string_view rest = format.extensions;
         while (!rest.empty()) {
             const std::size_t space = rest.find(' ');
-            std::string pattern = "*" + std::string(rest.substr(0, space));
+            // Appended rather than "*" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) of the sum.
+            std::string pattern("*");
+            pattern.append(rest.substr(0, space));
             if (pattern == "*.zip")
                 pattern = "*.hgt.zip";
             if (pattern != "*.png" && pattern != "*.raw" &&

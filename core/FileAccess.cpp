@@ -22,14 +22,13 @@ namespace fs = std::filesystem;
 namespace core {
 
 FileChangedError::FileChangedError(const fs::path &path)
-    : Error(ErrorNumber::FileAccess,
-          ErrorFields{path, 0, "changed while it was read", PathText(path) + " changed while it was read", {}})
+    : Error(ErrorNumber::FileAccess, Reason::ChangedWhileRead, ErrorDetails{FileAction::Named, path, 0, {}, {}})
 {
 }
 
 FileDescriptor OpenRegularFileForReading(const fs::path &path)
 {
-    return OpenRegularFile(path, O_RDONLY, "open for reading");
+    return OpenRegularFile(path, O_RDONLY, FileAction::OpenForReading);
 }
 
 FileState FileStateOf(const fs::path &path)
@@ -43,7 +42,7 @@ WholeFile ReadFileWhole(const fs::path &path, std::size_t maxBytes)
     WholeFile whole;
     whole.state = StateOfOpenFile(file, path);
     if (whole.state.size > maxBytes)
-        throw FileError(path, "read", EFBIG);
+        throw FileError(path, FileAction::Read, EFBIG);
     const auto size = static_cast<std::size_t>(whole.state.size);
     // One byte more than the file claims: a file that grew meanwhile fills it.
     whole.bytes.resize(size + 1);
@@ -117,7 +116,7 @@ fs::path followLinks(const fs::path &path, const LinkReader &readLink)
         if (!next)
             return target;
         if (hop == MaxLinkHops)
-            throw FileError(path, "open for writing", ELOOP);
+            throw FileError(path, FileAction::OpenForWriting, ELOOP);
         target = next->is_absolute() ? *next : target.parent_path() / *next;
     }
 }

@@ -55,7 +55,7 @@ private:
 // Throws FileError naming path and action: the system's reason when the open fails
 // ("No such file or directory", "Too many levels of symbolic links", "File name too long"),
 // "Is a directory" for a folder, "not a regular file" for anything else that is not a file.
-FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, const char *action, mode_t mode = 0666);
+FileDescriptor OpenRegularFile(const std::filesystem::path &path, int flags, FileAction action, mode_t mode = 0666);
 
 // OpenRegularFile for reading only: the one way this program opens a file it reads (a matrix,
 // the gradient, a picture, the viewer's followed file). Throws FileError as OpenRegularFile.

@@ -30,7 +30,7 @@ int closeDescriptor(int fd) noexcept
 namespace {
 
 // Throws the error for something at path that exists but is no regular file.
-[[noreturn]] void refuseNonRegular(const fs::path &path, const char *action, mode_t mode)
+[[noreturn]] void refuseNonRegular(const fs::path &path, FileAction action, mode_t mode)
 {
     if (S_ISDIR(mode))
         throw FileError(path, action, EISDIR);
@@ -40,7 +40,7 @@ namespace {
 // Throws the error of an open of path that failed with errnoValue. ENOENT is a missing file or a
 // missing folder on its path: an open that would have created the file says the folder is
 // missing, and otherwise whether the file's own folder exists tells the two apart.
-[[noreturn]] void refuseOpen(const fs::path &path, const char *action, int flags, int errnoValue)
+[[noreturn]] void refuseOpen(const fs::path &path, FileAction action, int flags, int errnoValue)
 {
     if (errnoValue != ENOENT)
         throw FileError(path, action, errnoValue);
@@ -54,7 +54,7 @@ namespace {
 
 } // namespace
 
-FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *action, mode_t mode)
+FileDescriptor OpenRegularFile(const fs::path &path, int flags, FileAction action, mode_t mode)
 {
     // A look before the open spares a device the open itself (some act on being opened); the
     // fstat after it decides, on the descriptor that is kept, so a swap in between changes nothing.
@@ -87,7 +87,7 @@ std::size_t readAt(int file, const fs::path &path, unsigned char *out, std::size
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(path, "read", errno);
+            throw FileError(path, FileAction::Read, errno);
         }
         if (got == 0)
             break;
@@ -110,16 +110,16 @@ fs::path WriteTarget(const fs::path &path)
         if (::lstat(at.c_str(), &info) != 0) {
             if (errno == ENOENT)
                 return std::nullopt; // a new file, or the missing end of a dangling link
-            throw FileError(path, "open for writing", errno);
+            throw FileError(path, FileAction::OpenForWriting, errno);
         }
         if (!S_ISLNK(info.st_mode))
             return std::nullopt;
         std::array<char, 4096> link{};
         const ssize_t length = ::readlink(at.c_str(), link.data(), link.size());
         if (length < 0)
-            throw FileError(path, "open for writing", errno);
+            throw FileError(path, FileAction::OpenForWriting, errno);
         if (static_cast<std::size_t>(length) == link.size())
-            throw FileError(path, "open for writing", ENAMETOOLONG);
+            throw FileError(path, FileAction::OpenForWriting, ENAMETOOLONG);
         return fs::path(std::string(link.data(), static_cast<std::size_t>(length)));
     });
 }
@@ -177,14 +177,14 @@ public:
             }
             // Only a file system without anonymous files goes on to a named one.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-                refuseOpen(path, "open for writing", O_CREAT, errno);
+                refuseOpen(path, FileAction::OpenForWriting, O_CREAT, errno);
         }
 #endif
         for (int attempt = 0; !m_file; ++attempt) {
             m_name = temporaryName(target);
             m_file = FileDescriptor(::open(m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (!m_file && (errno != EEXIST || attempt == 100))
-                refuseOpen(path, "open for writing", O_CREAT, errno);
+                refuseOpen(path, FileAction::OpenForWriting, O_CREAT, errno);
         }
         holdLock();
     }
@@ -209,10 +209,10 @@ public:
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
-                throw FileError(m_path, "write", errno);
+                throw FileError(m_path, FileAction::Write, errno);
             }
             if (written == 0)
-                throw FileError(m_path, "write", ENOSPC); // no progress: the device takes no more
+                throw FileError(m_path, FileAction::Write, ENOSPC); // no progress: the device takes no more
             done += static_cast<std::size_t>(written);
         }
     }
@@ -244,7 +244,7 @@ public:
                     return;
                 }
                 if (errno != EEXIST || !replace)
-                    throw FileError(m_path, "open for writing", errno);
+                    throw FileError(m_path, FileAction::OpenForWriting, errno);
             }
             for (int attempt = 0;; ++attempt) {
                 m_name = temporaryName(target);
@@ -253,7 +253,7 @@ public:
                 const int error = errno;
                 m_name.clear();
                 if (error != EEXIST || attempt == 100)
-                    throw FileError(m_path, "write", error);
+                    throw FileError(m_path, FileAction::Write, error);
             }
         }
         closeOrThrow({});
@@ -265,14 +265,14 @@ public:
             if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
                 ::unlink(m_name.c_str());
             } else if (::rename(m_name.c_str(), target.c_str()) != 0) {
-                throw FileError(m_path, "rename", errno);
+                throw FileError(m_path, FileAction::Rename, errno);
             }
         } else if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
             // Without that rename, a hard link refuses an existing target as atomically.
             if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-                throw FileError(m_path, "open for writing", errno);
+                throw FileError(m_path, FileAction::OpenForWriting, errno);
             if (::link(m_name.c_str(), target.c_str()) != 0)
-                throw FileError(m_path, "open for writing", errno);
+                throw FileError(m_path, FileAction::OpenForWriting, errno);
             ::unlink(m_name.c_str());
         }
         m_name.clear();
@@ -295,7 +295,7 @@ private:
         if (const int error = m_file.close(); error != 0) {
             if (!linked.empty())
                 ::unlink(linked.c_str());
-            throw FileError(m_path, "close", error);
+            throw FileError(m_path, FileAction::Close, error);
         }
     }
 
@@ -315,14 +315,14 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     struct stat old {};
     const bool exists = ::lstat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        refuseNonRegular(path, "open for writing", old.st_mode);
+        refuseNonRegular(path, FileAction::OpenForWriting, old.st_mode);
     if (exists && !how.replaceExisting)
-        throw FileError(path, "open for writing", EEXIST);
+        throw FileError(path, FileAction::OpenForWriting, EEXIST);
     FileDescriptor tailSource;
     const bool carryTail = exists && how.keepTailFrom != static_cast<std::size_t>(-1) &&
         old.st_size > static_cast<off_t>(how.keepTailFrom);
     if (carryTail)
-        tailSource = OpenRegularFile(target, O_RDONLY, "read");
+        tailSource = OpenRegularFile(target, O_RDONLY, FileAction::Read);
 
     removeLeftovers(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     NewFile file(path, target);
@@ -338,7 +338,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
     if (carryTail)
         file.copyTail(tailSource, static_cast<off_t>(how.keepTailFrom));
     if (how.sync && ::fsync(file.fd()) != 0)
-        throw FileError(path, "write", errno);
+        throw FileError(path, FileAction::Write, errno);
     file.putInPlace(target, how.replaceExisting, exists);
 }
 
@@ -346,7 +346,7 @@ FileState StateOfOpenFile(const FileDescriptor &file, const fs::path &path)
 {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        throw FileError(path, "read", errno);
+        throw FileError(path, FileAction::Read, errno);
     constexpr std::int64_t Nano = 1000000000;
     FileState state;
     state.size = static_cast<std::uint64_t>(status.st_size);

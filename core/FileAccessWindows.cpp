@@ -46,8 +46,6 @@ int errnoOf(DWORD error)
     case ERROR_BAD_NETPATH:
         return ENOENT;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
         return EACCES;
     case ERROR_WRITE_PROTECT:
         return EROFS;
@@ -76,6 +74,16 @@ int errnoOf(DWORD error)
     }
 }
 
+// The failure of an operation on path that Windows refused with error: a file another program
+// holds open without sharing it, or with a part of it locked, is in use (the fault is not in the
+// permissions); any other error stands for its errno.
+FileError refusalOf(const fs::path &path, FileAction action, DWORD error)
+{
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return FileError(path, action, Reason::InUse);
+    return FileError(path, action, errnoOf(error));
+}
+
 // The longest name of one file or folder that Windows' file systems keep (NTFS, exFAT, FAT's long
 // names), in UTF-16 units.
 constexpr std::size_t MaxNameLength = 255;
@@ -90,17 +98,17 @@ bool hasOverlongName(const fs::path &path)
 // error. A name too long for any file system reads as such, whatever the layer below made of it
 // (an invalid name on Windows, no such file under Wine); a missing folder on the way is told
 // apart from a missing file, as the POSIX form does.
-[[noreturn]] void throwError(const fs::path &path, const char *action, DWORD error, const fs::path &opened)
+[[noreturn]] void throwError(const fs::path &path, FileAction action, DWORD error, const fs::path &opened)
 {
     const bool notFound = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
     if (error == ERROR_FILENAME_EXCED_RANGE || (notFound && hasOverlongName(opened)))
         throw FileError(path, action, ENAMETOOLONG);
     if (error == ERROR_PATH_NOT_FOUND)
         throw FileError(path, action, ENOENT, ErrorNumber::PathNotFound);
-    throw FileError(path, action, errnoOf(error));
+    throw refusalOf(path, action, error);
 }
 
-[[noreturn]] void throwLastError(const fs::path &path, const char *action)
+[[noreturn]] void throwLastError(const fs::path &path, FileAction action)
 {
     throwError(path, action, ::GetLastError(), path);
 }
@@ -130,7 +138,7 @@ bool isDeviceName(const fs::path &path)
 }
 
 // Throws the error for something at path that exists but is no regular file.
-[[noreturn]] void refuseNonRegular(const fs::path &path, const char *action, bool folder)
+[[noreturn]] void refuseNonRegular(const fs::path &path, FileAction action, bool folder)
 {
     if (folder)
         throw FileError(path, action, EISDIR);
@@ -200,11 +208,11 @@ void writeAt(HANDLE handle, const fs::path &path, const unsigned char *bytes, st
     const std::size_t done = transferAt(size, offset, [&](std::size_t from, DWORD chunk, OVERLAPPED &at) {
         DWORD written = 0;
         if (!::WriteFile(handle, bytes + from, chunk, &written, &at))
-            throwLastError(path, "write");
+            throwLastError(path, FileAction::Write);
         return written;
     });
     if (done < size)
-        throw FileError(path, "write", ENOSPC); // no progress: the device takes no more
+        throw FileError(path, FileAction::Write, ENOSPC); // no progress: the device takes no more
 }
 
 // Reads up to size bytes at offset through handle; fewer only at the end of the file.
@@ -215,7 +223,7 @@ std::size_t readAt(HANDLE handle, const fs::path &path, unsigned char *out, std:
         if (!::ReadFile(handle, out + from, chunk, &got, &at)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 return DWORD{0};
-            throwLastError(path, "read");
+            throwLastError(path, FileAction::Read);
         }
         return got;
     });
@@ -223,7 +231,7 @@ std::size_t readAt(HANDLE handle, const fs::path &path, unsigned char *out, std:
 
 } // namespace
 
-FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *action, mode_t)
+FileDescriptor OpenRegularFile(const fs::path &path, int flags, FileAction action, mode_t)
 {
     // A look before the open spares a device the open itself; the check after it decides, on the
     // handle that is kept, so a swap in between changes nothing.
@@ -274,12 +282,12 @@ fs::path WriteTarget(const fs::path &path)
         if (status.type() == fs::file_type::not_found)
             return std::nullopt; // a new file, or the missing end of a dangling link
         if (error)
-            throw FileError(path, "open for writing", error.value() == 0 ? EIO : ENOENT);
+            throw FileError(path, FileAction::OpenForWriting, error.value() == 0 ? EIO : ENOENT);
         if (status.type() != fs::file_type::symlink)
             return std::nullopt;
         fs::path next = fs::read_symlink(at, error);
         if (error)
-            throw FileError(path, "open for writing", EIO);
+            throw FileError(path, FileAction::OpenForWriting, EIO);
         return next;
     });
 }
@@ -319,7 +327,7 @@ public:
                 const DWORD error = ::GetLastError();
                 m_file.reset();
                 if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100)
-                    throwError(path, "open for writing", error, m_name);
+                    throwError(path, FileAction::OpenForWriting, error, m_name);
             }
         }
     }
@@ -397,9 +405,9 @@ public:
             ::Sleep(10);
         }
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
-            throw FileError(m_path, "open for writing", EEXIST);
+            throw FileError(m_path, FileAction::OpenForWriting, EEXIST);
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_CALL_NOT_IMPLEMENTED)
-            throw FileError(m_path, "rename", errnoOf(error));
+            throw refusalOf(m_path, FileAction::Rename, error);
         // A file system without renames through a handle: by name, once the file is closed.
         m_file.reset();
         if (!::MoveFileExW(m_name.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
@@ -407,8 +415,8 @@ public:
             ::DeleteFileW(m_name.c_str());
             m_name.clear();
             if (!replace && (moveError == ERROR_FILE_EXISTS || moveError == ERROR_ALREADY_EXISTS))
-                throw FileError(m_path, "open for writing", EEXIST);
-            throw FileError(m_path, "rename", errnoOf(moveError));
+                throw FileError(m_path, FileAction::OpenForWriting, EEXIST);
+            throw refusalOf(m_path, FileAction::Rename, moveError);
         }
         m_name.clear();
     }
@@ -425,23 +433,23 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
 {
     const fs::path target = WriteTarget(path);
     if (isDeviceName(target))
-        throw FileError::notRegularFile(path, "open for writing");
+        throw FileError::notRegularFile(path, FileAction::OpenForWriting);
 
     // The old file, if any: its kind, and its tail when one is carried over.
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw FileError(path, "open for writing", EISDIR);
+        throw FileError(path, FileAction::OpenForWriting, EISDIR);
     if (exists && !how.replaceExisting)
-        throw FileError(path, "open for writing", EEXIST);
+        throw FileError(path, FileAction::OpenForWriting, EEXIST);
     // A file marked read-only is one its owner keeps from being written: Windows refuses to
     // replace it, and so does this writer on every file system (Wine's would let the rename by).
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        throw FileError(path, "open for writing", EACCES);
+        throw FileError(path, FileAction::OpenForWriting, EACCES);
     FileDescriptor old;
     std::uint64_t oldSize = 0;
     if (exists) {
-        old = OpenRegularFile(target, O_RDONLY, "open for writing"); // refuses what is no regular file
+        old = OpenRegularFile(target, O_RDONLY, FileAction::OpenForWriting); // refuses what is no regular file
         LARGE_INTEGER size{};
         if (::GetFileSizeEx(reinterpret_cast<HANDLE>(::_get_osfhandle(old.get())), &size))
             oldSize = static_cast<std::uint64_t>(size.QuadPart);
@@ -455,7 +463,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
         file.copyTail(old, how.keepTailFrom);
     old = FileDescriptor();
     if (how.sync && !::FlushFileBuffers(file.handle()))
-        throwLastError(path, "write");
+        throwLastError(path, FileAction::Write);
     file.putInPlace(target, how.replaceExisting);
 }
 
@@ -465,7 +473,7 @@ FileState StateOfOpenFile(const FileDescriptor &file, const fs::path &path)
     LARGE_INTEGER size{};
     FILE_BASIC_INFO basic{};
     if (!::GetFileSizeEx(handle, &size) || !::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
-        throw FileError(path, "read", EIO);
+        throw FileError(path, FileAction::Read, EIO);
     FileState state;
     state.size = static_cast<std::uint64_t>(size.QuadPart);
     state.modified = basic.LastWriteTime.QuadPart;

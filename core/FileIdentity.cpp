@@ -79,9 +79,7 @@ std::optional<ReadFile> InputAt(const fs::path &output, std::span<const ReadFile
 }
 
 OutputIsInputError::OutputIsInputError(const fs::path &output, std::string role)
-    : Error(ErrorNumber::FileAccess,
-          ErrorFields{output, 0, "it is " + role + "; choose another output",
-              "Cannot write " + PathText(output) + ": it is " + role + "; choose another output", {}}),
+    : Error(ErrorNumber::FileAccess, Reason::OutputIsInput, ErrorDetails{FileAction::Write, output, 0, {role}, {}}),
       m_role(std::move(role))
 {
 }

@@ -43,6 +43,12 @@ private:
     std::map<std::filesystem::path, std::filesystem::path> m_canonicalFolders;
 };
 
+// What the window's and the viewer's inputs are, as a refusal names them (ReadFile::role); those
+// programs translate them.
+inline constexpr const char *GradientInUseRole = HW_TRANSLATABLE("ErrorReason", "the gradient in use");
+inline constexpr const char *MapOpenedRole = HW_TRANSLATABLE("ErrorReason", "the map opened");
+inline constexpr const char *FileShownRole = HW_TRANSLATABLE("ErrorReason", "the file shown");
+
 // A file a call reads, and how a refusal names it: "the map itself", "the gradient in use".
 struct ReadFile {
     std::filesystem::path path;

@@ -42,9 +42,12 @@ std::array<unsigned char, GradientFileSize> EncodeGradient(const GradientTable &
 
 namespace {
 
-bool isRefusal(int errnoValue)
+// A refusal of writing that reading may not meet: permissions, a read-only file system, or (on
+// Windows) another program that shares the file for reading only.
+bool isRefusal(const FileError &error)
 {
-    return errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS;
+    const int errnoValue = error.errnoValue();
+    return error.reasonCode() == Reason::InUse || errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS;
 }
 
 } // namespace
@@ -57,9 +60,9 @@ void LoadGradient(GradientTable &table, const std::filesystem::path &path, Missi
     const int createFlag = whenMissing == MissingGradient::Create ? O_CREAT : 0;
     FileDescriptor file;
     try {
-        file = OpenRegularFile(path, O_RDWR | createFlag, "open");
+        file = OpenRegularFile(path, O_RDWR | createFlag, FileAction::Open);
     } catch (const FileError &error) {
-        if (!isRefusal(error.errnoValue()))
+        if (!isRefusal(error))
             throw;
         try {
             file = OpenRegularFileForReading(path);
@@ -70,7 +73,7 @@ void LoadGradient(GradientTable &table, const std::filesystem::path &path, Missi
     std::array<unsigned char, GradientFileSize> bytes{};
     const std::size_t got = ReadFromStart(file, path, bytes.data(), bytes.size());
     if (const int closeError = file.close(); closeError != 0)
-        throw FileError(path, "close", closeError);
+        throw FileError(path, FileAction::Close, closeError);
     table = DecodeGradient(std::span<const unsigned char>(bytes.data(), got));
 }
 

@@ -66,8 +66,7 @@ std::array<unsigned char, MatrixFileSize> EncodeMatrix(const HeightMatrix &matri
 HeightMatrix DecodeMatrix(std::span<const unsigned char> bytes)
 {
     if (bytes.size() < MatrixFileSize)
-        throw FormatError("a matrix file holds " + std::to_string(MatrixFileSize) + " bytes, these are " +
-            std::to_string(bytes.size()));
+        throw FormatError(Reason::MatrixBytesShort, {std::to_string(MatrixFileSize), std::to_string(bytes.size())});
     HeightMatrix matrix;
     matrix.Width = getInt32(&bytes[0]);
     matrix.Length = getInt32(&bytes[4]);
@@ -93,9 +92,7 @@ HeightMatrix ReadMatrixFile(const std::filesystem::path &path)
     std::array<unsigned char, MatrixFileSize> bytes;
     const std::size_t got = ReadFromStart(file, path, bytes.data(), bytes.size());
     if (got < MatrixFileSize)
-        throw FormatError(path,
-            "holds " + std::to_string(got) + " bytes, fewer than the " + std::to_string(MatrixFileSize) +
-                " of a matrix file");
+        throw FormatError(path, Reason::MatrixFileShort, {std::to_string(got), std::to_string(MatrixFileSize)});
     return DecodeMatrix(std::span<const unsigned char>(bytes.data(), got));
 }
 

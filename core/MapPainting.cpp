@@ -108,7 +108,9 @@ std::string cellList(const std::vector<HeightCell> &cells, int count)
     std::string text;
     for (const HeightCell &cell : cells) {
         text += text.empty() ? "" : ", ";
-        text += "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ") " + std::to_string(cell.height);
+        // Appended piece by piece: GCC 12 at -O3 takes "(" + std::to_string(...) for an overlapping copy.
+        text.append("(").append(std::to_string(cell.x)).append(", ").append(std::to_string(cell.y)).append(") ");
+        text.append(std::to_string(cell.height));
     }
     if (count > static_cast<int>(cells.size()))
         text += ", ...";
@@ -132,9 +134,7 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
 {
     if (matrix.LastColumn < 0 || matrix.LastColumn >= MatrixSide || matrix.LastRow < 0 || matrix.LastRow >= MatrixSide)
         throw PaintError(ErrorNumber::InvalidFormat,
-            "the extent (last column " + std::to_string(matrix.LastColumn) + ", last row " +
-                std::to_string(matrix.LastRow) + ") lies outside 0..70",
-            {}, 0);
+            Cause{Reason::ExtentOutside, {std::to_string(matrix.LastColumn), std::to_string(matrix.LastRow)}}, {}, 0);
     const HeightScale scale = ReadHeightScale(fields);
 
     // Every largest index a map can hold, each with its own step; the best valid one wins. The
@@ -160,9 +160,8 @@ PaintedMap PaintMatrix(const HeightMatrix &matrix, MatrixFields &fields, const G
     }
     if (mode == PaintMode::Exact && best->missed > 0)
         throw PaintError(ErrorNumber::InvalidArgument,
-            std::to_string(best->missed) + (best->missed == 1 ? " cell holds a height" : " cells hold heights") +
-                " these texts cannot give (at the closest step, " + std::to_string(best->step) +
-                "): " + cellList(best->firstMissed, best->missed),
+            Cause{best->missed == 1 ? Reason::CellMissed : Reason::CellsMissed,
+                {std::to_string(best->missed), std::to_string(best->step), cellList(best->firstMissed, best->missed)}},
             best->firstMissed, best->missed);
 
     PaintedMap painted;

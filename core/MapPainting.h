@@ -33,8 +33,8 @@ struct HeightCell {
 // for an extent no matrix file may hold, InvalidArgument for heights the texts cannot give.
 class PaintError final : public Error {
 public:
-    PaintError(ErrorNumber number, const std::string &reason, std::vector<HeightCell> cells, int cellCount)
-        : Error(number, reason), m_cells(std::move(cells)), m_cellCount(cellCount)
+    PaintError(ErrorNumber number, const Cause &cause, std::vector<HeightCell> cells, int cellCount)
+        : Error(number, cause), m_cells(std::move(cells)), m_cellCount(cellCount)
     {
     }
     const std::vector<HeightCell> &cells() const noexcept { return m_cells; } // at most ten

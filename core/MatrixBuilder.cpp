@@ -20,9 +20,9 @@ template <typename Convert> auto fieldValue(const std::string &text, const char 
     try {
         return convert(text);
     } catch (const ConversionError &) {
-        throw ConversionError(std::string("the ") + name + " text \"" + text + "\" is not a number");
+        throw ConversionError(Reason::BoxNotANumber, {name, text});
     } catch (const OverflowError &) {
-        throw OverflowError(std::string("the ") + name + " text \"" + text + "\" is out of range");
+        throw OverflowError(Reason::BoxOutOfRange, {name, text});
     }
 }
 
@@ -84,17 +84,19 @@ MapExtent FindMapExtent(const ColourSurface &surface, int previousLastColumn, in
 HeightScale ReadHeightScale(MatrixFields &fields)
 {
     // Negative height texts are rewritten, maximum first, then minimum.
-    makeNonNegative(fieldReal(fields.maximumText(), "maximum height"), &MatrixFields::setMaximumText, fields);
-    makeNonNegative(fieldReal(fields.minimumText(), "minimum height"), &MatrixFields::setMinimumText, fields);
+    makeNonNegative(fieldReal(fields.maximumText(), HW_TRANSLATABLE("ErrorReason", "maximum height")),
+        &MatrixFields::setMaximumText, fields);
+    makeNonNegative(fieldReal(fields.minimumText(), HW_TRANSLATABLE("ErrorReason", "minimum height")),
+        &MatrixFields::setMinimumText, fields);
 
     // The span from the texts as they now stand.
-    const double maximum = fieldReal(fields.maximumText(), "maximum height");
+    const double maximum = fieldReal(fields.maximumText(), HW_TRANSLATABLE("ErrorReason", "maximum height"));
     HeightScale scale;
-    scale.minimum = fieldReal(fields.minimumText(), "minimum height");
+    scale.minimum = fieldReal(fields.minimumText(), HW_TRANSLATABLE("ErrorReason", "minimum height"));
     try {
         scale.span = RealToInteger(maximum - scale.minimum);
     } catch (const OverflowError &) {
-        throw OverflowError("the height span " + RealToText(maximum - scale.minimum) + " is out of range");
+        throw OverflowError(Reason::HeightSpanOutOfRange, {RealToText(maximum - scale.minimum)});
     }
     if (scale.span < 255)
         scale.span = 255;
@@ -121,8 +123,8 @@ namespace {
 // Width and length: each is stored at once, so a bad length leaves the new width in place.
 void storeDimensions(const MatrixFields &fields, HeightMatrix &matrix)
 {
-    matrix.Width = fieldInteger(fields.widthText(), "width");
-    matrix.Length = fieldInteger(fields.lengthText(), "length");
+    matrix.Width = fieldInteger(fields.widthText(), HW_TRANSLATABLE("ErrorReason", "width"));
+    matrix.Length = fieldInteger(fields.lengthText(), HW_TRANSLATABLE("ErrorReason", "length"));
 }
 
 // Collects the unmatched colours of a pass in the order they are first met. Neighbouring pixels
@@ -165,8 +167,7 @@ void writeHeights(const MapScan &scan, const HeightScale &scale, std::int32_t st
                 continue;
             const std::optional<std::int32_t> height = heightOf[static_cast<std::size_t>(k)];
             if (!height)
-                throw OverflowError(
-                    "the height at cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is out of range");
+                throw OverflowError(Reason::CellHeightOutOfRange, {std::to_string(x), std::to_string(y)});
             matrix.Cells[i] = *height;
         }
     }

@@ -109,7 +109,7 @@ double TextToReal(std::string_view text)
 {
     NumberParts parts;
     if (!splitNumber(text, parts))
-        throw ConversionError(quoted(text) + " is not a number");
+        throw ConversionError(Reason::NotANumber, {quoted(text)});
 
     // from_chars takes neither '+' nor ',' nor an empty whole part: give it a canonical copy.
     std::string normal;
@@ -129,11 +129,11 @@ double TextToReal(std::string_view text)
     if (error == std::errc::result_out_of_range) {
         // Reported both for values too large and too small; only the first is an error.
         if (decimalMagnitude(parts) > 0)
-            throw OverflowError(quoted(text) + " is out of range");
+            throw OverflowError(Reason::TextOutOfRange, {quoted(text)});
         return parts.negative ? -0.0 : 0.0;
     }
     if (error != std::errc() || end != normal.data() + normal.size())
-        throw ConversionError(quoted(text) + " is not a number");
+        throw ConversionError(Reason::NotANumber, {quoted(text)});
     return value;
 }
 
@@ -143,7 +143,7 @@ std::int32_t RealToInteger(double value)
     // conversion to int64 always truncates, and below 2^52 the rest value - truncated is exact.
     // NaN fails the first comparison; anything at or beyond 2^52 is far outside int32 anyway.
     if (!(std::fabs(value) < 4503599627370496.0))
-        throw OverflowError("the value " + RealToText(value) + " is out of range");
+        throw OverflowError(Reason::ValueOutOfRange, {RealToText(value)});
     auto rounded = static_cast<std::int64_t>(value);
     const double rest = value - static_cast<double>(rounded);
     const bool odd = (rounded & 1) != 0;
@@ -152,7 +152,7 @@ std::int32_t RealToInteger(double value)
     else if (rest < -0.5 || (rest == -0.5 && odd))
         --rounded;
     if (rounded < INT32_MIN || rounded > INT32_MAX)
-        throw OverflowError("the value " + RealToText(value) + " is out of range");
+        throw OverflowError(Reason::ValueOutOfRange, {RealToText(value)});
     return static_cast<std::int32_t>(rounded);
 }
 
@@ -210,7 +210,7 @@ std::int32_t TextToInteger(std::string_view text)
         }
         return RealToInteger(value);
     } catch (const OverflowError &) {
-        throw OverflowError(quoted(text) + " is out of range");
+        throw OverflowError(Reason::TextOutOfRange, {quoted(text)});
     }
 }
 
@@ -280,18 +280,16 @@ double ReadOptionNumber(std::string_view text, const NumberRange &range)
     try {
         value = TextToReal(text);
     } catch (const OverflowError &) {
-        throw ConversionError("must be finite");
+        throw ConversionError(Reason::MustBeFinite);
     } catch (const ConversionError &) {
-        throw ConversionError(namesNonFinite(text) ? "must be finite" : "must be a number");
+        throw ConversionError(namesNonFinite(text) ? Reason::MustBeFinite : Reason::MustBeANumber);
     }
     const bool below = range.lowestExcluded ? !(value > range.lowest) : value < range.lowest;
     if (below || value > range.highest || (range.whole && std::trunc(value) != value)) {
         // Between two ends, which one was crossed is told by the value itself.
-        std::string words = "must be " + RangeWords(range);
-        if (bounded(range.lowest) && bounded(range.highest)) {
-            words += ", not " + std::string(withoutBlanks(text));
-        }
-        throw ConversionError(words);
+        if (bounded(range.lowest) && bounded(range.highest))
+            throw ConversionError(Reason::MustBeWithinNot, {RangeWords(range), std::string(withoutBlanks(text))});
+        throw ConversionError(Reason::MustBeWithin, {RangeWords(range)});
     }
     return value;
 }

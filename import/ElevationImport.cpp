@@ -125,7 +125,7 @@ std::filesystem::path namedFile(const std::filesystem::path &source, std::string
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(source, error);
     if (error)
-        throw core::FileError(source, "resolve", error.value());
+        throw core::FileError(source, core::FileAction::Open, error.value());
     if (core::PathText(real).starts_with("/vsi"))
         throw ImportError("lies in a folder whose name GDAL would take for one of its virtual file systems");
     return real;
@@ -198,6 +198,8 @@ StringList directDrivers()
 Dataset openSource(const std::filesystem::path &file, const std::string &header, const GuardedImport &guard)
 {
     Dataset dataset;
+    const StringList drivers = directDrivers();
+    const StringList sidecars = sidecarsOf(file);
     if (LooksLikeVrt(header)) {
         const core::WholeFile whole = core::ReadFileWhole(file, MaxVrtBytes);
         const CheckedVrt checked =
@@ -209,15 +211,18 @@ Dataset openSource(const std::filesystem::path &file, const std::string &header,
     } else {
         if (core::HasExtension(core::PathText(file), ".zip"))
             requireSmallArchive(file);
-        const StringList drivers = directDrivers();
-        const StringList sidecars = sidecarsOf(file);
         dataset.reset(GDALOpenEx(
             core::PathText(file).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, drivers.get(), nullptr, sidecars.get()));
     }
     requireNothingRefused(guard);
     if (!dataset) {
         const std::string message = lastGdalMessage();
-        const bool unknown = message.empty() || message.find("not recognized") != std::string::npos;
+        // No driver of the table knows the file (GDAL's own test, not its words): GDAL's message
+        // then only repeats that.
+        const bool known = LooksLikeVrt(header) ||
+            GDALIdentifyDriverEx(core::PathText(file).c_str(), GDAL_OF_RASTER, drivers.get(), sidecars.get()) !=
+                nullptr;
+        const bool unknown = message.empty() || !known;
         throw ImportError("not-raster", {unknown ? std::string() : message},
             unknown ? "is no raster GDAL reads" : "is no raster GDAL reads: " + message);
     }

@@ -45,7 +45,7 @@ public:
     }
     ImportError(std::string code, std::vector<std::string> arguments, const std::string &reason,
         std::filesystem::path source = {})
-        : core::Error(core::ErrorNumber::InvalidFormat, reason),
+        : core::Error(core::ErrorNumber::InvalidFormat, core::Cause{core::Reason::Detail, {reason}}),
           m_code(std::move(code)),
           m_arguments(std::move(arguments)),
           m_source(std::move(source))

@@ -196,19 +196,26 @@ public:
 
     VSIVirtualHandle *Open(const char *path, const char *, bool, CSLConstList) override
     {
-        refuse(code(), path, m_prefix, " " + what() + ", which the import never reads");
+        refuse(code(), path, m_prefix, why());
         errno = EACCES;
         return nullptr;
     }
     int Stat(const char *path, VSIStatBufL *, int) override
     {
-        refuse(code(), path, m_prefix, " " + what() + ", which the import never reads");
+        refuse(code(), path, m_prefix, why());
         errno = EACCES;
         return -1;
     }
     char **ReadDirEx(const char *, int) override { return nullptr; }
 
 private:
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) of " " + std::string.
+    std::string why() const
+    {
+        std::string words(" ");
+        words.append(what()).append(", which the import never reads");
+        return words;
+    }
     bool network() const
     {
         for (const std::string_view prefix :

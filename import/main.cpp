@@ -475,8 +475,7 @@ int runImport(ImportOptions &options)
     dem::ImportRequest &request = options.request;
     const bool tiled = request.tileColumns > 1 || request.tileRows > 1;
     if (tiled && (request.columns < 2 || request.rows < 2))
-        throw cmdline::UsageError(
-            "--tiles", "needs --cells of 2 or more on each side: neighbours share a column or row");
+        throw cmdline::UsageError("--tiles", {core::Reason::TilesNeedCells, {}});
     if (options.around) {
         request.areaKind = dem::AreaKind::LonLat;
         const auto [lon, lat] = *options.around;

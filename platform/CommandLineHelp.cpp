@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Languages.h"
+
 namespace platform {
 namespace {
 
@@ -145,6 +147,25 @@ void UsePlainHelp(CLI::App &app)
     app.formatter(std::make_shared<PlainFormatter>());
     // CLI11 reads "/name" as an option on Windows; there it is a file name on the current drive.
     app.allow_windows_style_options(false);
+}
+
+void AddLanguageOption(CLI::App &app, std::string &language)
+{
+    std::string names;
+    std::string codes;
+    const std::vector<std::string> all = LanguageCodes();
+    for (std::size_t i = 0; i < LanguageTable().size(); ++i) {
+        const LanguageRow &row = LanguageTable()[i];
+        names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + std::string(row.code) + " (" + row.name + ")";
+        codes += (i == 0 ? "" : "|") + std::string(row.code);
+    }
+    app.add_option("--language", language,
+           "Language of the window and its dialogs: " + names +
+               ". Without it the HILLWRIGHT_LANGUAGE environment variable decides, else the system's language "
+               "when it is one of these, else " +
+               LanguageTable()[0].code)
+        ->check(CLI::IsMember(all, CLI::ignore_case))
+        ->type_name(codes);
 }
 
 } // namespace platform

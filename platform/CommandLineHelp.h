@@ -1,6 +1,8 @@
 // The programs' --help in plain words: what each option takes, never the parser's type tokens.
 #pragma once
 
+#include <string>
+
 namespace CLI {
 class App;
 }
@@ -15,5 +17,9 @@ namespace platform {
 // starting with '/' is a file name, on Windows too. Call it before adding subcommands. Throws
 // nothing but std::bad_alloc.
 void UsePlainHelp(CLI::App &app);
+
+// Adds --language, taking a code of the table of languages (platform/Languages) in any case, to
+// the window's and the viewer's command line. Throws nothing but std::bad_alloc.
+void AddLanguageOption(CLI::App &app, std::string &language);
 
 } // namespace platform

@@ -1,6 +1,7 @@
-// The GUI programs' wording of a failure, in the language each speaks: the error's number and its
-// short description, the sentence of what failed with the file in the system's own spelling, and
-// the reason. The converter keeps the core's English (core::DescribeError), which scripts parse.
+// The GUI programs' wording of a failure, in the language installed (platform/Languages): the
+// error's number and its short description, the sentence of what failed with the file in the
+// system's own spelling, and the reason, each rendered from the error's data (core::Error). The
+// converter keeps the core's English (core::DescribeError), which scripts parse.
 #pragma once
 
 #include <QString>
@@ -11,12 +12,11 @@
 
 namespace platform {
 
-// Returns the failure as one sentence in the language of program's texts (Russian for the window,
-// English for the viewer, either translated by the program's translation when one is installed),
-// the file named with native separators and the reason translated: "Не удаётся открыть
-// /x/hill.mtx для записи: отказано в доступе". A sentence or reason of no row in the tables keeps
-// the core's English words (a system reason not in the table: the system's own text).
-// Throws nothing but std::bad_alloc.
+// Returns the failure as one sentence in the language installed (English without a translation;
+// both programs word alike), the file named with native separators and the reason translated:
+// "Не удаётся открыть /x/hill.mtx для записи: отказано в доступе". A text the translation lacks
+// stays English; a system reason of no row: the system's own text. Throws nothing but
+// std::bad_alloc.
 QString DescribeFailure(DesktopProgram program, const std::exception &error);
 
 // Returns the report of an error for a message box: "Ошибка 70: Доступ запрещён", a blank line,

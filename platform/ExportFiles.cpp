@@ -28,9 +28,9 @@ namespace {
 
 using Kind = ExportError::Kind;
 
-[[noreturn]] void fail(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue = 0)
+[[noreturn]] void fail(Kind kind, const std::filesystem::path &path, const core::Cause &cause, int errnoValue = 0)
 {
-    throw ExportError(kind, path, reason, errnoValue);
+    throw ExportError(kind, path, cause, errnoValue);
 }
 
 } // namespace
@@ -55,19 +55,16 @@ core::ErrorNumber numberOfKind(Kind kind, int errnoValue)
 
 } // namespace
 
-ExportError::ExportError(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue)
-    : ExportError(kind, path, reason, errnoValue, numberOfKind(kind, errnoValue))
+ExportError::ExportError(Kind kind, const std::filesystem::path &path, const core::Cause &cause, int errnoValue)
+    : ExportError(kind, path, cause, errnoValue, numberOfKind(kind, errnoValue))
 {
 }
 
 ExportError::ExportError(
-    Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number)
-    : core::Error(number,
-          kind == Kind::Encoding
-              ? core::ErrorFields{path, errnoValue, reason, "Cannot encode the picture: " + reason,
-                    "cannot encode the picture: " + core::LowerFirst(reason)}
-              : core::ErrorFields{path, errnoValue, reason, "Cannot write " + core::PathText(path) + ": " + reason,
-                    "cannot write: " + reason}),
+    Kind kind, const std::filesystem::path &path, const core::Cause &cause, int errnoValue, core::ErrorNumber number)
+    : core::Error(number, cause,
+          core::ErrorDetails{
+              kind == Kind::Encoding ? core::FileAction::Encode : core::FileAction::Export, path, errnoValue, {}, {}}),
       m_kind(kind)
 {
 }
@@ -96,23 +93,24 @@ void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned 
     try {
         core::WriteFileWhole(absoluteError ? path : target, bytes, how);
     } catch (const core::FileError &error) {
+        if (error.reasonCode() == core::Reason::NotRegularFile) // the core's own refusal of a pipe or device
+            fail(Kind::NotRegularFile, path, {core::Reason::TargetNotRegular, {}});
         switch (error.errnoValue()) {
         case EEXIST:
-            fail(Kind::Exists, path, "the file exists", EEXIST);
-        case 0: // the core's own refusal of a pipe or device
+            fail(Kind::Exists, path, {core::Reason::FileExists, {}}, EEXIST);
         case EISDIR:
-            fail(Kind::NotRegularFile, path, "it is not a regular file");
+            fail(Kind::NotRegularFile, path, {core::Reason::TargetNotRegular, {}});
         case ENOENT: {
             std::error_code folderError;
             const std::filesystem::path folder = (absoluteError ? path : target).parent_path();
             if (!std::filesystem::is_directory(folder, folderError))
-                fail(Kind::MissingFolder, path, "the folder " + core::PathText(folder) + " does not exist", ENOENT);
+                fail(Kind::MissingFolder, path, {core::Reason::FolderMissing, {core::PathText(folder)}}, ENOENT);
             break;
         }
         default:
             break;
         }
-        throw ExportError(Kind::System, path, error.reason(), error.errnoValue(), error.number());
+        throw ExportError(Kind::System, path, {error.reasonCode(), error.values()}, error.errnoValue(), error.number());
     }
 }
 
@@ -123,7 +121,7 @@ QByteArray EncodePicture(const QImage &image, const QByteArray &format)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     if (!writer.write(image))
-        throw ExportError(Kind::Encoding, {}, writer.errorString().toStdString());
+        throw ExportError(Kind::Encoding, {}, {core::Reason::Detail, {writer.errorString().toStdString()}});
     return bytes;
 }
 

@@ -29,12 +29,12 @@ public:
         Encoding,       // the picture could not be encoded; no file was touched, path() is empty
     };
 
-    // reason: the system's words (strerror) or the writer's; errnoValue: the system's error
-    // number, 0 when the reason is not the system's. The number follows from the kind: Exists and
-    // NotRegularFile FileAccess, MissingFolder PathNotFound, Encoding InvalidFormat, System the
-    // thrower's (by default the one errnoValue gives).
-    ExportError(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue = 0);
-    ExportError(Kind kind, const std::filesystem::path &path, const std::string &reason, int errnoValue,
+    // cause: why, in the program's terms (the system's reason has errnoValue as its data);
+    // errnoValue: the system's error number, 0 when the reason is not the system's. The number
+    // follows from the kind: Exists and NotRegularFile FileAccess, MissingFolder PathNotFound,
+    // Encoding InvalidFormat, System the thrower's (by default the one errnoValue gives).
+    ExportError(Kind kind, const std::filesystem::path &path, const core::Cause &cause, int errnoValue = 0);
+    ExportError(Kind kind, const std::filesystem::path &path, const core::Cause &cause, int errnoValue,
         core::ErrorNumber number);
 
     Kind kind() const noexcept { return m_kind; }

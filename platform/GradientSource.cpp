@@ -12,10 +12,19 @@ namespace platform {
 
 GradientSource::GradientSource(std::string named) : m_named(std::move(named)) {}
 
+GradientSource GradientSource::ofFolder(const std::filesystem::path &programFolder)
+{
+    GradientSource source;
+    source.m_folder = programFolder;
+    return source;
+}
+
 const std::filesystem::path &GradientSource::file() const
 {
     if (m_file.empty())
-        m_file = isNamed() ? core::PathFromText(m_named) : FileSystemPath(ProgramFolder()) / core::GradientFileName;
+        m_file = isNamed()     ? core::PathFromText(m_named)
+            : m_folder.empty() ? FileSystemPath(ProgramFolder()) / core::GradientFileName
+                               : m_folder / core::GradientFileName;
     return m_file;
 }
 

@@ -18,6 +18,8 @@ public:
     GradientSource() = default;
     // named: the file as the user typed it; empty: none was named.
     explicit GradientSource(std::string named);
+    // The gradient.pix of programFolder, a program folder found otherwise (the window's toolkit's).
+    static GradientSource ofFolder(const std::filesystem::path &programFolder);
 
     // Whether the user named the file.
     bool isNamed() const noexcept { return !m_named.empty(); }
@@ -34,6 +36,7 @@ public:
 
 private:
     std::string m_named;
+    std::filesystem::path m_folder;       // the program folder when given, else empty
     mutable std::filesystem::path m_file; // empty until file() first runs
 };
 

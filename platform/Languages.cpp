@@ -7,87 +7,144 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace platform {
 
 namespace {
 
-// Where the build embeds each program's translations (translations/*.ts, qt_add_translations):
-// the window's texts are written in Russian and translated into English, the viewer's the
-// other way round, so each program has one file and needs none in its source language.
-QString OwnCatalogue(DesktopProgram program, Language language)
-{
-    if (program == DesktopProgram::Window)
-        return language == Language::English ? QStringLiteral("hillwright_en") : QString();
-    return language == Language::Russian ? QStringLiteral("hillwright-view_ru") : QString();
-}
+// The rows of translations/languages.txt, as cmake/Languages.cmake writes them.
+constexpr LanguageRow Rows[] = {
+#include HILLWRIGHT_LANGUAGE_TABLE
+};
 
-QLocale::Language QtLanguageOf(Language language)
-{
-    return language == Language::Russian ? QLocale::Russian : QLocale::English;
-}
-
-} // namespace
-
-std::optional<Language> LanguageOfCode(std::string_view code)
+std::size_t indexOf(std::string_view code)
 {
     std::string lower(code);
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (lower == "ru")
-        return Language::Russian;
-    if (lower == "en")
-        return Language::English;
-    return std::nullopt;
+    for (std::size_t i = 0; i < std::size(Rows); ++i) {
+        if (lower == Rows[i].code)
+            return i;
+    }
+    return std::size(Rows);
+}
+
+// Where the build embeds each program's translations (translations/*.ts, qt_add_translations).
+// English is the texts' own language and has none.
+QString OwnCatalogue(DesktopProgram program, Language language)
+{
+    if (language == Language::English)
+        return {};
+    const QString code = QString::fromLatin1(language.code());
+    return (program == DesktopProgram::Window ? QStringLiteral("hillwright_") : QStringLiteral("hillwright-view_")) +
+        code;
+}
+
+// The Translations object whose translators are installed now.
+Translations *current = nullptr;
+
+} // namespace
+
+std::span<const LanguageRow> LanguageTable() noexcept
+{
+    return Rows;
+}
+
+const Language Language::Russian = *Language::ofCode("ru");
+const Language Language::English = *Language::ofCode("en");
+
+std::optional<Language> Language::ofCode(std::string_view code)
+{
+    const std::size_t index = indexOf(code);
+    if (index == std::size(Rows))
+        return std::nullopt;
+    return Language(index);
+}
+
+std::optional<Language> LanguageOfCode(std::string_view code)
+{
+    return Language::ofCode(code);
 }
 
 const char *CodeOf(Language language)
 {
-    return language == Language::Russian ? "ru" : "en";
+    return language.code();
 }
 
-Language ChooseLanguage(
-    DesktopProgram program, std::optional<Language> option, const QString &environment, const QLocale &system)
+std::vector<std::string> LanguageCodes()
+{
+    std::vector<std::string> codes;
+    for (const LanguageRow &row : Rows)
+        codes.emplace_back(row.code);
+    return codes;
+}
+
+Language ChooseLanguage(std::optional<Language> option, const QString &environment, const QLocale &system)
 {
     if (option)
         return *option;
     if (const auto chosen = LanguageOfCode(environment.trimmed().toStdString()))
         return *chosen;
-    if (program == DesktopProgram::Window)
-        return Language::Russian;
-    return system.language() == QLocale::Russian ? Language::Russian : Language::English;
+    // The system's language by its ISO code ("ru" of ru_RU); "C" and languages not shipped are none.
+    if (system.language() != QLocale::C) {
+        const QString iso = QLocale::languageToCode(system.language(), QLocale::ISO639Part1);
+        if (const auto shipped = LanguageOfCode(iso.toStdString()))
+            return *shipped;
+    }
+    return Language::ofCode(Rows[0].code).value();
 }
 
-Language ChooseLanguage(DesktopProgram program, std::optional<Language> option)
+Language ChooseLanguage(std::optional<Language> option)
 {
-    return ChooseLanguage(program, option, qEnvironmentVariable(LanguageVariable), QLocale::system());
+    return ChooseLanguage(option, qEnvironmentVariable(LanguageVariable), QLocale::system());
 }
 
-Translations::Translations(DesktopProgram program, Language language) : m_language(language)
+Translations::Translations(DesktopProgram program, Language language) : m_language(language), m_previous(current)
 {
+    if (m_previous != nullptr)
+        m_previous->setAside();
+    current = this;
     const QString own = OwnCatalogue(program, language);
     if (!own.isEmpty())
         install(own, QStringLiteral(":/i18n"));
     // Qt's own texts from Qt's translations, else from translations beside the program (where a
     // Windows folder carries them).
-    const QString qtCatalogue = QStringLiteral("qtbase_") + QString::fromLatin1(CodeOf(language));
-    if (language != Language::English) {
+    const char *qtFile = language.row().qtFile;
+    if (std::strlen(qtFile) != 0) {
+        const QString qtCatalogue = QString::fromLatin1(qtFile);
         m_qtTranslated = install(qtCatalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
             install(qtCatalogue, QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
         // Installed last, so asked first: the few texts of Qt's dialogs its catalogue leaves in
-        // English (a folder's type in the file dialog).
-        install(QStringLiteral("qtbase-supplement_") + QString::fromLatin1(CodeOf(language)), QStringLiteral(":/i18n"));
+        // English (a folder's type in the file dialog), where a language has them.
+        install(QStringLiteral("qtbase-supplement_") + QString::fromLatin1(language.code()), QStringLiteral(":/i18n"));
     }
 
     const QLocale system = QLocale::system();
-    QLocale::setDefault(system.language() == QtLanguageOf(language) ? system : QLocale(QtLanguageOf(language)));
+    const QLocale::Language locale = QLocale::codeToLanguage(QString::fromLatin1(language.code()));
+    QLocale::setDefault(system.language() == locale ? system : QLocale(locale));
 }
 
 Translations::~Translations()
 {
+    setAside();
+    m_installed.clear();
+    current = m_previous;
+    if (m_previous != nullptr)
+        m_previous->bringBack();
+    QLocale::setDefault(m_previousLocale);
+}
+
+void Translations::setAside()
+{
     for (const auto &translator : m_installed)
         QCoreApplication::removeTranslator(translator.get());
-    QLocale::setDefault(m_previousLocale);
+}
+
+void Translations::bringBack()
+{
+    for (const auto &translator : m_installed)
+        QCoreApplication::installTranslator(translator.get());
 }
 
 bool Translations::install(const QString &name, const QString &folder)

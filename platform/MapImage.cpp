@@ -102,25 +102,28 @@ QImage BorderImage()
 }
 
 // A reader's refusal is InvalidFormat: the bytes are no picture it can read whole.
-[[noreturn]] void ThrowPictureError(
-    const QString &path, const QString &reason, core::ErrorNumber number = core::ErrorNumber::InvalidFormat)
+[[noreturn]] void ThrowPictureError(const QString &path, const core::Cause &cause,
+    core::ErrorNumber number = core::ErrorNumber::InvalidFormat, int errnoValue = 0)
 {
-    throw PictureError(FileSystemPath(path), reason.toStdString(), 0, number);
+    throw PictureError(FileSystemPath(path), cause, number, errnoValue);
+}
+
+// A reader's own words, which Qt gives in the language of its translation.
+core::Cause readerSaid(const QString &text)
+{
+    return {core::Reason::Detail, {text.toStdString()}};
 }
 
 } // namespace
 
-PictureError::PictureError(const std::filesystem::path &path, const std::string &reason, int errnoValue)
-    : PictureError(path, reason, errnoValue,
-          errnoValue != 0 ? core::ErrorNumberOfErrno(errnoValue) : core::ErrorNumber::InvalidFormat)
+PictureError::PictureError(
+    const std::filesystem::path &path, const core::Cause &cause, core::ErrorNumber number, int errnoValue)
+    : core::Error(number, cause, core::ErrorDetails{core::FileAction::Load, path, errnoValue, {}, {}})
 {
 }
 
-PictureError::PictureError(
-    const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number)
-    : core::Error(number,
-          core::ErrorFields{path, errnoValue, reason, "Cannot load " + core::PathText(path) + ": " + reason,
-              "cannot read the picture: " + core::LowerFirst(reason)})
+PictureError::PictureError(const std::filesystem::path &path, int errnoValue, core::ErrorNumber number)
+    : core::Error(number, core::Reason::System, core::ErrorDetails{core::FileAction::Load, path, errnoValue, {}, {}})
 {
 }
 
@@ -133,17 +136,17 @@ core::WholeFile ReadPictureFile(const QString &path)
     try {
         return core::ReadFileWhole(FileSystemPath(path), MaxPictureFileBytes);
     } catch (const core::FileChangedError &) {
-        ThrowPictureError(path, QStringLiteral("the file changed while it was read (a save under way?)"),
-            core::ErrorNumber::FileAccess);
+        ThrowPictureError(path, {core::Reason::PictureChanged, {}}, core::ErrorNumber::FileAccess);
     } catch (const core::FileError &error) {
         // "File not found" in the reader's own words; any other reason as the system gives it.
         if (error.errnoValue() == EFBIG)
-            throw PictureError(FileSystemPath(path),
-                "the file is larger than the " + std::to_string(MaxPictureFileBytes >> 20) + " MiB a picture may take",
-                EFBIG, error.number());
-        throw PictureError(FileSystemPath(path),
-            error.errnoValue() == ENOENT ? std::string("File not found") : error.reason(), error.errnoValue(),
-            error.number());
+            ThrowPictureError(path, {core::Reason::PictureTooLarge, {std::to_string(MaxPictureFileBytes >> 20)}},
+                error.number(), EFBIG);
+        if (error.errnoValue() == ENOENT)
+            ThrowPictureError(path, {core::Reason::PictureNotFound, {}}, error.number(), ENOENT);
+        if (error.reasonCode() != core::Reason::System)
+            ThrowPictureError(path, {error.reasonCode(), error.values()}, error.number());
+        throw PictureError(FileSystemPath(path), error.errnoValue(), error.number());
     }
 }
 
@@ -159,14 +162,14 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
     // short, whatever the decoder would make of it. The check also keeps libpng from meeting the
     // end of a cut PNG, where it prints its own "Read Error" on stderr.
     if (whole.empty())
-        ThrowPictureError(path, QStringLiteral("the file is empty"));
-    if (const std::optional<std::string> reason = CutShortReason(whole))
-        ThrowPictureError(path, QString::fromStdString(*reason));
+        ThrowPictureError(path, {core::Reason::PictureEmpty, {}});
+    if (const std::optional<core::Cause> reason = CutShortReason(whole))
+        ThrowPictureError(path, *reason);
 
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(whole.data()), qsizetype(whole.size()));
     QBuffer file(&bytes);
     if (!file.open(QIODevice::ReadOnly))
-        ThrowPictureError(path, file.errorString(), core::ErrorNumber::FileAccess);
+        ThrowPictureError(path, readerSaid(file.errorString()), core::ErrorNumber::FileAccess);
 
     // The name's suffix is the first guess at the format, as for a reader given the name; when
     // that format's reader does not know the content (a BMP saved as map.png), the content
@@ -181,7 +184,8 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
         guessed.emplace(&file);
         if (!guessed->canRead()) {
             if (suffix == "png")
-                ThrowPictureError(path, QCoreApplication::translate("QImageReader", "Unable to read image data"));
+                ThrowPictureError(
+                    path, readerSaid(QCoreApplication::translate("QImageReader", "Unable to read image data")));
             guessed.reset();
             file.seek(0);
             guessed.emplace(&file, suffix);
@@ -214,9 +218,7 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
     const qint64 decodedBytes = claimed.isValid() ? decodedBytesOf(claimed.width(), claimed.height(), bitsPerPixel) : 0;
     if (decodedBytes > AllocationLimitBytes) {
         ThrowPictureError(path,
-            QStringLiteral("the picture claims %1 x %2 pixels, too many to load")
-                .arg(claimed.width())
-                .arg(claimed.height()));
+            {core::Reason::PictureTooManyPixels, {std::to_string(claimed.width()), std::to_string(claimed.height())}});
     }
 
     // Qt's BMP reader decodes into the image it is given when size and format match, and leaves
@@ -234,10 +236,8 @@ QImage DecodePicture(const QString &path, std::span<const unsigned char> whole)
         picture.fill(0);
     }
     if (!reader.read(&picture) || picture.isNull()) {
-        QString reason = reader.errorString();
-        if (reason.isEmpty())
-            reason = QStringLiteral("not a picture that can be read");
-        ThrowPictureError(path, reason);
+        const QString reason = reader.errorString();
+        ThrowPictureError(path, reason.isEmpty() ? core::Cause{core::Reason::NotAPicture, {}} : readerSaid(reason));
     }
     return picture;
 }

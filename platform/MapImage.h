@@ -25,13 +25,12 @@ namespace platform {
 // name it reads "cannot read the picture: <reason>".
 class PictureError final : public core::Error {
 public:
-    // reason: the reader's or the system's words; errnoValue: the system's error number when
-    // the system refused the file, otherwise 0. number: as the reader saw the failure; by
-    // default the system's reason decides it (ErrorNumberOfErrno), and a reader's reason is
-    // InvalidFormat.
-    PictureError(const std::filesystem::path &path, const std::string &reason, int errnoValue = 0);
-    PictureError(
-        const std::filesystem::path &path, const std::string &reason, int errnoValue, core::ErrorNumber number);
+    // A reason of the reader's: number InvalidFormat unless the reader saw the failure otherwise.
+    // errnoValue: the system's number where it saw the failure too ("File not found": ENOENT).
+    PictureError(const std::filesystem::path &path, const core::Cause &cause,
+        core::ErrorNumber number = core::ErrorNumber::InvalidFormat, int errnoValue = 0);
+    // The system refused the file: its errno, and the number as the file access gave it.
+    PictureError(const std::filesystem::path &path, int errnoValue, core::ErrorNumber number);
 };
 
 // Returns the colour value 0x00BBGGRR (red in the low byte) of a pixel's colour bits; alpha is

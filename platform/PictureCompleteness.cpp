@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/LittleEndian.h"
 
 namespace platform {
@@ -30,17 +31,21 @@ std::uint32_t bigEndian(Bytes bytes, std::size_t offset)
         (std::uint32_t{bytes[offset + 2]} << 8) | bytes[offset + 3];
 }
 
-std::string cutShort(Bytes bytes, const std::string &what)
+// What the walks find: the reason, with the file's length first when it is cut short.
+using Found = std::optional<core::Cause>;
+
+core::Cause cutShort(Bytes bytes, core::Reason reason, std::vector<std::string> more = {})
 {
-    return "the file is cut short (" + std::to_string(bytes.size()) + " bytes, " + what + ")";
+    more.insert(more.begin(), std::to_string(bytes.size()));
+    return {reason, std::move(more)};
 }
 
 // The runs of an RLE8 or RLE4 BMP must reach the end of the bitmap: its end-of-bitmap marker, or
 // the end of line that ends its last row. Runs that end early by that marker are whole; data that
 // stops before it is a file cut short, which Qt's reader would fill with palette entry 0.
-std::optional<std::string> rleCutShort(Bytes bytes, std::uint64_t at, std::int64_t rows, bool fourBit)
+Found rleCutShort(Bytes bytes, std::uint64_t at, std::int64_t rows, bool fourBit)
 {
-    const auto missing = [&bytes] { return cutShort(bytes, "its runs end before the end of the bitmap"); };
+    const auto missing = [&bytes] { return cutShort(bytes, core::Reason::CutShortRuns); };
     for (std::int64_t row = 0; row < rows;) {
         if (at + 2 > bytes.size())
             return missing();
@@ -71,15 +76,15 @@ std::optional<std::string> rleCutShort(Bytes bytes, std::uint64_t at, std::int64
 // An uncompressed BMP must hold the pixel rows its header promises (data offset + row size x
 // rows), an RLE one runs to the end of its bitmap; a header this check does not know is left to
 // the reader.
-std::optional<std::string> bmpCutShort(Bytes bytes)
+Found bmpCutShort(Bytes bytes)
 {
     // The file header (14 bytes) and the size of the picture header that follows it come first.
     if (bytes.size() < 18)
-        return cutShort(bytes, "too short for a BMP header");
+        return cutShort(bytes, core::Reason::CutShortBmpHeader);
     const std::uint64_t dataOffset = littleEndian(bytes, 10, 4);
     const std::uint32_t headerSize = littleEndian(bytes, 14, 4);
     if (bytes.size() < 14 + std::uint64_t{headerSize})
-        return cutShort(bytes, "its header promises " + std::to_string(14 + std::uint64_t{headerSize}));
+        return cutShort(bytes, core::Reason::CutShortHeader, {std::to_string(14 + std::uint64_t{headerSize})});
     std::int64_t width = 0;
     std::int64_t rows = 0;
     std::uint32_t bitsPerPixel = 0;
@@ -107,7 +112,7 @@ std::optional<std::string> bmpCutShort(Bytes bytes)
     const std::uint64_t rowBytes = static_cast<std::uint64_t>((width * bitsPerPixel + 31) / 32 * 4);
     const std::uint64_t end = dataOffset + rowBytes * static_cast<std::uint64_t>(rows);
     if (bytes.size() < end)
-        return cutShort(bytes, "its header promises " + std::to_string(end));
+        return cutShort(bytes, core::Reason::CutShortHeader, {std::to_string(end)});
     return std::nullopt;
 }
 
@@ -135,10 +140,19 @@ bool isChunkLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string damagedChunk(const std::string &type, std::size_t at, const std::string &why)
+// A chunk of type at offset at that is damaged as reason says; more: the reason's further values.
+core::Cause damagedChunk(
+    core::Reason reason, const std::string &type, std::size_t at, std::vector<std::string> more = {})
 {
-    return "the PNG's " + type + " chunk at byte " + std::to_string(at) + " is damaged (" + why + ")";
+    more.insert(more.begin(), {type, std::to_string(at)});
+    return {reason, std::move(more)};
 }
+
+// What is wrong with IHDR's fields: the reason and its values after the chunk's type and offset.
+struct HeaderFault {
+    core::Reason reason;
+    std::vector<std::string> values;
+};
 
 // What a PNG's IHDR chunk says of its rows.
 struct PngHeader {
@@ -153,17 +167,17 @@ constexpr unsigned PngPalette = 3;
 
 // Reads IHDR's 13 bytes; returns why libpng would refuse them, or nothing. Its limits: each
 // side 1 to 1,000,000 pixels, a depth its colour type allows, and methods 0 (interlace 0 or 1).
-std::optional<std::string> readPngHeader(Bytes data, PngHeader &header)
+std::optional<HeaderFault> readPngHeader(Bytes data, PngHeader &header)
 {
     if (data.size() != 13)
-        return "its length is not 13";
+        return HeaderFault{core::Reason::PngChunkLength, {}};
     header.width = bigEndian(data, 0);
     header.height = bigEndian(data, 4);
     header.bitDepth = data[8];
     header.colourType = data[9];
     constexpr std::uint32_t LargestSide = 1000000;
     if (header.width == 0 || header.height == 0 || header.width > LargestSide || header.height > LargestSide)
-        return "a side of 0 or over 1000000 pixels";
+        return HeaderFault{core::Reason::PngChunkSide, {}};
     const unsigned depth = header.bitDepth;
     const bool depthFits = [&] {
         switch (header.colourType) {
@@ -180,9 +194,9 @@ std::optional<std::string> readPngHeader(Bytes data, PngHeader &header)
         }
     }();
     if (!depthFits)
-        return "bit depth " + std::to_string(depth) + " with colour type " + std::to_string(header.colourType);
+        return HeaderFault{core::Reason::PngChunkDepth, {std::to_string(depth), std::to_string(header.colourType)}};
     if (data[10] != 0 || data[11] != 0 || data[12] > 1)
-        return "an unknown compression, filter or interlace method";
+        return HeaderFault{core::Reason::PngChunkMethod, {}};
     header.interlaced = data[12] == 1;
     return std::nullopt;
 }
@@ -221,7 +235,7 @@ constexpr std::uint64_t LargestInflatedRows = std::uint64_t(1) << 29;
 // would, and returns why libpng would stop with its own complaint: a damaged stream (its header,
 // its data or its check value), a stream that ends, or whose chunks end, before the last row, or
 // a row of an unknown filter type. Data past the last row is let be: libpng ignores it.
-std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, const PngHeader &header)
+Found pngImageDataFault(const std::vector<Bytes> &pieces, const PngHeader &header)
 {
     const std::vector<RowRun> runs = pngRowRuns(header);
     std::uint64_t total = 0;
@@ -230,7 +244,9 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
     if (total > LargestInflatedRows)
         return std::nullopt;
 
-    const std::string damaged = "the PNG's image data is damaged";
+    const auto damaged = [](core::Reason reason, std::vector<std::string> values = {}) {
+        return core::Cause{reason, std::move(values)};
+    };
     z_stream stream{};
     if (inflateInit2(&stream, 0) != Z_OK) // 0: the window size the stream's header gives
         return std::nullopt;              // no memory for the check: the reader decides
@@ -248,7 +264,7 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
         if (piece.empty())
             continue;
         if (!started && (piece[0] >> 4) > 7)
-            return damaged + " (its compressed stream claims a window over 32 KiB)";
+            return damaged(core::Reason::PngDataWindow);
         started = true;
         stream.next_in = const_cast<unsigned char *>(piece.data());
         stream.avail_in = static_cast<uInt>(piece.size());
@@ -257,16 +273,16 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
             stream.avail_out = static_cast<uInt>(out.size());
             const int result = inflate(&stream, Z_NO_FLUSH);
             if (result == Z_NEED_DICT)
-                return damaged + " (its compressed stream asks for a preset dictionary)";
+                return damaged(core::Reason::PngDataDictionary);
             if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
-                return damaged + " (" + (stream.msg != nullptr ? stream.msg : "its compressed stream is unreadable") +
-                    ")";
+                return stream.msg != nullptr ? damaged(core::Reason::PngDataUnreadable, {stream.msg}) // zlib's words
+                                             : damaged(core::Reason::PngDataUnreadableQuietly);
             const std::size_t made = out.size() - stream.avail_out;
             for (std::size_t at = 0; at < made;) {
                 if (run == runs.size())
                     return std::nullopt; // more than the rows: libpng ignores the rest
                 if (inRow == 0 && out[at] > 4)
-                    return damaged + " (a row of the unknown filter type " + std::to_string(out[at]) + ")";
+                    return damaged(core::Reason::PngDataFilter, {std::to_string(out[at])});
                 const std::uint64_t step = std::min<std::uint64_t>(runs[run].length - inRow, made - at);
                 inRow += step;
                 at += static_cast<std::size_t>(step);
@@ -278,7 +294,7 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
             }
             if (result == Z_STREAM_END) {
                 if (run < runs.size())
-                    return damaged + " (it ends before the last row)";
+                    return damaged(core::Reason::PngDataShort);
                 return std::nullopt;
             }
             if (made == 0 && result == Z_BUF_ERROR)
@@ -286,8 +302,8 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
         }
     }
     if (run < runs.size())
-        return damaged + " (its IDAT chunks end before the last row)";
-    return damaged + " (its IDAT chunks end before its compressed stream)";
+        return damaged(core::Reason::PngChunksShortOfRows);
+    return damaged(core::Reason::PngChunksShortOfStream);
 }
 
 // A PNG is its signature, then chunks (length, type, data, CRC) up to IEND. What libpng would
@@ -298,7 +314,7 @@ std::optional<std::string> pngImageDataFault(const std::vector<Bytes> &pieces, c
 // data that does not inflate to the rows IHDR promises. (What libpng only warns of, an ancillary
 // chunk with a wrong CRC or data past the last row, is let be.) Chunk contents are judged as
 // they come, the image data at IEND: a file cut short says so, never that it is damaged.
-std::optional<std::string> pngCutShort(Bytes bytes)
+Found pngCutShort(Bytes bytes)
 {
     std::optional<PngHeader> header;
     bool palette = false;
@@ -309,55 +325,54 @@ std::optional<std::string> pngCutShort(Bytes bytes)
         const std::uint64_t length = bigEndian(bytes, at);
         const unsigned char *type = bytes.data() + at + 4;
         if (!std::all_of(type, type + 4, isChunkLetter))
-            return "the PNG's chunk at byte " + std::to_string(at) + " is damaged (its type is not four letters)";
+            return core::Cause{core::Reason::PngChunkType, {std::to_string(at)}};
         const std::string name(type, type + 4);
         if (at + 12 + length > bytes.size())
             break;
         const bool critical = type[0] >= 'A' && type[0] <= 'Z';
         if (critical && pngCrc(bytes.subspan(at + 4, 4 + length)) != bigEndian(bytes, at + 8 + length))
-            return damagedChunk(name, at, "its CRC does not match");
+            return core::Cause{core::Reason::PngChunkCrc, {name, std::to_string(at)}};
         const Bytes data = bytes.subspan(at + 8, length);
         if (!header && name != "IHDR")
-            return "the PNG does not begin with its IHDR chunk";
+            return core::Cause{core::Reason::PngNoHeader, {}};
         if (name == "IHDR") {
             if (header)
-                return damagedChunk(name, at, "a second one");
+                return damagedChunk(core::Reason::PngChunkRepeated, name, at);
             header.emplace();
-            if (const std::optional<std::string> why = readPngHeader(data, *header))
-                return damagedChunk(name, at, *why);
+            if (const std::optional<HeaderFault> fault = readPngHeader(data, *header))
+                return damagedChunk(fault->reason, name, at, fault->values);
         } else if (name == "PLTE") {
             if (palette)
-                return damagedChunk(name, at, "a second one");
+                return damagedChunk(core::Reason::PngChunkRepeated, name, at);
             if (imageData.empty()) { // after the image data libpng passes it by
                 palette = true;
                 if (header->colourType == PngPalette &&
                     (length == 0 || length % 3 != 0 || length > std::uint64_t{3} * 256))
-                    return damagedChunk(name, at, "its length is not 1 to 256 colours of 3 bytes");
+                    return damagedChunk(core::Reason::PngPaletteLength, name, at);
             }
         } else if (name == "IDAT") {
             if (header->colourType == PngPalette && !palette)
-                return "the PNG's palette (its PLTE chunk) is missing before its image data";
+                return core::Cause{core::Reason::PngNoPalette, {}};
             if (!imageDataEnded)
                 imageData.push_back(data);
         } else if (name == "IEND") {
             if (imageData.empty())
-                return "the PNG holds no image data (no IDAT chunk before IEND)";
+                return core::Cause{core::Reason::PngNoImageData, {}};
             return pngImageDataFault(imageData, *header);
         } else if (critical) {
-            return "the PNG's " + name + " chunk at byte " + std::to_string(at) +
-                " is critical and of a kind the reader does not know";
+            return damagedChunk(core::Reason::PngUnknownCritical, name, at);
         }
         if (name != "IDAT" && !imageData.empty())
             imageDataEnded = true;
         at += 12 + length;
     }
-    return cutShort(bytes, "the PNG ends before its IEND chunk");
+    return cutShort(bytes, core::Reason::CutShortPng);
 }
 
 // An ICO or CUR file is a directory of images, each a BMP without its file header or a whole
 // PNG. The icon reader reads the first; a PNG there goes to libpng, and so is checked as a PNG
 // file is. (Anything else is left to the reader, which refuses a directory or BMP cut short.)
-std::optional<std::string> iconCutShort(Bytes bytes)
+Found iconCutShort(Bytes bytes)
 {
     constexpr std::size_t DirectoryHeader = 6, Entry = 16;
     static constexpr unsigned char PngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -367,8 +382,8 @@ std::optional<std::string> iconCutShort(Bytes bytes)
     if (offset + sizeof PngSignature > bytes.size() ||
         std::memcmp(bytes.data() + offset, PngSignature, sizeof PngSignature) != 0)
         return std::nullopt;
-    if (const std::optional<std::string> reason = pngCutShort(bytes.subspan(static_cast<std::size_t>(offset))))
-        return "the icon's first image: " + *reason;
+    if (const Found reason = pngCutShort(bytes.subspan(static_cast<std::size_t>(offset))))
+        return core::Within(core::Reason::IconImage, *reason);
     return std::nullopt;
 }
 
@@ -387,14 +402,13 @@ std::optional<std::size_t> skipSubBlocks(Bytes bytes, std::size_t at)
 
 // A GIF is its header and screen descriptor (with its colour table), then images and extensions
 // up to the trailer byte 0x3B.
-std::optional<std::string> gifCutShort(Bytes bytes)
+Found gifCutShort(Bytes bytes)
 {
     const auto colourTable = [](unsigned char flags) -> std::size_t {
         return (flags & 0x80) ? 3u << ((flags & 0x07) + 1) : 0;
     };
-    const std::string missing = "the GIF ends before its trailer";
     if (bytes.size() < 13)
-        return cutShort(bytes, missing);
+        return cutShort(bytes, core::Reason::CutShortGif);
     std::size_t at = 13 + colourTable(bytes[10]);
     while (at < bytes.size()) {
         const unsigned char block = bytes[at];
@@ -412,12 +426,12 @@ std::optional<std::string> gifCutShort(Bytes bytes)
             break;
         at = *next;
     }
-    return cutShort(bytes, missing);
+    return cutShort(bytes, core::Reason::CutShortGif);
 }
 
 // A JPEG is SOI, then marker segments (each with its length); a scan's entropy-coded data runs
 // to the next marker that is neither a stuffed 0xFF00 nor a restart; the file ends with EOI.
-std::optional<std::string> jpegCutShort(Bytes bytes)
+Found jpegCutShort(Bytes bytes)
 {
     std::size_t at = 2;
     while (at + 2 <= bytes.size()) {
@@ -443,12 +457,12 @@ std::optional<std::string> jpegCutShort(Bytes bytes)
                 ++at;
         }
     }
-    return cutShort(bytes, "the JPEG ends before its EOI marker");
+    return cutShort(bytes, core::Reason::CutShortJpeg);
 }
 
 // An XBM or XPM picture is C source whose data closes with "};"; its reader takes whatever
 // values come before the end of the text as the whole picture.
-std::optional<std::string> sourceTextCutShort(Bytes bytes)
+Found sourceTextCutShort(Bytes bytes)
 {
     std::size_t end = bytes.size();
     while (end > 0 &&
@@ -457,14 +471,14 @@ std::optional<std::string> sourceTextCutShort(Bytes bytes)
         --end;
     if (end >= 2 && bytes[end - 2] == '}' && bytes[end - 1] == ';')
         return std::nullopt;
-    return cutShort(bytes, "its text ends before the closing };");
+    return cutShort(bytes, core::Reason::CutShortText);
 }
 
 // A plain (text) PGM or PPM ends in white space after its last number, as netpbm's writers and
 // Qt's end it: its reader takes a file that stops inside that number for a whole picture whose
 // last sample lost digits. A comment on the last line ends it as well. A "P2" or "P3" that no
 // white space follows is no such picture, and is left to the reader.
-std::optional<std::string> plainNetpbmCutShort(Bytes bytes)
+Found plainNetpbmCutShort(Bytes bytes)
 {
     const auto isSpace = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     if (bytes.size() < 3 || !isSpace(bytes[2]) || isSpace(bytes.back()))
@@ -472,14 +486,14 @@ std::optional<std::string> plainNetpbmCutShort(Bytes bytes)
     for (std::size_t at = bytes.size(); at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r'; --at)
         if (bytes[at - 1] == '#')
             return std::nullopt;
-    return cutShort(bytes, "its text ends inside a number");
+    return cutShort(bytes, core::Reason::CutShortNumber);
 }
 
 // The formats walked, by their signature.
 struct Walker {
     std::array<unsigned char, 9> signature;
     std::size_t signatureLength;
-    std::optional<std::string> (*cutShort)(Bytes);
+    Found (*cutShort)(Bytes);
 };
 constexpr Walker Walkers[] = {
     {{'B', 'M'}, 2, bmpCutShort},
@@ -496,7 +510,7 @@ constexpr Walker Walkers[] = {
 
 } // namespace
 
-std::optional<std::string> CutShortReason(Bytes bytes)
+Found CutShortReason(Bytes bytes)
 {
     for (const Walker &walker : Walkers) {
         if (bytes.size() >= walker.signatureLength &&

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "core/Errors.h"
+
 namespace platform {
 
 // Returns why bytes are cut short ("the file is cut short (154 bytes, its header promises
@@ -18,6 +20,6 @@ namespace platform {
 // trailer and a JPEG's segments and scans to EOI, and the PNG an ICO or CUR holds as its first
 // image, and finds an XBM's or XPM's closing "};" and the white space after a plain PGM's or
 // PPM's last number; never reads outside bytes.
-std::optional<std::string> CutShortReason(std::span<const unsigned char> bytes);
+std::optional<core::Cause> CutShortReason(std::span<const unsigned char> bytes);
 
 } // namespace platform

@@ -10,7 +10,9 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #endif
 
 #include "core/Errors.h"
+#include "core/FileAccess.h"
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 
@@ -45,13 +48,15 @@ void SeedGradient(const QString &executableFolder, const QString &dataFolder)
     if (!installed.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = installed.readAll();
-    QTemporaryFile copy(dataFolder + QStringLiteral("/.gradient-XXXXXX"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
-        return;
-    copy.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (copy.rename(target))
-        copy.setAutoRemove(false);
+    // Written whole through a rename, never over a gradient another start has just made.
+    core::WholeFileWrite how;
+    how.replaceExisting = false;
+    try {
+        core::WriteFileWhole(FileSystemPath(target),
+            std::span(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size())), how);
+    } catch (const core::Error &) {
+        // The window then makes an empty gradient itself, and says so when it cannot.
+    }
 }
 
 } // namespace
@@ -95,10 +100,8 @@ QString UserDataFolderFrom(const QString &xdgDataHome, const QString &home, cons
         folder = passwdHome();
     if (!usable(folder))
         throw core::Error(core::ErrorNumber::PathNotFound,
-            "there is no home folder for the data folder: HOME is " +
-                std::string(home.isEmpty() ? "not set" : "\"" + home.toStdString() + "\"") +
-                (home.isEmpty() ? " and the user's passwd entry names no usable home" : "") +
-                "; set HOME or XDG_DATA_HOME to an absolute folder");
+            home.isEmpty() ? core::Cause{core::Reason::NoHomeUnset, {}}
+                           : core::Cause{core::Reason::NoHomeValue, {home.toStdString()}});
     return Clean(folder + QStringLiteral("/.local/share/") + QString::fromLatin1(UserFolderName));
 }
 

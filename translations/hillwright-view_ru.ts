@@ -224,16 +224,112 @@
         <translation>максимальная высота</translation>
     </message>
     <message>
-        <source>the map opened</source>
-        <translation>открытая карта</translation>
-    </message>
-    <message>
         <source>the file shown</source>
         <translation>файл, который сейчас показан</translation>
     </message>
     <message>
         <source>the gradient in use</source>
         <translation>градиент, который сейчас используется</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>файл занят другой программой</translation>
+    </message>
+    <message>
+        <source>the map opened</source>
+        <translation>открытая карта</translation>
+    </message>
+    <message>
+        <source>the file is cut short (%1 bytes, its runs end before the end of the bitmap)</source>
+        <translation>файл обрезан (длина %1, серии RLE кончаются раньше конца растра)</translation>
+    </message>
+    <message>
+        <source>the file is cut short (%1 bytes, its text ends inside a number)</source>
+        <translation>файл обрезан (длина %1, текст кончается посреди числа)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (its length is not 13)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (его длина — не 13)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (a side of 0 or over 1000000 pixels)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (сторона 0 или больше 1000000 пикселей)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (bit depth %3 with colour type %4)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (глубина цвета %3 при типе цвета %4)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (an unknown compression, filter or interlace method)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (неизвестный метод сжатия, фильтрации или чересстрочности)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (a second one)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (такой блок уже был)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is damaged (its length is not 1 to 256 colours of 3 bytes)</source>
+        <translation>блок %1 в PNG на байте %2 повреждён (его длина — не от 1 до 256 цветов по 3 байта)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s %1 chunk at byte %2 is critical and of a kind the reader does not know</source>
+        <translation>блок %1 в PNG на байте %2 обязателен для чтения, но его вид неизвестен</translation>
+    </message>
+    <message>
+        <source>the PNG does not begin with its IHDR chunk</source>
+        <translation>PNG не начинается с блока IHDR</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s palette (its PLTE chunk) is missing before its image data</source>
+        <translation>в PNG нет палитры (блока PLTE) перед данными изображения</translation>
+    </message>
+    <message>
+        <source>the PNG holds no image data (no IDAT chunk before IEND)</source>
+        <translation>в PNG нет данных изображения (ни одного блока IDAT до IEND)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its compressed stream claims a window over 32 KiB)</source>
+        <translation>данные изображения в PNG повреждены (сжатый поток заявляет окно больше 32 КиБ)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its compressed stream asks for a preset dictionary)</source>
+        <translation>данные изображения в PNG повреждены (сжатый поток требует заданный заранее словарь)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (%1)</source>
+        <translation>данные изображения в PNG повреждены (%1)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its compressed stream is unreadable)</source>
+        <translation>данные изображения в PNG повреждены (сжатый поток не читается)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (a row of the unknown filter type %1)</source>
+        <translation>данные изображения в PNG повреждены (строка с неизвестным типом фильтра %1)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (it ends before the last row)</source>
+        <translation>данные изображения в PNG повреждены (они кончаются раньше последней строки)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its IDAT chunks end before the last row)</source>
+        <translation>данные изображения в PNG повреждены (блоки IDAT кончаются раньше последней строки)</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data is damaged (its IDAT chunks end before its compressed stream)</source>
+        <translation>данные изображения в PNG повреждены (блоки IDAT кончаются раньше сжатого потока)</translation>
+    </message>
+    <message>
+        <source>the icon&apos;s first image: %1</source>
+        <translation>первое изображение значка: %1</translation>
+    </message>
+    <message>
+        <source>there is no home folder for the data folder: HOME is not set and the user&apos;s passwd entry names no usable home; set HOME or XDG_DATA_HOME to an absolute folder</source>
+        <translation>нет домашней папки для папки данных: переменная HOME не задана, а в записи пользователя в passwd нет пригодной домашней папки; задайте HOME или XDG_DATA_HOME как абсолютный путь к папке</translation>
+    </message>
+    <message>
+        <source>there is no home folder for the data folder: HOME is &quot;%1&quot;; set HOME or XDG_DATA_HOME to an absolute folder</source>
+        <translation>нет домашней папки для папки данных: HOME равна «%1»; задайте HOME или XDG_DATA_HOME как абсолютный путь к папке</translation>
     </message>
 </context>
 <context>
@@ -346,6 +442,72 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
     <message>
         <source>Out of memory: the relief cannot be drawn.</source>
         <translation>Недостаточно памяти: рельеф нельзя нарисовать.</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::ImportFailure</name>
+    <message>
+        <source>%1: %2 is not a regular file, and the import reads only regular files</source>
+        <translation>%1: %2 — не обычный файл, а импорт читает только обычные файлы</translation>
+    </message>
+    <message>
+        <source>%1: %2 lies outside the source&apos;s folder, and the import reads nothing else</source>
+        <translation>%1: %2 лежит вне папки источника, а импорт ничего другого не читает</translation>
+    </message>
+    <message>
+        <source>%1: its source %2 lies outside the VRT&apos;s folder %3. To import tiles kept elsewhere, open them themselves.</source>
+        <translation>%1: его источник %2 лежит вне папки VRT %3. Чтобы импортировать плитки из другого места, откройте их самих.</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a VRT that another file leads to; a VRT is read only when it is the file opened</source>
+        <translation>%1: %2 — VRT, на который ссылается другой файл; VRT читается, только когда открыт он сам</translation>
+    </message>
+    <message>
+        <source>%1: %2 is on the network, which the import never reaches</source>
+        <translation>%1: %2 находится в сети, к которой импорт не обращается</translation>
+    </message>
+    <message>
+        <source>%1: %2 is on one of GDAL&apos;s virtual file systems, which the import never reads</source>
+        <translation>%1: %2 находится в виртуальной файловой системе GDAL, которую импорт не читает</translation>
+    </message>
+    <message>
+        <source>%1: its source %2 is not a plain file name, and the import reads only files</source>
+        <translation>%1: его источник %2 — не простое имя файла, а импорт читает только файлы</translation>
+    </message>
+    <message>
+        <source>%1 holds a raw band, which would copy another file&apos;s bytes; the import does not read raw bands</source>
+        <translation>%1 содержит сырой канал, который скопировал бы байты другого файла; импорт сырые каналы не читает</translation>
+    </message>
+    <message>
+        <source>%1: the area holds %2 source pixels, more than the %3 an import reads; give a smaller area with --window or --bounds</source>
+        <translation>%1: область содержит %2 пикселей источника, больше %3, которые читает импорт; задайте область меньше через --window или --bounds</translation>
+    </message>
+    <message>
+        <source>%1 is not elevation data the import reads</source>
+        <translation>%1 — не данные о рельефе, которые читает импорт</translation>
+    </message>
+    <message>
+        <source>%1: the import crashed (signal %2)</source>
+        <translation>%1: импорт аварийно завершился (сигнал %2)</translation>
+    </message>
+    <message>
+        <source>%1: the import was stopped</source>
+        <translation>%1: импорт остановлен</translation>
+    </message>
+    <message>
+        <source>%1: the import did not finish in a minute</source>
+        <translation>%1: импорт не завершился за минуту</translation>
+    </message>
+</context>
+<context>
+    <name>viewer::MapSource</name>
+    <message>
+        <source>%1: reading was cancelled; File ▸ Reload reads it again</source>
+        <translation>%1: чтение прервано; Файл ▸ Перечитать прочтёт его снова</translation>
+    </message>
+    <message>
+        <source>Reading %1… (Esc cancels)</source>
+        <translation>Чтение %1… (Esc прерывает)</translation>
     </message>
 </context>
 <context>
@@ -811,72 +973,6 @@ Showing the last matrix that loaded.</source>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
-    </message>
-</context>
-<context>
-    <name>viewer::ImportFailure</name>
-    <message>
-        <source>%1: %2 is not a regular file, and the import reads only regular files</source>
-        <translation>%1: %2 — не обычный файл, а импорт читает только обычные файлы</translation>
-    </message>
-    <message>
-        <source>%1: %2 lies outside the source&apos;s folder, and the import reads nothing else</source>
-        <translation>%1: %2 лежит вне папки источника, а импорт ничего другого не читает</translation>
-    </message>
-    <message>
-        <source>%1: its source %2 lies outside the VRT&apos;s folder %3. To import tiles kept elsewhere, open them themselves.</source>
-        <translation>%1: его источник %2 лежит вне папки VRT %3. Чтобы импортировать плитки из другого места, откройте их самих.</translation>
-    </message>
-    <message>
-        <source>%1: %2 is a VRT that another file leads to; a VRT is read only when it is the file opened</source>
-        <translation>%1: %2 — VRT, на который ссылается другой файл; VRT читается, только когда открыт он сам</translation>
-    </message>
-    <message>
-        <source>%1: %2 is on the network, which the import never reaches</source>
-        <translation>%1: %2 находится в сети, к которой импорт не обращается</translation>
-    </message>
-    <message>
-        <source>%1: %2 is on one of GDAL&apos;s virtual file systems, which the import never reads</source>
-        <translation>%1: %2 находится в виртуальной файловой системе GDAL, которую импорт не читает</translation>
-    </message>
-    <message>
-        <source>%1: its source %2 is not a plain file name, and the import reads only files</source>
-        <translation>%1: его источник %2 — не простое имя файла, а импорт читает только файлы</translation>
-    </message>
-    <message>
-        <source>%1 holds a raw band, which would copy another file&apos;s bytes; the import does not read raw bands</source>
-        <translation>%1 содержит сырой канал, который скопировал бы байты другого файла; импорт сырые каналы не читает</translation>
-    </message>
-    <message>
-        <source>%1: the area holds %2 source pixels, more than the %3 an import reads; give a smaller area with --window or --bounds</source>
-        <translation>%1: область содержит %2 пикселей источника, больше %3, которые читает импорт; задайте область меньше через --window или --bounds</translation>
-    </message>
-    <message>
-        <source>%1 is not elevation data the import reads</source>
-        <translation>%1 — не данные о рельефе, которые читает импорт</translation>
-    </message>
-    <message>
-        <source>%1: the import crashed (signal %2)</source>
-        <translation>%1: импорт аварийно завершился (сигнал %2)</translation>
-    </message>
-    <message>
-        <source>%1: the import was stopped</source>
-        <translation>%1: импорт остановлен</translation>
-    </message>
-    <message>
-        <source>%1: the import did not finish in a minute</source>
-        <translation>%1: импорт не завершился за минуту</translation>
-    </message>
-</context>
-<context>
-    <name>viewer::MapSource</name>
-    <message>
-        <source>%1: reading was cancelled; File ▸ Reload reads it again</source>
-        <translation>%1: чтение прервано; Файл ▸ Перечитать прочтёт его снова</translation>
-    </message>
-    <message>
-        <source>Reading %1… (Esc cancels)</source>
-        <translation>Чтение %1… (Esc прерывает)</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,7 @@
 #include "core/MatrixBuilder.h"
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
+#include "platform/GradientSource.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
 #include "platform/widgets/MapSurface.h"
@@ -159,7 +160,8 @@ QFont MapWindow::defaultFont()
 bool MapWindow::start()
 {
     try {
-        core::LoadGradient(m_session.gradient, programFile(GradientFileName));
+        m_session.gradient =
+            platform::GradientSource::ofFolder(platform::FileSystemPath(m_toolkit.programFolder())).load();
         core::ResetMatrix(m_session.matrix);
     } catch (const std::exception &error) {
         m_toolkit.reportError(error, nullptr);
@@ -250,9 +252,9 @@ void MapWindow::showHeldMap()
 void MapWindow::writeMatrix(const std::filesystem::path &path) const
 {
     const core::ReadFile inputs[] = {
-        {programFile(GradientFileName), "the gradient in use"},
+        {programFile(GradientFileName), core::GradientInUseRole},
         {m_mapDialog.fileName().isEmpty() ? std::filesystem::path() : platform::FileSystemPath(m_mapDialog.fileName()),
-            "the map opened"},
+            core::MapOpenedRole},
     };
     core::RefuseOutputOverInput(path, inputs);
     core::WriteMatrixFile(m_session.matrix, path);

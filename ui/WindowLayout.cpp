@@ -26,16 +26,16 @@ const ControlEntry Controls[] = {
     // role                 kind            name        caption                   geometry                 default text
     // tab  wraps  picture
     {Role::MapSurface, MapSurface, "P1", nullptr, QRect(8, 8, 71, 71), nullptr, 0},
-    {Role::MaximumLabel, Label, "Label1", QT_TRANSLATE_NOOP("MapWindow", "Максимальная высота:"), QRect(88, 8, 73, 25),
+    {Role::MaximumLabel, Label, "Label1", QT_TRANSLATE_NOOP("MapWindow", "Maximum height:"), QRect(88, 8, 73, 25),
         nullptr, NotOnTabChain, true},
     {Role::MaximumBox, TextBox, "Text4", nullptr, QRect(168, 8, 49, 19), core::DefaultMaximumText, 7},
-    {Role::MinimumLabel, Label, "Label4", QT_TRANSLATE_NOOP("MapWindow", "Минимальная высота"), QRect(88, 32, 73, 25),
+    {Role::MinimumLabel, Label, "Label4", QT_TRANSLATE_NOOP("MapWindow", "Minimum height:"), QRect(88, 32, 73, 25),
         nullptr, NotOnTabChain, true},
     {Role::MinimumBox, TextBox, "Text1", nullptr, QRect(168, 32, 49, 19), core::DefaultMinimumText, 1},
-    {Role::WidthLabel, Label, "Label2", QT_TRANSLATE_NOOP("MapWindow", "Ширина:"), QRect(88, 64, 73, 17), nullptr,
+    {Role::WidthLabel, Label, "Label2", QT_TRANSLATE_NOOP("MapWindow", "Width:"), QRect(88, 64, 73, 17), nullptr,
         NotOnTabChain},
     {Role::WidthBox, TextBox, "Text2", nullptr, QRect(168, 56, 49, 19), core::DefaultWidthText, 2},
-    {Role::LengthLabel, Label, "Label3", QT_TRANSLATE_NOOP("MapWindow", "Длина:"), QRect(88, 80, 73, 17), nullptr,
+    {Role::LengthLabel, Label, "Label3", QT_TRANSLATE_NOOP("MapWindow", "Length:"), QRect(88, 80, 73, 17), nullptr,
         NotOnTabChain},
     {Role::LengthBox, TextBox, "Text3", nullptr, QRect(168, 80, 49, 19), core::DefaultLengthText, 3},
     {Role::OpenButton, PictureButton, "Command1", nullptr, QRect(224, 8, 25, 25), nullptr, 4, false, OpenFolderPicture},
@@ -75,23 +75,23 @@ QString MapFilter()
     // The bitmaps first, as the open dialog has always listed them; then every picture the loader
     // reads, for a map kept in another format; then anything, for a name the filters would hide.
     const QString pictures = platform::PicturePatterns();
-    return QCoreApplication::translate("MapWindow", "Графическая ч-б карта (*.bmp)") + QStringLiteral("|*.bmp|") +
-        QCoreApplication::translate("MapWindow", "Все изображения (%1)")
+    return QCoreApplication::translate("MapWindow", "Black-and-white map picture (*.bmp)") + QStringLiteral("|*.bmp|") +
+        QCoreApplication::translate("MapWindow", "All pictures (%1)")
             .arg(QString(pictures).replace(QLatin1Char(';'), QLatin1Char(' '))) +
-        QLatin1Char('|') + pictures + QLatin1Char('|') + QCoreApplication::translate("MapWindow", "Все файлы (*)") +
+        QLatin1Char('|') + pictures + QLatin1Char('|') + QCoreApplication::translate("MapWindow", "All files (*)") +
         QStringLiteral("|*");
 }
 QString NamePrompt()
 {
-    return QCoreApplication::translate("MapWindow", "Введите имя матрицы");
+    return QCoreApplication::translate("MapWindow", "Enter a name for the matrix");
 }
 QString NameTitle()
 {
-    return QCoreApplication::translate("MapWindow", "Сохраняем матрицу в каталог с программой");
+    return QCoreApplication::translate("MapWindow", "Saving the matrix to the program folder");
 }
 QString PreviewMessage()
 {
-    return QCoreApplication::translate("MapWindow", "Runtime error 111 / Запустите файл preview.exe вручную");
+    return QCoreApplication::translate("MapWindow", "Runtime error 111 / Start preview.exe yourself");
 }
 
 QString FolderLine(const QString &folder)
@@ -100,27 +100,26 @@ QString FolderLine(const QString &folder)
 }
 QString OpenTip()
 {
-    return QCoreApplication::translate("MapWindow", "Открыть карту: картинку, по которой строится матрица высот");
+    return QCoreApplication::translate("MapWindow", "Open a map: the picture the height matrix is built from");
 }
 QString SaveTip(const QString &folder)
 {
     return QCoreApplication::translate(
-        "MapWindow", "Построить матрицу высот и сохранить её под введённым именем в папке\n%1")
+        "MapWindow", "Build the height matrix and save it under the name you type in the folder\n%1")
         .arg(QDir::toNativeSeparators(folder));
 }
 QString LastSavedTip(const QString &path)
 {
-    return QCoreApplication::translate("MapWindow", "Последний сохранённый файл:\n%1")
-        .arg(QDir::toNativeSeparators(path));
+    return QCoreApplication::translate("MapWindow", "Last file saved:\n%1").arg(QDir::toNativeSeparators(path));
 }
 QString PreviewTip(const QString &path)
 {
-    return QCoreApplication::translate("MapWindow", "Построить матрицу высот и записать её для просмотрщика в\n%1")
+    return QCoreApplication::translate("MapWindow", "Build the height matrix and write it for the viewer to\n%1")
         .arg(QDir::toNativeSeparators(path));
 }
 QString SavedTitle(const QString &fileName)
 {
-    return QCoreApplication::translate("MapWindow", "Сохранено: %1").arg(fileName);
+    return QCoreApplication::translate("MapWindow", "Saved: %1").arg(fileName);
 }
 
 } // namespace ui

@@ -21,11 +21,7 @@ std::optional<int> ParseWindowOptions(
     platform::UsePlainHelp(app);
     app.set_version_flag("--version", std::string("hillwright ") + core::Version);
     app.add_option("MAP", options.map, "Map picture (*.bmp) to show on the map surface at start");
-    app.add_option("--language", options.language,
-           "Language of the window and its dialogs: ru (Russian) or en (English). Without it the "
-           "HILLWRIGHT_LANGUAGE environment variable decides, else the window speaks Russian")
-        ->check(CLI::IsMember({"ru", "en"}, CLI::ignore_case))
-        ->type_name("ru|en");
+    platform::AddLanguageOption(app, options.language);
     app.add_flag("--quit-when-shown", options.quitWhenShown,
         "End right after the window's first paint, so that start-up can be timed");
     try {

@@ -44,16 +44,6 @@ constexpr std::array<std::pair<const char *, const char *>, 9> ValuedOptions = {
     {"--nodata-height", "Elevation data: the height of no-data cells"},
 }};
 
-// The import's message without the program's name in front: the viewer says it in its own place.
-std::string importMessage(const QByteArray &standardError)
-{
-    std::string text = standardError.trimmed().toStdString();
-    for (const std::string_view prefix : {"hillwright-cli: ", "hillwright-cli import: "})
-        if (text.starts_with(prefix))
-            text.erase(0, prefix.size());
-    return text;
-}
-
 #ifndef _WIN32
 // The import under way, for a signal that ends the viewer to end it too; 0 when there is none.
 std::atomic<pid_t> runningImport{0};
@@ -187,8 +177,7 @@ std::filesystem::path ImportProgram()
 
 std::string MissingImportMessage()
 {
-    return "showing elevation data needs the hillwright-import package, which is not installed (apt-get install "
-           "hillwright-import)";
+    return core::ReasonEnglish(core::Reason::ImportMissing);
 }
 
 void StartImport(QProcess &process, const std::filesystem::path &source,
@@ -196,7 +185,7 @@ void StartImport(QProcess &process, const std::filesystem::path &source,
 {
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
-        throw core::Error(core::ErrorNumber::FileNotFound, MissingImportMessage());
+        throw core::Error(core::ErrorNumber::FileNotFound, core::Reason::ImportMissing);
     QStringList arguments{platform::QtPath(source)};
     for (const std::string &argument : importArguments)
         arguments << QString::fromStdString(argument);
@@ -256,13 +245,14 @@ void FinishImport(QProcess &process, const std::filesystem::path &source, bool f
         fail(core::PathText(source) + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")",
             QStringLiteral("crashed"), {QString::number(process.exitCode())});
     if (process.exitCode() != 0) {
-        const std::string said = importMessage(process.readAllStandardError());
-        const std::string english = said.empty()
-            ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
-            : said;
-        // The answer as data: the last line of its standard output, a JSON object.
+        // The answer as data: the last line of its standard output, a JSON object with the reason's
+        // code, its arguments and its English words (what its standard error says).
         const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
         const QJsonObject error = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object()["error"].toObject();
+        const std::string said = error["message"].toString().toStdString();
+        const std::string english = said.empty()
+            ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
+            : core::PathText(source) + ": " + said;
         QStringList values;
         for (const auto &value : error["arguments"].toArray())
             values << value.toString();
@@ -284,7 +274,7 @@ core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::
     const QTemporaryDir folder;
     if (!folder.isValid())
         throw core::Error(core::ErrorNumber::FileAccess,
-            "cannot make a temporary folder for the import: " + folder.errorString().toStdString());
+            core::Cause{core::Reason::ImportFolder, {folder.errorString().toStdString()}});
     const std::filesystem::path matrix = platform::FileSystemPath(folder.path()) / "imported.mtx";
     RunImport(source, importArguments, matrix);
     return core::ReadMatrixFile(matrix);

@@ -25,7 +25,8 @@ namespace viewer {
 class ImportFailure final : public core::Error {
 public:
     ImportFailure(const std::string &english, QString worded)
-        : core::Error(core::ErrorNumber::FileAccess, english), m_worded(std::move(worded))
+        : core::Error(core::ErrorNumber::FileAccess, core::Cause{core::Reason::Detail, {english}}),
+          m_worded(std::move(worded))
     {
     }
     const QString &worded() const noexcept { return m_worded; }

@@ -76,7 +76,7 @@ void MapSource::startImport(const std::filesystem::path &path)
     m_importFolder = std::make_unique<QTemporaryDir>();
     if (!m_importFolder->isValid())
         throw core::Error(core::ErrorNumber::FileAccess,
-            "cannot make a temporary folder for the import: " + m_importFolder->errorString().toStdString());
+            core::Cause{core::Reason::ImportFolder, {m_importFolder->errorString().toStdString()}});
     m_process = std::make_unique<QProcess>();
     StartImport(*m_process, path, m_importArguments, platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
     m_cancelled = false;
@@ -123,7 +123,7 @@ std::filesystem::path MapSource::gradientInUse()
 
 std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &shown)
 {
-    return {{shown, "the file shown"}, {gradientInUse(), "the gradient in use"}};
+    return {{shown, core::FileShownRole}, {gradientInUse(), core::GradientInUseRole}};
 }
 
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)

@@ -27,8 +27,8 @@ core::HeightMatrix ReadRegularMatrixFile(const std::filesystem::path &path)
     } catch (const core::FileError &error) {
         // A folder, pipe or device in the file's place (the core's own refusals, which carry no
         // system error, or EISDIR), told in one plain sentence; the system's reasons as they are.
-        if (error.errnoValue() == 0 || error.errnoValue() == EISDIR)
-            throw core::FileError::notRegularFile(path, "read");
+        if (error.reasonCode() == core::Reason::NotRegularFile || error.errnoValue() == EISDIR)
+            throw core::FileError::notRegularFile(path, core::FileAction::Read);
         throw;
     }
 }

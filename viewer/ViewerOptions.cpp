@@ -74,11 +74,7 @@ std::optional<int> ParseViewerOptions(
         ->type_name("WxH");
     app.add_option("--grab", options.grab, "Save a picture of the whole window to this PNG file and quit")
         ->type_name("OUT.png");
-    app.add_option("--language", options.language,
-           "Language of the window and its dialogs: ru (Russian) or en (English). Without it the "
-           "HILLWRIGHT_LANGUAGE environment variable decides, else the system's locale")
-        ->check(CLI::IsMember({"ru", "en"}, CLI::ignore_case))
-        ->type_name("ru|en");
+    platform::AddLanguageOption(app, options.language);
     try {
         // "--gradient=" is the empty name, as the converter reads it, never the word after it.
         std::vector<std::string> args =

@@ -143,8 +143,8 @@ int main(int argc, char **argv)
     viewer::EndImportWithTheViewer();
     QApplication::setApplicationVersion(QString::fromLatin1(core::Version));
     platform::SetDesktopIdentity(platform::DesktopProgram::Viewer);
-    const platform::Translations translations(platform::DesktopProgram::Viewer,
-        platform::ChooseLanguage(platform::DesktopProgram::Viewer, platform::LanguageOfCode(options.language)));
+    const platform::Translations translations(
+        platform::DesktopProgram::Viewer, platform::ChooseLanguage(platform::LanguageOfCode(options.language)));
 
     QString programFolder;
     try {

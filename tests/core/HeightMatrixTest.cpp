@@ -184,9 +184,9 @@ TEST(HeightMatrixTest, FileErrorNumbersFollowTheSystemReason)
     };
     // The number comes from the errno alone: nothing on disk is looked at (no such file exists).
     for (const auto &c : cases)
-        EXPECT_EQ(FileError("/nowhere/x", "read", c.errnoValue).number(), c.number) << c.errnoValue;
+        EXPECT_EQ(FileError("/nowhere/x", FileAction::Read, c.errnoValue).number(), c.number) << c.errnoValue;
     // The path in the system's own spelling (\a\b on Windows).
-    EXPECT_EQ(std::string(FileError("/a/b", "read", EIO).what()),
+    EXPECT_EQ(std::string(FileError("/a/b", FileAction::Read, EIO).what()),
         "Cannot read " + std::filesystem::path("/a/b").make_preferred().string() + ": Input/output error");
 }
 

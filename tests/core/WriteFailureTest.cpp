@@ -193,7 +193,7 @@ core::FileError failingWrite(const core::HeightMatrix &matrix, const fs::path &p
         return error;
     }
     ADD_FAILURE() << "writing " << path << " did not fail";
-    return core::FileError(path, "write", 0);
+    return core::FileError(path, core::FileAction::Write, 0);
 }
 
 TEST(WriteFailureTest, FullFileSystemKeepsEveryFileAsItWas)

@@ -1,8 +1,7 @@
 // The error reports of both GUI programs in both languages: each kind of failure, raised where it
 // is seen, reaches the window and the viewer with its number, its file in the system's spelling
-// and its reason in the language chosen. The window's English and the viewer's Russian come from
-// their translations, so a text missing from either .ts file, or translated otherwise than the
-// other program says it, fails here.
+// and its reason in the language chosen. The Russian comes from each program's translation, so a
+// text missing from either .ts file fails here.
 #include <QDir>
 #include <QFile>
 
@@ -79,6 +78,11 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
     const QByteArray bmp = testsupport::BmpBytes(4, 4, 0, {0, 0xFFFFFF}, QByteArray(16, '\1'));
     WriteBytes(file("cut.bmp"), bmp.left(bmp.size() - 6));
     WriteBytes(file("empty.bmp"), {});
+    // An icon whose first image is a PNG that begins with IEND, not IHDR: a reason within a reason.
+    const QByteArray noHeaderPng = QByteArray::fromHex("89504e470d0a1a0a0000000049454e44ae426082");
+    WriteBytes(file("icon.ico"),
+        QByteArray::fromHex("000001000100") + QByteArray::fromHex("10100000010020") + QByteArray::fromHex("00") +
+            QByteArray::fromHex("14000000") + QByteArray::fromHex("16000000") + noHeaderPng);
 #ifdef _WIN32
     const testsupport::NamedPipe pipe;
     ASSERT_TRUE(pipe.made());
@@ -143,19 +147,27 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
             "Error 75: Path/File access error\n\nCannot open %1 for reading: Too many levels of symbolic links"},
         // Root passes every permission check and no disk fills on demand: these are raised as the
         // file access raises them when the system refuses.
-        {"permission denied", [&] { throw core::FileError(file("hill.mtx"), "open for writing", EACCES); },
+        {"permission denied",
+            [&] { throw core::FileError(file("hill.mtx"), core::FileAction::OpenForWriting, EACCES); },
             file("hill.mtx"), {}, "Ошибка 70: Доступ запрещён\n\nНе удаётся открыть %1 для записи: отказано в доступе",
             "Error 70: Permission denied\n\nCannot open %1 for writing: Permission denied"},
-        {"a full disk", [&] { throw core::FileError(file("hill.mtx"), "write", ENOSPC); }, file("hill.mtx"), {},
-            "Ошибка 61: Диск заполнен\n\nНе удаётся записать %1: на диске не осталось места",
+        // Windows tells a file another program holds open so (a sharing or lock violation).
+        {"a file in use",
+            [&] { throw core::FileError(file("hill.mtx"), core::FileAction::OpenForWriting, core::Reason::InUse); },
+            file("hill.mtx"), {},
+            "Ошибка 75: Ошибка доступа к пути или файлу\n\nНе удаётся открыть %1 для записи: файл занят другой "
+            "программой",
+            "Error 75: Path/File access error\n\nCannot open %1 for writing: in use by another program"},
+        {"a full disk", [&] { throw core::FileError(file("hill.mtx"), core::FileAction::Write, ENOSPC); },
+            file("hill.mtx"), {}, "Ошибка 61: Диск заполнен\n\nНе удаётся записать %1: на диске не осталось места",
             "Error 61: Disk full\n\nCannot write %1: No space left on device"},
-        {"a read-only file system", [&] { throw core::FileError(file("hill.mtx"), "rename", EROFS); }, file("hill.mtx"),
-            {},
+        {"a read-only file system", [&] { throw core::FileError(file("hill.mtx"), core::FileAction::Rename, EROFS); },
+            file("hill.mtx"), {},
             "Ошибка 70: Доступ запрещён\n\nНе удаётся заменить %1 новой версией: файловая система доступна только "
             "для чтения",
             "Error 70: Permission denied\n\nCannot rename %1: Read-only file system"},
         {"a system reason of no row: the system's own words",
-            [&] { throw core::FileError(file("hill.mtx"), "rename", EXDEV); }, file("hill.mtx"),
+            [&] { throw core::FileError(file("hill.mtx"), core::FileAction::Rename, EXDEV); }, file("hill.mtx"),
             QString::fromLocal8Bit(std::strerror(EXDEV)),
             "Ошибка 75: Ошибка доступа к пути или файлу\n\nНе удаётся заменить %1 новой версией: %2",
             "Error 75: Path/File access error\n\nCannot rename %1: %2"},
@@ -170,6 +182,12 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
         {"an empty picture", [&] { platform::ReadPicture(platform::QtPath(file("empty.bmp"))); }, file("empty.bmp"), {},
             "Ошибка 321: Недопустимый формат файла\n\nНе удаётся загрузить %1: файл пуст",
             "Error 321: Invalid file format\n\nCannot load %1: the file is empty"},
+        {"an icon whose first image is damaged", [&] { platform::ReadPicture(platform::QtPath(file("icon.ico"))); },
+            file("icon.ico"), {},
+            "Ошибка 321: Недопустимый формат файла\n\nНе удаётся загрузить %1: первое изображение значка: PNG не "
+            "начинается с блока IHDR",
+            "Error 321: Invalid file format\n\nCannot load %1: the icon's first image: the PNG does not begin with its "
+            "IHDR chunk"},
         {"a picture that is not there", [&] { platform::ReadPicture(platform::QtPath(file("none.bmp"))); },
             file("none.bmp"), {}, "Ошибка 53: Файл не найден\n\nНе удаётся загрузить %1: файл не найден",
             "Error 53: File not found\n\nCannot load %1: File not found"},
@@ -217,16 +235,18 @@ TEST_F(ErrorReportsTest, EachKindInBothProgramsAndBothLanguages)
                 return platform::ErrorReportText(program, error);
             }
         };
-        // Each program in its source language, then in the language its translation gives.
-        EXPECT_EQ(report(DesktopProgram::Window), expected(row.russian));
-        EXPECT_EQ(report(DesktopProgram::Viewer), expected(row.english));
-        {
-            const platform::Translations english(DesktopProgram::Window, Language::English);
-            EXPECT_EQ(report(DesktopProgram::Window), expected(row.english));
-        }
-        {
-            const platform::Translations russian(DesktopProgram::Viewer, Language::Russian);
-            EXPECT_EQ(report(DesktopProgram::Viewer), expected(row.russian));
+        // Each program in the texts' English, then in each translation.
+        for (const DesktopProgram program : {DesktopProgram::Window, DesktopProgram::Viewer}) {
+            SCOPED_TRACE(program == DesktopProgram::Window ? "window" : "viewer");
+            EXPECT_EQ(report(program), expected(row.english));
+            {
+                const platform::Translations english(program, Language::English);
+                EXPECT_EQ(report(program), expected(row.english));
+            }
+            {
+                const platform::Translations russian(program, Language::Russian);
+                EXPECT_EQ(report(program), expected(row.russian));
+            }
         }
     }
 }

@@ -55,33 +55,33 @@ private:
     bool m_had;
 };
 
-TEST(ChooseLanguageTest, OptionThenEnvironmentThenEachProgramsDefault)
+TEST(ChooseLanguageTest, OptionThenEnvironmentThenSystemThenRussian)
 {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QLocale ukrainian(QLocale::Ukrainian, QLocale::Ukraine);
     const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale plain = QLocale::c(); // LANG=C
     struct Row {
-        DesktopProgram program;
         std::optional<Language> option;
         const char *environment;
         QLocale system;
         Language expected;
     };
     const Row rows[] = {
-        {DesktopProgram::Window, Language::English, "ru", russian, Language::English},
-        {DesktopProgram::Viewer, Language::Russian, "en", british, Language::Russian},
-        {DesktopProgram::Window, std::nullopt, "en", russian, Language::English},
-        {DesktopProgram::Viewer, std::nullopt, " RU ", british, Language::Russian},
-        {DesktopProgram::Window, std::nullopt, "", british, Language::Russian},
-        {DesktopProgram::Window, std::nullopt, "fr", british, Language::Russian},
-        {DesktopProgram::Viewer, std::nullopt, "", russian, Language::Russian},
-        {DesktopProgram::Viewer, std::nullopt, "de", british, Language::English},
-        {DesktopProgram::Viewer, std::nullopt, "", ukrainian, Language::English},
+        {Language::English, "ru", russian, Language::English},
+        {Language::Russian, "en", british, Language::Russian},
+        {std::nullopt, "en", russian, Language::English},
+        {std::nullopt, " RU ", british, Language::Russian},
+        {std::nullopt, "", british, Language::English},
+        {std::nullopt, "fr", russian, Language::Russian},
+        {std::nullopt, "", russian, Language::Russian},
+        {std::nullopt, "de", british, Language::English},
+        {std::nullopt, "", ukrainian, Language::Russian},
+        {std::nullopt, "", plain, Language::Russian},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.environment);
-        EXPECT_EQ(platform::ChooseLanguage(row.program, row.option, QString::fromLatin1(row.environment), row.system),
-            row.expected);
+        EXPECT_EQ(platform::ChooseLanguage(row.option, QString::fromLatin1(row.environment), row.system), row.expected);
     }
     EXPECT_EQ(platform::LanguageOfCode("En"), Language::English);
     EXPECT_EQ(platform::LanguageOfCode("russian"), std::nullopt);
@@ -146,7 +146,8 @@ TEST(LanguagesTest, EachProgramSpeaksTheLanguageChosenEachWay)
         {DesktopProgram::Window, Way::Option, Language::English, russian},
         {DesktopProgram::Window, Way::Environment, Language::Russian, american},
         {DesktopProgram::Window, Way::Environment, Language::English, russian},
-        {DesktopProgram::Window, Way::Default, Language::Russian, american},
+        {DesktopProgram::Window, Way::Default, Language::Russian, russian},
+        {DesktopProgram::Window, Way::Default, Language::English, american},
         {DesktopProgram::Viewer, Way::Option, Language::Russian, american},
         {DesktopProgram::Viewer, Way::Option, Language::English, russian},
         {DesktopProgram::Viewer, Way::Environment, Language::Russian, american},
@@ -166,7 +167,7 @@ TEST(LanguagesTest, EachProgramSpeaksTheLanguageChosenEachWay)
         const std::optional<Language> option =
             row.way == Way::Option ? platform::LanguageOfCode(code) : std::optional<Language>();
         const Language chosen =
-            platform::ChooseLanguage(row.program, option, qEnvironmentVariable(platform::LanguageVariable), row.system);
+            platform::ChooseLanguage(option, qEnvironmentVariable(platform::LanguageVariable), row.system);
         ASSERT_EQ(chosen, row.language);
 
         const platform::Translations translations(row.program, chosen);
@@ -179,8 +180,8 @@ TEST(LanguagesTest, EachProgramSpeaksTheLanguageChosenEachWay)
         EXPECT_EQ(cancel, expected.cancel);
         EXPECT_EQ(title, expected.openTitle);
     }
-    // Once the translations are gone, each program speaks its source language again.
-    EXPECT_EQ(ui::NamePrompt(), QStringLiteral("Введите имя матрицы"));
+    // Once the translations are gone, the texts are their English sources again.
+    EXPECT_EQ(ui::NamePrompt(), QStringLiteral("Enter a name for the matrix"));
 }
 
 // At its fixed 255 x 102, the window shows every caption whole in both languages: no label needs

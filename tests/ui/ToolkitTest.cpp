@@ -10,6 +10,7 @@
 
 #include "DialogAnswers.h"
 #include "core/Errors.h"
+#include "platform/Languages.h"
 #include "platform/widgets/QtToolkit.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,12 @@ TEST(NameFiltersTest, TranslatesDescriptionBarPatternEntries)
 
 TEST(ErrorReportTest, GivesNumberDescriptionAndReason)
 {
-    // The viewer's texts are written in English.
+    // The texts are written in English.
     constexpr auto viewer = platform::DesktopProgram::Viewer;
-    EXPECT_EQ(platform::ErrorReportText(viewer, core::ConversionError("the width text \"abc\" is not a number")),
+    const platform::Translations english(viewer, platform::Language::English);
+    EXPECT_EQ(platform::ErrorReportText(viewer, core::ConversionError(core::Reason::BoxNotANumber, {"width", "abc"})),
         QStringLiteral("Error 13: Type mismatch\n\nthe width text \"abc\" is not a number"));
-    EXPECT_EQ(platform::ErrorReportText(viewer, core::OverflowError("the value 1e+20 is out of range")),
+    EXPECT_EQ(platform::ErrorReportText(viewer, core::OverflowError(core::Reason::ValueOutOfRange, {"1e+20"})),
         QStringLiteral("Error 6: Overflow\n\nthe value 1e+20 is out of range"));
     EXPECT_EQ(platform::ErrorReportText(viewer, std::out_of_range("cell (71, 0)")),
         QStringLiteral("Error 9: Subscript out of range\n\ncell (71, 0)"));

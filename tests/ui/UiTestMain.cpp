@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "platform/Languages.h"
+
 namespace {
 
 QtMessageHandler standardHandler = nullptr;
@@ -30,6 +34,12 @@ int main(int argc, char **argv)
     const QTemporaryDir settings;
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settings.path());
+#ifdef HILLWRIGHT_TESTS_IN_WINDOW_LANGUAGE
+    // The window's language where none is chosen and the system's is none Hillwright ships, as
+    // the window starts under LANG=C; a test may install another for a while.
+    const platform::Translations windowLanguage(
+        platform::DesktopProgram::Window, platform::ChooseLanguage(std::nullopt, QString(), QLocale::c()));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

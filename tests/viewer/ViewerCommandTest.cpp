@@ -95,8 +95,8 @@ TEST(ViewerSnapshot, DrawsTheViewWithoutADisplay)
         EXPECT_NE(other, first) << name;
     }
 
-    const testsupport::ProgramResult missing =
-        runWithoutDisplay({(folder / "missing.mtx").string(), "--snapshot", (folder / "m.png").string()});
+    const testsupport::ProgramResult missing = runWithoutDisplay(
+        {(folder / "missing.mtx").string(), "--snapshot", (folder / "m.png").string(), "--language", "en"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
@@ -104,6 +104,38 @@ TEST(ViewerSnapshot, DrawsTheViewWithoutADisplay)
 
 // Qt's own warnings (no runtime folder on a headless machine above all) never reach the viewer's
 // user: a snapshot that succeeds says nothing at all.
+// With no --language and no HILLWRIGHT_LANGUAGE the viewer speaks the system's language when
+// Hillwright ships it, else Russian, as the window does: English beside an English window.
+TEST(ViewerSnapshot, SpeaksTheSystemsLanguageWhenShippedElseRussian)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes its language from the user's settings, not from LANG";
+#else
+    const testsupport::TempFolder folder;
+    const struct {
+        const char *lang;
+        const char *start;
+    } rows[] = {
+        {"en_US.UTF-8", "hillwright-view: Error 53: Cannot open "},
+        {"ru_RU.UTF-8", "hillwright-view: Ошибка 53: Не удаётся открыть "},
+        {"C", "hillwright-view: Ошибка 53: Не удаётся открыть "},
+        {"de_DE.UTF-8", "hillwright-view: Ошибка 53: Не удаётся открыть "},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.lang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE",
+                 "HILLWRIGHT_LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(row.lang));
+        const testsupport::ProgramResult run = testsupport::RunProgram(HILLWRIGHT_VIEW,
+            {(folder / "missing.mtx").string(), "--snapshot", (folder / "m.png").string()}, {}, environment);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.starts_with(row.start)) << run.err;
+    }
+#endif
+}
+
 TEST(ViewerSnapshot, SaysNothingOfQtsOwnWarnings)
 {
     const testsupport::TempFolder folder;

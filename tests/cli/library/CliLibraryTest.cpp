@@ -164,12 +164,13 @@ TEST(CliLibraryTest, AUsageErrorFoundWhileRunningIsToldAsTheParsersOwn)
     std::ostringstream parserErr;
     app.exit(CLI::ValidationError("--output", "\"x\" must be a .bmp file"), out, parserErr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(cmdline::ReportUsageError(app, cmdline::UsageError("--output", "\"x\" must be a .bmp file")),
+    EXPECT_EQ(
+        cmdline::ReportUsageError(app, cmdline::UsageError("--output", {core::Reason::WrongExtension, {"x", ".bmp"}})),
         cmdline::ExitUsage);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), parserErr.str());
-    const cmdline::UsageError error("--fill", "entry 9 has the colour of entry 3");
+    const cmdline::UsageError error("--fill", {core::Reason::FillSameColour, {"9", "3"}});
     EXPECT_EQ(error.number(), core::ErrorNumber::InvalidArgument);
-    EXPECT_EQ(error.reason(), "entry 9 has the colour of entry 3");
+    EXPECT_EQ(error.reason(), "entry 9 has the colour of entry 3, so its pixels convert as index 3");
 }
 
 // The one reading of "WxH" that template --size, the viewer's --size and the import's --cells
