@@ -105,6 +105,9 @@ void registerDrivers()
         // resolved path with the table's drivers alone, and a VRT naming "MEM:::" is refused.
         GDALRegister_MEM();
         GDALSetCacheMax64(BlockCacheBytes);
+        // A large source is mostly decoding: GeoTIFF's blocks are inflated on every core (the
+        // warp above reads and resamples on threads of its own, within the same memory bound).
+        CPLSetConfigOption("GDAL_NUM_THREADS", "ALL_CPUS");
         InstallSourceGuard();
     });
 }
@@ -542,7 +545,7 @@ std::vector<double> warpedValues(const Raster &raster, const Box &box, int colum
     constexpr const char *WarpMemory = "64";
     const std::vector<std::string> arguments{"-of", "MEM", "-ts", std::to_string(columns), std::to_string(rows), "-te",
         exact(box.west), exact(box.south), exact(box.east), exact(box.north), "-r", warpResampling(resampling), "-ot",
-        "Float64", "-dstnodata", "nan", "-wm", WarpMemory};
+        "Float64", "-dstnodata", "nan", "-wm", WarpMemory, "-multi", "-wo", "NUM_THREADS=ALL_CPUS"};
     CPLStringList argv;
     for (const std::string &argument : arguments)
         argv.AddString(argument.c_str());
