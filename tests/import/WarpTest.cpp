@@ -203,7 +203,11 @@ TEST(Warp, OneGroundGivesOneMatrixInEveryRasterGeometry)
     };
     std::vector<std::pair<std::string, core::HeightMatrix>> matrices;
     for (const Geometry &geometry : geometries) {
-        const auto [a, b, c, d] = geometry.steps;
+        // Named copies, not a structured binding: the lambda below captures them.
+        const double a = geometry.steps[0];
+        const double b = geometry.steps[1];
+        const double c = geometry.steps[2];
+        const double d = geometry.steps[3];
         sample::RasterLayout layout;
         layout.columns = 160;
         layout.rows = 160;
