@@ -322,10 +322,11 @@ void ViewerWindow::createStatusBar()
 
 ViewerWindow::~ViewerWindow() = default;
 
-bool ViewerWindow::openFile(const QString &path)
+bool ViewerWindow::openFile(const QString &path, std::vector<std::filesystem::path> moreSources)
 {
     if (!mayLeaveStrokes(tr("Open")))
         return false;
+    m_mapSource->setMoreSources(std::move(moreSources));
     m_document->open(path);
     m_recovery->setDocument(m_document->path());
     offerRecovery();
@@ -546,8 +547,8 @@ QString ViewerWindow::chooseOutput(
 void ViewerWindow::saveMap(const QString &path) const
 {
     refuseOverInput(path);
-    RunImport(
-        platform::FileSystemPath(m_document->path()), m_mapSource->importArguments(), platform::FileSystemPath(path));
+    RunImport(m_mapSource->importSources(platform::FileSystemPath(m_document->path())), m_mapSource->importArguments(),
+        platform::FileSystemPath(path));
 }
 
 void ViewerWindow::chooseMapToSave()
@@ -829,7 +830,11 @@ void ViewerWindow::updateTitle()
 {
     const QString path = m_document->path();
     // A star after the name while strokes are unsaved.
-    const QString name = QFileInfo(path).fileName() + (m_sculpt->modified() ? QStringLiteral("*") : QString());
+    QString name = QFileInfo(path).fileName();
+    if (const std::size_t more = m_mapSource->moreSources().size(); more > 0)
+        name = tr("%1 + %2 more").arg(name).arg(more); // a mosaic: its first source and how many others
+    if (m_sculpt->modified())
+        name += QStringLiteral("*");
     setWindowTitle(path.isEmpty() ? tr("Hillwright viewer") : tr("%1 - Hillwright viewer").arg(name));
     setWindowFilePath(path);
 }
