@@ -269,8 +269,8 @@ void FinishImport(QProcess &process, const ImportSources &sources, bool finished
 #ifndef _WIN32
     runningImport = 0;
 #endif
-    const QString shown = NameSources(sources);
-    const std::string source = NameSourcesInEnglish(sources);
+    QString shown = NameSources(sources);
+    std::string source = NameSourcesInEnglish(sources);
     const auto fail = [&shown](const std::string &english, const QString &code, const QStringList &values) {
         throw ImportFailure(english, WordImportFailure(shown, code, values, QString::fromStdString(english)));
     };
@@ -291,6 +291,12 @@ void FinishImport(QProcess &process, const ImportSources &sources, bool finished
         const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
         const QJsonObject error = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object()["error"].toObject();
         const std::string said = error["message"].toString().toStdString();
+        // Of a mosaic, the one source the answer is about, when it names one.
+        for (const std::filesystem::path &each : sources)
+            if (sources.size() > 1 && error["source"].toString() == platform::QtPath(each)) {
+                shown = platform::QtPath(each);
+                source = core::PathText(each);
+            }
         const std::string english = said.empty()
             ? source + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
             : source + ": " + said;

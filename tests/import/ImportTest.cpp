@@ -493,6 +493,15 @@ TEST(Import, TheViewerShowsTilesOfOneModelAsTheWholeModel)
     EXPECT_FALSE(wholePicture.empty());
     EXPECT_EQ(snapshot({(folder / "east.tif").string(), (folder / "west.tif").string()}, "tiles.png"), wholePicture);
 
+    // A failure is told of the one source it is about.
+    std::ofstream(folder / "notes.tif") << "no raster here\n";
+    const auto failed = RunProgram(HILLWRIGHT_VIEW,
+        {(folder / "east.tif").string(), (folder / "notes.tif").string(), "--snapshot",
+            (folder / "failed.png").string(), "--language", "en"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find((folder / "notes.tif").string() + " is not elevation data"), std::string::npos)
+        << failed.err;
+
     // The tile that is not the file read changes: the mosaic is imported again.
     writePart("west.tif", 0, 61, 50);
     const core::HeightMatrix raised = tiles.read(folder / "east.tif");
