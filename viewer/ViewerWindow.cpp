@@ -326,8 +326,11 @@ bool ViewerWindow::openFile(const QString &path, std::vector<std::filesystem::pa
 {
     if (!mayLeaveStrokes(tr("Open")))
         return false;
+    QStringList alsoRead;
+    for (const std::filesystem::path &source : moreSources)
+        alsoRead << platform::QtPath(source);
     m_mapSource->setMoreSources(std::move(moreSources));
-    m_document->open(path);
+    m_document->open(path, alsoRead);
     m_recovery->setDocument(m_document->path());
     offerRecovery();
     updateTitle();
@@ -410,6 +413,7 @@ bool ViewerWindow::save()
             saveMatrix(path);
             m_recovery->remove();
             m_keepStrokes = true;
+            m_mapSource->setMoreSources({}); // the matrix alone from now on, not a mosaic's sources
             m_document->open(path);
             m_keepStrokes = false;
             m_recovery->setDocument(m_document->path());
