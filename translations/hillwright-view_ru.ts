@@ -500,6 +500,13 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
     </message>
 </context>
 <context>
+    <name>viewer::ImportSources</name>
+    <message>
+        <source>%1 + %2 more</source>
+        <translation>%1 и ещё %2</translation>
+    </message>
+</context>
+<context>
     <name>viewer::MapSource</name>
     <message>
         <source>%1: reading was cancelled; File ▸ Reload reads it again</source>
@@ -973,6 +980,10 @@ Showing the last matrix that loaded.</source>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>%1 + %2 more</source>
+        <translation>%1 и ещё %2</translation>
     </message>
 </context>
 </TS>

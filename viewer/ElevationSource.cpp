@@ -32,16 +32,34 @@ namespace viewer {
 
 namespace {
 
-constexpr std::array<std::pair<const char *, const char *>, 9> ValuedOptions = {{
-    {"--window", "Elevation data: the area in source pixels, COL,ROW,COLS,ROWS"},
-    {"--bounds", "Elevation data: the area in the source's coordinates, WEST,SOUTH,EAST,NORTH"},
-    {"--lonlat", "Elevation data: the area in WGS 84 degrees, WEST,SOUTH,EAST,NORTH"},
-    {"--cells", "Elevation data: the grid's size, COLSxROWS, each 1 to 71"},
-    {"--resample", "Elevation data: average (default), bilinear, cubic or nearest"},
-    {"--fit", "Elevation data: map the area's lowest and highest values onto MIN:MAX"},
-    {"--scale", "Elevation data: multiply every value by K"},
-    {"--offset", "Elevation data: add B to every value"},
-    {"--nodata-height", "Elevation data: the height of no-data cells"},
+// An import option the viewer passes on: its name here, its name to the import (the viewer's own
+// --size is the snapshot's, so the area's size is --area-size), what its value looks like, its help.
+struct ImportOption {
+    const char *name;
+    const char *importName;
+    const char *valueName;
+    const char *help;
+};
+
+constexpr std::array<ImportOption, 12> ValuedOptions = {{
+    {"--window", "--window", "COL,ROW,COLS,ROWS", "Elevation data: the area in source pixels (of the mosaic)"},
+    {"--bounds", "--bounds", "WEST,SOUTH,EAST,NORTH", "Elevation data: the area in the source's coordinates"},
+    {"--lonlat", "--lonlat", "WEST,SOUTH,EAST,NORTH", "Elevation data: the area in WGS 84 degrees"},
+    {"--around", "--around", "LON,LAT", "Elevation data: the area by its centre in WGS 84 degrees (with --area-size)"},
+    {"--area-size", "--size", "KM[xKM]",
+        "Elevation data: the size of the --around area in kilometres on the ground, square or east-west x "
+        "north-south"},
+    {"--cells", "--cells", "COLSxROWS", "Elevation data: the grid's size, each 1 to 71 (default 71x71)"},
+    {"--resample", "--resample", "METHOD",
+        "Elevation data: average, bilinear, cubic or nearest (default: bilinear when the area has fewer pixels than "
+        "cells on both axes, else average)"},
+    {"--fit", "--fit", "MIN:MAX", "Elevation data: map the area's lowest and highest values onto MIN..MAX"},
+    {"--scale", "--scale", "K", "Elevation data: multiply every value by K"},
+    {"--offset", "--offset", "B", "Elevation data: add B to every value"},
+    {"--nodata-height", "--nodata-height", "H",
+        "Elevation data: the height of no-data cells (default: the area's lowest height)"},
+    {"--nodata-fill", "--nodata-fill", "FILL",
+        "Elevation data: interpolate (no-data cells filled from the heights around them) or lowest (default)"},
 }};
 
 #ifndef _WIN32
@@ -148,17 +166,23 @@ void EndImportWithTheViewer()
 
 void AddImportOptions(CLI::App &app, std::vector<std::string> &arguments)
 {
-    for (const auto &[name, help] : ValuedOptions)
+    for (const ImportOption &option : ValuedOptions)
         app.add_option_function<std::string>(
-               name,
-               [&arguments, option = std::string(name)](const std::string &value) {
-                   arguments.insert(arguments.end(), {option, value});
+               option.name,
+               [&arguments, name = std::string(option.importName)](const std::string &value) {
+                   arguments.insert(arguments.end(), {name, value});
                },
-               help)
-            ->type_name("VALUE");
+               option.help)
+            ->type_name(option.valueName);
+    // The one pair that only works together, refused here as the import would refuse it.
+    app.get_option("--around")->needs(app.get_option("--area-size"));
+    app.get_option("--area-size")->needs(app.get_option("--around"));
     app.add_flag_callback(
         "--keep-aspect", [&arguments] { arguments.emplace_back("--keep-aspect"); },
         "Elevation data: keep the area's proportions in the grid");
+    app.add_flag_callback(
+        "--clip", [&arguments] { arguments.emplace_back("--clip"); },
+        "Elevation data: cut an area that reaches past the source to it, instead of refusing it");
 }
 
 bool IsElevationData(const std::filesystem::path &path, const std::vector<std::string> &importArguments)
@@ -168,6 +192,20 @@ bool IsElevationData(const std::filesystem::path &path, const std::vector<std::s
     // The importer's table of formats decides; a zipped SRTM tile by its whole ending.
     return dem::IsElevationExtension(core::PathText(path.extension())) ||
         core::HasExtension(core::PathText(path.filename()), ".hgt.zip");
+}
+
+QString NameSources(const ImportSources &sources)
+{
+    const QString first = sources.empty() ? QString() : platform::QtPath(sources.front());
+    if (sources.size() < 2)
+        return first;
+    return QCoreApplication::translate("viewer::ImportSources", "%1 + %2 more").arg(first).arg(sources.size() - 1);
+}
+
+std::string NameSourcesInEnglish(const ImportSources &sources)
+{
+    const std::string first = sources.empty() ? std::string() : core::PathText(sources.front());
+    return sources.size() < 2 ? first : first + " + " + std::to_string(sources.size() - 1) + " more";
 }
 
 std::filesystem::path ImportProgram()
@@ -180,13 +218,15 @@ std::string MissingImportMessage()
     return core::ReasonEnglish(core::Reason::ImportMissing);
 }
 
-void StartImport(QProcess &process, const std::filesystem::path &source,
-    const std::vector<std::string> &importArguments, const std::filesystem::path &output)
+void StartImport(QProcess &process, const ImportSources &sources, const std::vector<std::string> &importArguments,
+    const std::filesystem::path &output)
 {
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
         throw core::Error(core::ErrorNumber::FileNotFound, core::Reason::ImportMissing);
-    QStringList arguments{platform::QtPath(source)};
+    QStringList arguments;
+    for (const std::filesystem::path &source : sources)
+        arguments << platform::QtPath(source);
     for (const std::string &argument : importArguments)
         arguments << QString::fromStdString(argument);
     arguments << QStringLiteral("-o") << platform::QtPath(output) << QStringLiteral("--force")
@@ -224,25 +264,26 @@ void EndImport(QProcess &process)
 #endif
 }
 
-void FinishImport(QProcess &process, const std::filesystem::path &source, bool finished)
+void FinishImport(QProcess &process, const ImportSources &sources, bool finished)
 {
 #ifndef _WIN32
     runningImport = 0;
 #endif
-    const QString shown = platform::QtPath(source);
+    QString shown = NameSources(sources);
+    std::string source = NameSourcesInEnglish(sources);
     const auto fail = [&shown](const std::string &english, const QString &code, const QStringList &values) {
         throw ImportFailure(english, WordImportFailure(shown, code, values, QString::fromStdString(english)));
     };
     if (!finished) {
         EndImport(process);
-        fail(core::PathText(source) + ": the import did not finish in a minute", QStringLiteral("hung"), {});
+        fail(source + ": the import did not finish in a minute", QStringLiteral("hung"), {});
     }
 #ifndef _WIN32
     if (endingSignal.load() != 0)
-        fail(core::PathText(source) + ": the import was stopped", QStringLiteral("stopped"), {});
+        fail(source + ": the import was stopped", QStringLiteral("stopped"), {});
 #endif
     if (process.exitStatus() != QProcess::NormalExit)
-        fail(core::PathText(source) + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")",
+        fail(source + ": the import crashed (signal " + std::to_string(process.exitCode()) + ")",
             QStringLiteral("crashed"), {QString::number(process.exitCode())});
     if (process.exitCode() != 0) {
         // The answer as data: the last line of its standard output, a JSON object with the reason's
@@ -250,9 +291,15 @@ void FinishImport(QProcess &process, const std::filesystem::path &source, bool f
         const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
         const QJsonObject error = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object()["error"].toObject();
         const std::string said = error["message"].toString().toStdString();
+        // Of a mosaic, the one source the answer is about, when it names one.
+        for (const std::filesystem::path &each : sources)
+            if (sources.size() > 1 && error["source"].toString() == platform::QtPath(each)) {
+                shown = platform::QtPath(each);
+                source = core::PathText(each);
+            }
         const std::string english = said.empty()
-            ? core::PathText(source) + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
-            : core::PathText(source) + ": " + said;
+            ? source + ": the import failed (exit " + std::to_string(process.exitCode()) + ")"
+            : source + ": " + said;
         QStringList values;
         for (const auto &value : error["arguments"].toArray())
             values << value.toString();
@@ -260,23 +307,23 @@ void FinishImport(QProcess &process, const std::filesystem::path &source, bool f
     }
 }
 
-void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
-    const std::filesystem::path &output)
+void RunImport(
+    const ImportSources &sources, const std::vector<std::string> &importArguments, const std::filesystem::path &output)
 {
     QProcess process;
-    StartImport(process, source, importArguments, output);
+    StartImport(process, sources, importArguments, output);
     // A whole 3601 x 3601 tile takes a tenth of a second; a minute means something is stuck.
-    FinishImport(process, source, process.waitForFinished(60000));
+    FinishImport(process, sources, process.waitForFinished(60000));
 }
 
-core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments)
+core::HeightMatrix ImportMatrix(const ImportSources &sources, const std::vector<std::string> &importArguments)
 {
     const QTemporaryDir folder;
     if (!folder.isValid())
         throw core::Error(core::ErrorNumber::FileAccess,
             core::Cause{core::Reason::ImportFolder, {folder.errorString().toStdString()}});
     const std::filesystem::path matrix = platform::FileSystemPath(folder.path()) / "imported.mtx";
-    RunImport(source, importArguments, matrix);
+    RunImport(sources, importArguments, matrix);
     return core::ReadMatrixFile(matrix);
 }
 

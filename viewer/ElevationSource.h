@@ -40,14 +40,23 @@ private:
 QString WordImportFailure(
     const QString &source, const QString &code, const QStringList &arguments, const QString &english);
 
-// Adds the import's area, grid and height options (--window, --bounds, --lonlat, --cells,
-// --keep-aspect, --resample, --fit, --scale, --offset, --nodata-height) to app; each one given
-// is appended to arguments as hillwright-import takes it.
+// Adds the import's area, grid and height options (--window, --bounds, --lonlat, --around,
+// --area-size, --clip, --cells, --keep-aspect, --resample, --fit, --scale, --offset,
+// --nodata-height, --nodata-fill) to app; each one given is appended to arguments as
+// hillwright-import takes it (--area-size as its --size: the viewer's --size is the snapshot's).
 void AddImportOptions(CLI::App &app, std::vector<std::string> &arguments);
 
 // Whether path is read as elevation data: when import options were given, or its extension
 // names a format of elevation data (.tif, .hgt, .asc, .dem ...). Throws nothing.
 bool IsElevationData(const std::filesystem::path &path, const std::vector<std::string> &importArguments);
+
+// The sources of one import: one file, or several imported as one mosaic.
+using ImportSources = std::vector<std::filesystem::path>;
+
+// How the sources are named to the user: the first one's path, and with several "+ N more"
+// (english: in the import's English). Throws nothing but std::bad_alloc.
+QString NameSources(const ImportSources &sources);
+std::string NameSourcesInEnglish(const ImportSources &sources);
 
 // hillwright-import beside the running executable. Throws nothing.
 std::filesystem::path ImportProgram();
@@ -55,11 +64,12 @@ std::filesystem::path ImportProgram();
 // "showing elevation data needs the hillwright-import package, which is not installed ...".
 std::string MissingImportMessage();
 
-// Runs hillwright-import on source with the import arguments, writing output (a .mtx or a
-// .bmp map) whole, an existing one replaced. Throws ImportFailure when the import fails, stops,
-// crashes or hangs, core::Error with MissingImportMessage() when it is not installed.
-void RunImport(const std::filesystem::path &source, const std::vector<std::string> &importArguments,
-    const std::filesystem::path &output);
+// Runs hillwright-import on the sources (several: their mosaic) with the import arguments,
+// writing output (a .mtx or a .bmp map) whole, an existing one replaced. Throws ImportFailure
+// when the import fails, stops, crashes or hangs, core::Error with MissingImportMessage() when
+// it is not installed.
+void RunImport(
+    const ImportSources &sources, const std::vector<std::string> &importArguments, const std::filesystem::path &output);
 
 // Makes SIGTERM, SIGINT and SIGHUP end the viewer's import at once (its whole process group)
 // and then the viewer itself, by leaving its event loop with 128 + the signal's number, so that
@@ -72,12 +82,12 @@ void EndImportWithTheViewer();
 // process (throws core::Error with MissingImportMessage() when the import is not installed);
 // FinishImport, once it finished (or, finished false, timed out), throws ImportFailure when it
 // failed; EndImport ends it (its whole process group) and waits for it.
-void StartImport(QProcess &process, const std::filesystem::path &source,
-    const std::vector<std::string> &importArguments, const std::filesystem::path &output);
-void FinishImport(QProcess &process, const std::filesystem::path &source, bool finished);
+void StartImport(QProcess &process, const ImportSources &sources, const std::vector<std::string> &importArguments,
+    const std::filesystem::path &output);
+void FinishImport(QProcess &process, const ImportSources &sources, bool finished);
 void EndImport(QProcess &process);
 
 // RunImport into a temporary matrix file, read back. Throws as RunImport.
-core::HeightMatrix ImportMatrix(const std::filesystem::path &source, const std::vector<std::string> &importArguments);
+core::HeightMatrix ImportMatrix(const ImportSources &sources, const std::vector<std::string> &importArguments);
 
 } // namespace viewer

@@ -67,7 +67,7 @@ void MapSource::forgetImport()
     m_imported.reset();
 }
 
-void MapSource::startImport(const std::filesystem::path &path)
+void MapSource::startImport(const std::vector<std::filesystem::path> &sources)
 {
     if (m_process) {
         m_process->disconnect();
@@ -78,25 +78,26 @@ void MapSource::startImport(const std::filesystem::path &path)
         throw core::Error(core::ErrorNumber::FileAccess,
             core::Cause{core::Reason::ImportFolder, {m_importFolder->errorString().toStdString()}});
     m_process = std::make_unique<QProcess>();
-    StartImport(*m_process, path, m_importArguments, platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
+    StartImport(
+        *m_process, sources, m_importArguments, platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
     m_cancelled = false;
-    connect(m_process.get(), &QProcess::finished, this, [this, path] { importEnded(path); });
-    connect(m_process.get(), &QProcess::errorOccurred, this, [this, path](QProcess::ProcessError error) {
+    connect(m_process.get(), &QProcess::finished, this, [this, sources] { importEnded(sources); });
+    connect(m_process.get(), &QProcess::errorOccurred, this, [this, sources](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            importEnded(path);
+            importEnded(sources);
     });
     emit importingChanged(true);
 }
 
-void MapSource::importEnded(const std::filesystem::path &path)
+void MapSource::importEnded(const std::vector<std::filesystem::path> &sources)
 {
     if (!m_process || !m_imported)
         return;
     try {
         if (m_cancelled)
-            throw ImportFailure(core::PathText(path) + ": reading was cancelled",
-                tr("%1: reading was cancelled; File \u25b8 Reload reads it again").arg(platform::QtPath(path)));
-        FinishImport(*m_process, path, true);
+            throw ImportFailure(NameSourcesInEnglish(sources) + ": reading was cancelled",
+                tr("%1: reading was cancelled; File \u25b8 Reload reads it again").arg(NameSources(sources)));
+        FinishImport(*m_process, sources, true);
         m_imported->matrix = core::ReadMatrixFile(platform::FileSystemPath(m_importFolder->path()) / "imported.mtx");
     } catch (const core::Error &) {
         m_imported->failure = std::current_exception();
@@ -123,31 +124,48 @@ std::filesystem::path MapSource::gradientInUse()
 
 std::vector<core::ReadFile> MapSource::filesRead(const std::filesystem::path &shown)
 {
-    return {{shown, core::FileShownRole}, {gradientInUse(), core::GradientInUseRole}};
+    std::vector<core::ReadFile> files{{shown, core::FileShownRole}};
+    for (const std::filesystem::path &source : m_moreSources)
+        files.push_back({source, core::FileShownRole});
+    files.push_back({gradientInUse(), core::GradientInUseRole});
+    return files;
+}
+
+std::vector<std::filesystem::path> MapSource::importSources(const std::filesystem::path &path) const
+{
+    std::vector<std::filesystem::path> sources{path};
+    sources.insert(sources.end(), m_moreSources.begin(), m_moreSources.end());
+    return sources;
 }
 
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
     if (!namesMatrix(path) && IsElevationData(path, m_importArguments)) {
-        const core::FileIdentity identity = core::IdentityOf(path);
-        const core::FileState state = core::FileStateOf(path);
-        const bool unchanged = m_imported && m_imported->identity == identity && m_imported->state == state &&
+        const std::vector<std::filesystem::path> sources = importSources(path);
+        std::vector<core::FileIdentity> identities;
+        std::vector<core::FileState> states;
+        for (const std::filesystem::path &source : sources) {
+            identities.push_back(core::IdentityOf(source));
+            states.push_back(core::FileStateOf(source));
+        }
+        // Any one source changed, the mosaic is imported again.
+        const bool unchanged = m_imported && m_imported->identities == identities && m_imported->states == states &&
             m_imported->arguments == m_importArguments;
         if (!unchanged) {
-            m_imported = ImportedSource{identity, state, m_importArguments, {}, nullptr, m_background};
+            m_imported = ImportedSource{identities, states, m_importArguments, {}, nullptr, m_background};
             try {
                 if (m_background)
-                    startImport(path);
+                    startImport(sources);
                 else
-                    m_imported->matrix = ImportMatrix(path, m_importArguments);
+                    m_imported->matrix = ImportMatrix(sources, m_importArguments);
             } catch (const core::Error &) {
                 m_imported->failure = std::current_exception();
                 m_imported->pending = false;
             }
         }
         if (m_imported->pending)
-            throw ImportFailure(
-                core::PathText(path) + ": reading", tr("Reading %1\u2026 (Esc cancels)").arg(platform::QtPath(path)));
+            throw ImportFailure(NameSourcesInEnglish(sources) + ": reading",
+                tr("Reading %1\u2026 (Esc cancels)").arg(NameSources(sources)));
         if (m_imported->failure)
             std::rethrow_exception(m_imported->failure);
         core::HeightMatrix matrix = m_imported->matrix;

@@ -41,6 +41,12 @@ public:
     // The import options elevation data is read with, as hillwright-import takes them.
     void setImportArguments(std::vector<std::string> arguments) { m_importArguments = std::move(arguments); }
     const std::vector<std::string> &importArguments() const noexcept { return m_importArguments; }
+    // The elevation data imported with the file read, as one mosaic (empty: the file alone).
+    // A change of any of them imports the mosaic again.
+    void setMoreSources(std::vector<std::filesystem::path> sources) { m_moreSources = std::move(sources); }
+    const std::vector<std::filesystem::path> &moreSources() const noexcept { return m_moreSources; }
+    // What an import of path reads: path, then the more sources.
+    std::vector<std::filesystem::path> importSources(const std::filesystem::path &path) const;
 
     // Whether read() imports elevation data in the background (the window: it stays responsive
     // while a source is read) rather than waiting for the import (a snapshot, the tests).
@@ -64,7 +70,7 @@ public:
     std::filesystem::path gradientInUse();
 
     // Every file a view of shown reads, for the rule that no save of the viewer replaces one:
-    // the file shown (a matrix or a map) and the gradient in use.
+    // the file shown (a matrix or a map), the more sources and the gradient in use.
     std::vector<core::ReadFile> filesRead(const std::filesystem::path &shown);
 
     // The map of the latest successful read; nullptr when that read was a matrix file.
@@ -87,20 +93,21 @@ private:
     std::unique_ptr<platform::ConvertedMap> m_map;
     bool m_elevation = false;
     std::vector<std::string> m_importArguments;
-    // What the latest import was made from: the source as the watch sees it (its identity, size
+    std::vector<std::filesystem::path> m_moreSources;
+    // What the latest import was made from: each source as the watch sees it (its identity, size
     // and times) and the options. An import costs seconds of a source's whole decoding, so an
     // unchanged source is not imported again on every poll.
     struct ImportedSource {
-        core::FileIdentity identity;
-        core::FileState state;
+        std::vector<core::FileIdentity> identities;
+        std::vector<core::FileState> states;
         std::vector<std::string> arguments;
         core::HeightMatrix matrix;
         std::exception_ptr failure; // the import's error, told again while the source stays as it was
         bool pending = false;       // its import runs in the background
     };
     std::optional<ImportedSource> m_imported;
-    void startImport(const std::filesystem::path &path);
-    void importEnded(const std::filesystem::path &path);
+    void startImport(const std::vector<std::filesystem::path> &sources);
+    void importEnded(const std::vector<std::filesystem::path> &sources);
     bool m_background = false;
     bool m_cancelled = false;            // the running import was ended by cancelImport()
     std::unique_ptr<QProcess> m_process; // the background import, while it runs

@@ -50,13 +50,16 @@ MatrixDocument::MatrixDocument(QObject *parent)
 
 MatrixDocument::~MatrixDocument() = default;
 
-void MatrixDocument::open(const QString &path)
+void MatrixDocument::open(const QString &path, const QStringList &alsoRead)
 {
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_path = QFileInfo(path).absoluteFilePath();
+    m_alsoRead.clear();
+    for (const QString &file : alsoRead)
+        m_alsoRead << QFileInfo(file).absoluteFilePath();
     m_lastReadFailed = false;
     m_following = true;
     watchPath();
@@ -107,12 +110,14 @@ void MatrixDocument::watchPath()
 {
     if (m_path.isEmpty())
         return;
-    const QFileInfo info(m_path);
-    if (info.exists() && !m_watcher.files().contains(m_path))
-        m_watcher.addPath(m_path);
-    const QString folder = info.absolutePath();
-    if (QFileInfo::exists(folder) && !m_watcher.directories().contains(folder))
-        m_watcher.addPath(folder);
+    for (const QString &file : QStringList{m_path} + m_alsoRead) {
+        const QFileInfo info(file);
+        if (info.exists() && !m_watcher.files().contains(file))
+            m_watcher.addPath(file);
+        const QString folder = info.absolutePath();
+        if (QFileInfo::exists(folder) && !m_watcher.directories().contains(folder))
+            m_watcher.addPath(folder);
+    }
 }
 
 void MatrixDocument::load(bool force)

@@ -4,6 +4,7 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <filesystem>
@@ -35,8 +36,9 @@ public:
     explicit MatrixDocument(QObject *parent = nullptr);
     ~MatrixDocument() override;
 
-    // Follows the file at path from now on and loads it at once.
-    void open(const QString &path);
+    // Follows the file at path from now on and loads it at once; a change of any file in
+    // alsoRead (what the reader reads with path: a mosaic's other sources) loads it too.
+    void open(const QString &path, const QStringList &alsoRead = {});
     // Loads the file again now, announcing the matrix even when it is unchanged, and follows it
     // again.
     void reload();
@@ -72,6 +74,7 @@ private:
     void setError(const QString &message);
 
     QString m_path;
+    QStringList m_alsoRead;
     Reader m_reader;
     std::unique_ptr<core::HeightMatrix> m_matrix;
     bool m_hasMatrix = false;

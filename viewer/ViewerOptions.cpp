@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "cmdline/CommandLine.h"
 #include "cmdline/ConversionOptions.h"
 #include "cmdline/NumberOptions.h"
+#include "core/FileNames.h"
+#include "core/ProgramFiles.h"
 #include "core/Version.h"
 #include "render/Shading.h"
 #include "render/TerrainView.h"
@@ -39,10 +42,12 @@ std::optional<int> ParseViewerOptions(
                "round. The left button then sculpts in the relief and in 3D, where the middle button or Alt + left "
                "turns the view. Ctrl+Z undoes a stroke, Ctrl+Shift+Z or Ctrl+Y redoes it, Ctrl+S saves the heights "
                "into the .mtx file; unsaved strokes are kept in the data folder and offered back after a crash.");
-    app.add_option("FILE", options.file,
-        "Matrix file, or a map picture (any file but *.mtx that holds a picture), or elevation data (.tif, .hgt, "
-        ".asc ..., or any file given with an import option) imported by hillwright-import; default: temp.mtx in "
-        "the program folder");
+    std::vector<std::string> files;
+    app.add_option("FILE", files,
+           "Matrix file, or a map picture (any file but *.mtx that holds a picture), or elevation data (.tif, "
+           ".hgt, .asc ..., or any file given with an import option) imported by hillwright-import, several "
+           "files of it as one mosaic; default: temp.mtx in the program folder")
+        ->expected(0, -1);
     // As convert declares them: an empty --gradient is a usage error here too.
     cmdline::AddGradientOption(app, options.gradient);
     cmdline::AddTextOptions(app, options.fields, cmdline::TextSet::All, " for a map picture");
@@ -81,12 +86,30 @@ std::optional<int> ParseViewerOptions(
             cmdline::SpellOutEmptyValues(app, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
         std::reverse(args.begin(), args.end()); // CLI11 takes the words last first
         app.parse(args);
+        if (files.size() > 1) {
+            for (const std::string &file : files) {
+                // Only elevation data makes one mosaic of several files; a matrix or a map is shown alone.
+                const std::filesystem::path path = core::PathFromText(file);
+                const char *kind = core::EqualIgnoringCase(core::PathText(path.extension()), core::MatrixExtension)
+                    ? "a matrix file"
+                    : IsElevationData(path, options.importArguments) ? nullptr
+                                                                     : "no elevation data (a map picture?)";
+                if (kind != nullptr)
+                    throw CLI::ValidationError("FILE",
+                        "several files are shown only as one mosaic of elevation data, and " + file + " is " + kind +
+                            "; show it alone");
+            }
+        }
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? ExitOk : ExitUsage;
     }
     if (!size.empty())
         options.size = *ParsePictureSize(size);
+    if (!files.empty()) {
+        options.file = files.front();
+        options.moreFiles.assign(files.begin() + 1, files.end());
+    }
     return std::nullopt;
 }
 

@@ -29,6 +29,9 @@ std::optional<PictureSize> ParsePictureSize(const std::string &text);
 
 struct ViewerOptions {
     std::string file; // empty: temp.mtx in the program folder; a map picture is converted in memory
+    // Elevation data shown with file as one mosaic (its import takes them all); only elevation
+    // data comes in several files, so a matrix or a map among them is a usage error.
+    std::vector<std::string> moreFiles;
     // How a map picture is converted, as convert's options of the same names do.
     std::string gradient;                     // empty: gradient.pix in the program folder
     core::TextFields fields;                  // --max, --min, --width, --length as typed

@@ -322,11 +322,15 @@ void ViewerWindow::createStatusBar()
 
 ViewerWindow::~ViewerWindow() = default;
 
-bool ViewerWindow::openFile(const QString &path)
+bool ViewerWindow::openFile(const QString &path, std::vector<std::filesystem::path> moreSources)
 {
     if (!mayLeaveStrokes(tr("Open")))
         return false;
-    m_document->open(path);
+    QStringList alsoRead;
+    for (const std::filesystem::path &source : moreSources)
+        alsoRead << platform::QtPath(source);
+    m_mapSource->setMoreSources(std::move(moreSources));
+    m_document->open(path, alsoRead);
     m_recovery->setDocument(m_document->path());
     offerRecovery();
     updateTitle();
@@ -409,6 +413,7 @@ bool ViewerWindow::save()
             saveMatrix(path);
             m_recovery->remove();
             m_keepStrokes = true;
+            m_mapSource->setMoreSources({}); // the matrix alone from now on, not a mosaic's sources
             m_document->open(path);
             m_keepStrokes = false;
             m_recovery->setDocument(m_document->path());
@@ -546,8 +551,8 @@ QString ViewerWindow::chooseOutput(
 void ViewerWindow::saveMap(const QString &path) const
 {
     refuseOverInput(path);
-    RunImport(
-        platform::FileSystemPath(m_document->path()), m_mapSource->importArguments(), platform::FileSystemPath(path));
+    RunImport(m_mapSource->importSources(platform::FileSystemPath(m_document->path())), m_mapSource->importArguments(),
+        platform::FileSystemPath(path));
 }
 
 void ViewerWindow::chooseMapToSave()
@@ -829,7 +834,11 @@ void ViewerWindow::updateTitle()
 {
     const QString path = m_document->path();
     // A star after the name while strokes are unsaved.
-    const QString name = QFileInfo(path).fileName() + (m_sculpt->modified() ? QStringLiteral("*") : QString());
+    QString name = QFileInfo(path).fileName();
+    if (const std::size_t more = m_mapSource->moreSources().size(); more > 0)
+        name = tr("%1 + %2 more").arg(name).arg(more); // a mosaic: its first source and how many others
+    if (m_sculpt->modified())
+        name += QStringLiteral("*");
     setWindowTitle(path.isEmpty() ? tr("Hillwright viewer") : tr("%1 - Hillwright viewer").arg(name));
     setWindowFilePath(path);
 }

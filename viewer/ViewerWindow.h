@@ -7,7 +7,9 @@
 #include <QSize>
 #include <QString>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "viewer/MapSource.h"
 
@@ -51,8 +53,9 @@ public:
     // Shows the matrix file, or the map picture converted in memory, at path and follows its
     // changes on disk. With unsaved strokes it first asks whether to save them, discard them or
     // stay (then nothing is opened, and false returned). Strokes kept from a run that ended
-    // without saving them are offered back.
-    bool openFile(const QString &path);
+    // without saving them are offered back. moreSources: elevation data shown with path as one
+    // mosaic, any one of them changing imported again (none: path alone, as File > Open opens).
+    bool openFile(const QString &path, std::vector<std::filesystem::path> moreSources = {});
     // File > Save: writes the heights shown, strokes included, into the .mtx file open (its
     // header and any bytes after the matrix kept), or for a map or elevation data into a .mtx
     // file asked for, which is then the file shown. Returns whether they were written.

@@ -1,5 +1,6 @@
 // hillwright-view: shows a height matrix file as a shaded relief or in 3D, and follows its changes.
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/FileIdentity.h"
@@ -57,13 +59,15 @@ bool mayWrite(const std::string &output, viewer::MapSource &source, const QStrin
 }
 
 // --snapshot: draws the view into a PNG without any window, on Qt's offscreen platform.
-int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
+int takeSnapshot(
+    const viewer::ViewerOptions &options, const QString &path, const std::vector<std::filesystem::path> &moreSources)
 {
     // Loaded as the window loads it, so that whatever the document can read, a snapshot can draw.
     viewer::MatrixDocument document;
     viewer::MapSource source;
     source.setSettings({options.gradient, options.fields});
     source.setImportArguments(options.importArguments);
+    source.setMoreSources(moreSources);
     if (!mayWrite(options.snapshot, source, path))
         return viewer::ExitFailure;
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
@@ -119,7 +123,9 @@ int main(int argc, char **argv)
     }
     // Every name goes through a QString from here on: one that would come out as another name is
     // refused, never followed, read or written under that other name.
-    for (const std::string &name : {options.file, options.snapshot, options.grab}) {
+    std::vector<std::string> names{options.file, options.snapshot, options.grab};
+    names.insert(names.end(), options.moreFiles.begin(), options.moreFiles.end());
+    for (const std::string &name : names) {
         if (const std::optional<std::string> refusal = platform::NameQtCannotHold(name, "the viewer")) {
             std::fprintf(stderr, "hillwright-view: %s\n", refusal->c_str());
             return viewer::ExitFailure;
@@ -162,18 +168,24 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "hillwright-view: %s\n", viewer::MissingImportMessage().c_str());
         return viewer::ExitFailure;
     }
+    // Absolute, as the document holds the first.
+    std::vector<std::filesystem::path> moreSources;
+    for (const std::string &file : options.moreFiles)
+        moreSources.push_back(
+            platform::FileSystemPath(QFileInfo(platform::QtPath(core::PathFromText(file))).absoluteFilePath()));
     if (snapshot)
-        return takeSnapshot(options, path);
+        return takeSnapshot(options, path, moreSources);
 
     viewer::ViewerWindow window;
     window.mapSource().setSettings({options.gradient, options.fields});
     window.mapSource().setImportArguments(options.importArguments);
+    window.mapSource().setMoreSources(moreSources); // for the check below; openFile sets them again
     if (!options.grab.empty() && !mayWrite(options.grab, window.mapSource(), path))
         return viewer::ExitFailure;
     window.setThreeDView(options.threeD);
     window.setExaggeration(options.exaggeration.value_or(render::DefaultExaggeration));
     window.view().setHomeCamera(startCamera(options));
-    window.openFile(path);
+    window.openFile(path, moreSources);
     window.show();
 
     if (!options.grab.empty()) {

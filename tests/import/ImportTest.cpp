@@ -458,6 +458,57 @@ TEST(Import, TheViewerShowsElevationDataAsTheImportMakesIt)
     EXPECT_FALSE(std::filesystem::exists(folder / "alone.png"));
 }
 
+// Two tiles cut off-centre from one model, shown together (given east first), are the whole
+// model: in the viewer's reader, in its snapshot, and imported again when either one changes.
+TEST(Import, TheViewerShowsTilesOfOneModelAsTheWholeModel)
+{
+    TempFolder folder;
+    const auto hills = [](int x, int y) { return 300.0 + 200.0 * std::sin(x / 13.0) * std::cos(y / 9.0) + x; };
+    const auto writePart = [&](const std::string &name, int x0, int x1, double raise) {
+        sample::RasterLayout layout;
+        layout.columns = x1 - x0;
+        layout.rows = 120;
+        layout.epsg = 32633;
+        layout.geoTransform = std::array{497000.0 + 30.0 * x0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+        sample::WriteRaster(folder / name, layout, [&](int x, int y) { return hills(x0 + x, y) + raise; });
+    };
+    writePart("whole.tif", 0, 150, 0);
+    writePart("west.tif", 0, 61, 0);
+    writePart("east.tif", 61, 150, 0);
+
+    viewer::MapSource whole;
+    const core::HeightMatrix expected = whole.read(folder / "whole.tif");
+    viewer::MapSource tiles;
+    tiles.setMoreSources({folder / "west.tif"});
+    EXPECT_EQ(tiles.read(folder / "east.tif"), expected);
+    EXPECT_TRUE(tiles.showsElevation());
+
+    const auto snapshot = [&folder](std::vector<std::string> args, const std::string &png) {
+        args.insert(args.end(), {"--snapshot", (folder / png).string(), "--size", "200x150"});
+        const auto shown = RunProgram(HILLWRIGHT_VIEW, args);
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        return testsupport::ReadBytes(folder / png);
+    };
+    const auto wholePicture = snapshot({(folder / "whole.tif").string()}, "whole.png");
+    EXPECT_FALSE(wholePicture.empty());
+    EXPECT_EQ(snapshot({(folder / "east.tif").string(), (folder / "west.tif").string()}, "tiles.png"), wholePicture);
+
+    // A failure is told of the one source it is about.
+    std::ofstream(folder / "notes.tif") << "no raster here\n";
+    const auto failed = RunProgram(HILLWRIGHT_VIEW,
+        {(folder / "east.tif").string(), (folder / "notes.tif").string(), "--snapshot",
+            (folder / "failed.png").string(), "--language", "en"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find((folder / "notes.tif").string() + " is not elevation data"), std::string::npos)
+        << failed.err;
+
+    // The tile that is not the file read changes: the mosaic is imported again.
+    writePart("west.tif", 0, 61, 50);
+    const core::HeightMatrix raised = tiles.read(folder / "east.tif");
+    EXPECT_EQ(raised.cell(0, 0), expected.cell(0, 0) + 50);
+    EXPECT_EQ(raised.cell(70, 70), expected.cell(70, 70));
+}
+
 // A tower of 1000 m on a plain of 8.5 x 6 km, imported at 71 x 71 and at 40 x 40 cells: the
 // viewer shows both at true scale, Width over the extent's columns and Length over its rows.
 TEST(Import, ATowerOnAPlainLooksTheSameAt71And40Cells)

@@ -1,6 +1,7 @@
 // The viewer and its import child, with a stand-in hillwright-import beside a copy of the viewer
 // (a script that counts its runs and answers with a prepared matrix, or hangs): the source is
-// imported again only when it changed, and the child ends when the viewer is told to end.
+// imported again only when it changed (any one of a mosaic's sources), and the child ends when
+// the viewer is told to end.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/HeightMatrix.h"
 #include "tests/support/TempFolder.h"
@@ -44,15 +46,18 @@ int linesOf(const std::filesystem::path &path)
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// Starts the viewer on source in the offscreen platform, its temporary files under tmp.
-void start(QProcess &viewer, const std::filesystem::path &program, const std::filesystem::path &source,
+// Starts the viewer on the sources in the offscreen platform, its temporary files under tmp.
+void start(QProcess &viewer, const std::filesystem::path &program, const std::vector<std::filesystem::path> &sources,
     const std::filesystem::path &tmp)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("TMPDIR", QString::fromStdString(tmp.string()));
     viewer.setProcessEnvironment(environment);
-    viewer.start(QString::fromStdString(program.string()), {QString::fromStdString(source.string())});
+    QStringList arguments;
+    for (const std::filesystem::path &source : sources)
+        arguments << QString::fromStdString(source.string());
+    viewer.start(QString::fromStdString(program.string()), arguments);
     ASSERT_TRUE(viewer.waitForStarted());
 }
 
@@ -64,7 +69,7 @@ bool ended(pid_t pid)
     return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
 }
 
-TEST(ViewerImport, AnUnchangedSourceIsImportedOnceAndAChangedOneAgain)
+TEST(ViewerImport, AnUnchangedMosaicIsImportedOnceAndAgainWhenAnyOfItsSourcesChanges)
 {
     TempFolder folder;
     core::HeightMatrix matrix;
@@ -74,20 +79,24 @@ TEST(ViewerImport, AnUnchangedSourceIsImportedOnceAndAChangedOneAgain)
     core::WriteMatrixFile(matrix, folder / "prepared.mtx");
     const std::filesystem::path log = folder / "imports.log";
     const auto program = viewerWithImport(folder,
-        "echo run >> '" + log.string() + "'\n" +
+        "echo \"$1 $2\" >> '" + log.string() + "'\n" +
             "out=; previous=\nfor a in \"$@\"; do [ \"$previous\" = -o ] && out=$a; previous=$a; done\n"
             "cp '" +
             (folder / "prepared.mtx").string() + "' \"$out\"\n");
-    std::ofstream(folder / "source.tif") << "first";
+    std::ofstream(folder / "west.tif") << "first";
+    std::ofstream(folder / "east.tif") << "first";
     std::filesystem::create_directories(folder / "tmp");
     QProcess viewer;
-    start(viewer, program, folder / "source.tif", folder / "tmp");
-    // Six polls of the source (500 ms each), nothing changed.
+    start(viewer, program, {folder / "west.tif", folder / "east.tif"}, folder / "tmp");
+    // Six polls of the sources (500 ms each), nothing changed: one import of both.
     QThread::msleep(3000);
-    EXPECT_EQ(linesOf(log), 1);
-    std::ofstream(folder / "source.tif") << "second, longer";
+    EXPECT_EQ(contentOf(log), (folder / "west.tif").string() + " " + (folder / "east.tif").string() + "\n");
+    std::ofstream(folder / "west.tif") << "second, longer";
     QThread::msleep(2000);
     EXPECT_EQ(linesOf(log), 2);
+    std::ofstream(folder / "east.tif") << "second, longer"; // not the file the window follows
+    QThread::msleep(2000);
+    EXPECT_EQ(linesOf(log), 3);
     ::kill(static_cast<pid_t>(viewer.processId()), SIGTERM);
     ASSERT_TRUE(viewer.waitForFinished(10000));
     EXPECT_EQ(viewer.exitCode(), 128 + SIGTERM) << viewer.readAllStandardError().toStdString();
@@ -104,7 +113,7 @@ TEST(ViewerImport, TheImportAndItsTemporaryFolderEndWithTheViewer)
         std::ofstream(folder / "source.tif") << "any";
         std::filesystem::create_directories(folder / "tmp");
         QProcess viewer;
-        start(viewer, program, folder / "source.tif", folder / "tmp");
+        start(viewer, program, {folder / "source.tif"}, folder / "tmp");
         for (int i = 0; i < 100 && contentOf(pidFile).empty(); ++i)
             QThread::msleep(50);
         const pid_t import = std::stoi(contentOf(pidFile));

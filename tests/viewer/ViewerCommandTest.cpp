@@ -52,6 +52,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewerCommandLine,
         CommandCase{"size_not_w_by_h", {"--size", "640"}, 2, "", "--size"},
         CommandCase{"size_zero", {"--size", "0x480"}, 2, "", "--size"},
         CommandCase{"unknown_option", {"--bogus"}, 2, "", "--bogus"},
+        // Only elevation data comes in several files, as one mosaic; a matrix or a map is shown alone.
+        CommandCase{"mosaic_with_a_matrix", {"a.tif", "b.mtx"}, 2, "", "b.mtx is a matrix file; show it alone"},
+        CommandCase{"two_matrices", {"a.mtx", "b.mtx"}, 2, "", "a.mtx is a matrix file"},
+        CommandCase{"mosaic_with_a_map", {"a.tif", "map.png", "--snapshot", "x.png"}, 2, "", "map.png is no elevation"},
+        CommandCase{"matrix_among_imported", {"a.dat", "b.MTX", "--cells", "40x40"}, 2, "", "b.MTX is a matrix file"},
+        CommandCase{"around_without_its_size", {"a.tif", "--around", "15,45"}, 2, "", "--around requires --area-size"},
         // As hillwright-cli refuses it: an empty gradient name is no file, not the default one.
         CommandCase{
             "gradient_empty", {"map.bmp", "--gradient", "", "--snapshot", "x.png"}, 2, "", "--gradient: names no file"},

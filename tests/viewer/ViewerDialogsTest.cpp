@@ -241,6 +241,31 @@ TEST_F(ViewerDialogsTest, EitherSaveNamingAFileTheViewReadsIsAWarningNotAQuestio
     }
 }
 
+// Two grids shown as one mosaic: named by the first and the count, neither one written over, and
+// once saved the matrix alone is the file shown.
+TEST_F(ViewerDialogsTest, AMosaicIsNamedByItsFirstFileAndOnceSavedIsTheMatrixAlone)
+{
+    testsupport::WriteAll(path("west.asc"), "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n3 4\n");
+    testsupport::WriteAll(path("east.asc"), "ncols 2\nnrows 2\nxllcorner 2\nyllcorner 0\ncellsize 1\n5 6\n7 8\n");
+    m_window.mapSource().setImportArguments({"--cells", "4x2"});
+    m_window.openFile(path("west.asc"), {platform::FileSystemPath(path("east.asc"))});
+    // Imported in the background: the east grid's corner in the mosaic's.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window.document().matrix().cell(3, 1), 8, 10000);
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("west.asc + 1 more - Hillwright viewer"));
+
+    const QByteArray east = ReadAll(path("east.asc"));
+    m_script.setNextFileName(path("east.asc"));
+    saveMatrix();
+    EXPECT_TRUE(m_script.takeMessage().text.contains(QStringLiteral("the file shown")));
+    EXPECT_EQ(ReadAll(path("east.asc")), east);
+
+    m_script.setNextFileName(path("mosaic.mtx"));
+    trigger(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(m_window.document().path(), path("mosaic.mtx"));
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("mosaic.mtx - Hillwright viewer"));
+    EXPECT_TRUE(m_window.mapSource().moreSources().empty());
+}
+
 // The viewer's warnings and its error line speak its language: English as the viewer is written,
 // Russian through its translation, with the number, the file as the system spells it and the
 // reason translated.

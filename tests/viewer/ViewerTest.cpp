@@ -512,7 +512,11 @@ private slots:
     void droppedFileIsOpened()
     {
         viewer::ViewerWindow window;
-        window.openFile(m_folder.filePath(QStringLiteral("missing.mtx")));
+        // A mosaic of elevation data is named by its first file and the count of the others.
+        window.openFile(m_folder.filePath(QStringLiteral("west.tif")),
+            {platform::FileSystemPath(m_folder.filePath(QStringLiteral("east.tif"))),
+                platform::FileSystemPath(m_folder.filePath(QStringLiteral("north.tif")))});
+        QCOMPARE(window.windowTitle(), QStringLiteral("west.tif + 2 more - Hillwright viewer"));
         writeFile(m_path, BytesOf(*peakMatrix(300)));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(m_path)});
@@ -525,6 +529,7 @@ private slots:
         QCOMPARE(window.view().matrix().cell(PeakX, PeakY), 300);
         QVERIFY(window.message().isEmpty());
         QVERIFY(window.windowTitle().contains(QStringLiteral("temp.mtx")));
+        QVERIFY(window.mapSource().moreSources().empty()); // a file opened alone
     }
 
 private:
