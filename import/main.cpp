@@ -23,6 +23,7 @@
 #include "core/BmpFiles.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
+#include "core/ProgramText.h"
 #include "core/Version.h"
 #include "import/ElevationImport.h"
 #include "platform/CommandLineHelp.h"
@@ -378,6 +379,8 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Help, reports and errors reach a console as its characters, whatever its code page.
+    core::SendStandardStreamsThroughProgramText();
     // A failure of the import, or of setting the options up (out of memory): a message and exit 1.
     try {
         return run(argc, argv);
