@@ -74,14 +74,11 @@ bool splitAbsolute(std::wstring_view path, std::wstring &root, std::wstring_view
 
 std::wstring ExtendedLengthPath(std::wstring_view path, std::wstring_view currentFolder)
 {
+    // Whether path starts with prefix, either separator standing for its '\\'.
     const auto startsWith = [&](std::wstring_view prefix) {
-        if (path.size() < prefix.size())
-            return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            if (prefix[i] == L'\\' ? !isSeparator(path[i]) : path[i] != prefix[i])
-                return false;
-        }
-        return true;
+        return path.size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), path.begin(),
+                [](wchar_t wanted, wchar_t got) { return wanted == L'\\' ? isSeparator(got) : got == wanted; });
     };
     if (path.empty() || startsWith(L"\\\\?\\") || startsWith(L"\\\\.\\"))
         return std::wstring(path);

@@ -39,8 +39,8 @@ Section "-Core installation"
   SetOutPath "$INSTDIR"]=])
 # After the install's own section, so an uninstall of the previous copy cannot undo it.
 hw_template_edit([=[Section "-Add to path"]=] [=[
-LangString HwPathName ${LANG_ENGLISH} "Add to PATH (hillwright-cli in a console)"
-LangString HwPathName ${LANG_RUSSIAN} "Добавить в PATH (hillwright-cli в консоли)"
+LangString HwPathName ${LANG_ENGLISH} "Add to PATH"
+LangString HwPathName ${LANG_RUSSIAN} "Добавить в PATH"
 LangString HwPathText ${LANG_ENGLISH} "Adds the programs' folder to your PATH, so hillwright-cli runs from any console."
 LangString HwPathText ${LANG_RUSSIAN} "Добавляет папку программ в ваш PATH: hillwright-cli запускается из любой консоли."
 !include WordFunc.nsh
