@@ -72,7 +72,9 @@ inline std::string ElevationFilePatterns()
         std::string_view rest = format.extensions;
         while (!rest.empty()) {
             const std::size_t space = rest.find(' ');
-            std::string pattern = "*" + std::string(rest.substr(0, space));
+            // Appended, not added up: GCC 12's -O3 sees an overlapping copy in "*" + a string.
+            std::string pattern = "*";
+            pattern += rest.substr(0, space);
             if (pattern == "*.zip")
                 pattern = "*.hgt.zip";
             if (pattern != "*.png" && pattern != "*.raw" &&

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/LongPaths.h"
 #include "core/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,15 @@ int errnoOf(DWORD error)
     default:
         return EIO;
     }
+}
+
+// The name every call here gives Windows for path: the "\\?\" form once the full path is too long
+// for the system's own limit (core/LongPaths), so long paths work whatever the system allows.
+std::wstring systemName(const fs::path &path)
+{
+    std::error_code error;
+    const fs::path current = path.is_absolute() ? fs::path() : fs::current_path(error);
+    return ExtendedLengthPath(path.native(), current.native());
 }
 
 // The longest name of one file or folder that Windows' file systems keep (NTFS, exFAT, FAT's long
@@ -229,7 +239,7 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *acti
     // handle that is kept, so a swap in between changes nothing.
     if (isDeviceName(path))
         throw FileError::notRegularFile(path, action);
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemName(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw FileError(path, action, EISDIR);
 
@@ -247,7 +257,8 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, const char *acti
         disposition = OPEN_ALWAYS;
     else if (flags & O_TRUNC)
         disposition = TRUNCATE_EXISTING;
-    Handle file(::CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(::CreateFileW(
+        systemName(path).c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         throwLastError(path, action);
     bool folder = false;
@@ -299,7 +310,7 @@ void removeLeftovers(const fs::path &folder)
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         if (isTemporaryName(entry->path().filename()) && entry->is_regular_file(error))
-            (void)::DeleteFileW(entry->path().c_str()); // refused while a writer holds it
+            (void)::DeleteFileW(systemName(entry->path()).c_str()); // refused while a writer holds it
     }
 }
 
@@ -313,8 +324,9 @@ public:
             m_name = temporaryName(target);
             // DELETE access: the rename goes through this handle; no FILE_SHARE_DELETE: nobody
             // removes the file while this writer lives.
-            m_file = std::make_unique<Handle>(::CreateFileW(m_name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            m_file = std::make_unique<Handle>(
+                ::CreateFileW(systemName(m_name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!*m_file) {
                 const DWORD error = ::GetLastError();
                 m_file.reset();
@@ -332,7 +344,7 @@ public:
         FILE_DISPOSITION_INFO remove{TRUE};
         if (!::SetFileInformationByHandle(m_file->get(), FileDispositionInfo, &remove, sizeof remove)) {
             m_file.reset();
-            ::DeleteFileW(m_name.c_str());
+            ::DeleteFileW(systemName(m_name).c_str());
         }
     }
 
@@ -357,8 +369,7 @@ public:
     // the last write and the rename.
     void putInPlace(const fs::path &target, bool replace)
     {
-        const fs::path absoluteTarget = fs::absolute(target);
-        const std::wstring &name = absoluteTarget.native();
+        const std::wstring name = ExtendedLengthPath(fs::absolute(target).native(), L"");
         std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
         auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(block.data());
         rename->RootDirectory = nullptr;
@@ -402,9 +413,10 @@ public:
             throw FileError(m_path, "rename", errnoOf(error));
         // A file system without renames through a handle: by name, once the file is closed.
         m_file.reset();
-        if (!::MoveFileExW(m_name.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+        if (!::MoveFileExW(
+                systemName(m_name).c_str(), systemName(target).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
             const DWORD moveError = ::GetLastError();
-            ::DeleteFileW(m_name.c_str());
+            ::DeleteFileW(systemName(m_name).c_str());
             m_name.clear();
             if (!replace && (moveError == ERROR_FILE_EXISTS || moveError == ERROR_ALREADY_EXISTS))
                 throw FileError(m_path, "open for writing", EEXIST);
@@ -428,7 +440,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
         throw FileError::notRegularFile(path, "open for writing");
 
     // The old file, if any: its kind, and its tail when one is carried over.
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemName(target).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw FileError(path, "open for writing", EISDIR);

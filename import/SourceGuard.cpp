@@ -196,13 +196,13 @@ public:
 
     VSIVirtualHandle *Open(const char *path, const char *, bool, CSLConstList) override
     {
-        refuse(code(), path, m_prefix, " " + what() + ", which the import never reads");
+        refuse(code(), path, m_prefix, refusal());
         errno = EACCES;
         return nullptr;
     }
     int Stat(const char *path, VSIStatBufL *, int) override
     {
-        refuse(code(), path, m_prefix, " " + what() + ", which the import never reads");
+        refuse(code(), path, m_prefix, refusal());
         errno = EACCES;
         return -1;
     }
@@ -221,6 +221,14 @@ private:
     std::string what() const
     {
         return network() ? "is on the network (" + m_prefix + ")" : "is on GDAL's virtual file system " + m_prefix;
+    }
+    // Appended rather than added up: GCC 12's -O3 sees an overlapping copy in " " + what().
+    std::string refusal() const
+    {
+        std::string text(" ");
+        text += what();
+        text += ", which the import never reads";
+        return text;
     }
     std::string m_prefix;
 };

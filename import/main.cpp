@@ -24,6 +24,7 @@
 #include "core/ElevationFormats.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
+#include "core/ProgramText.h"
 #include "core/Version.h"
 #include "import/ElevationImport.h"
 #include "import/TerminalText.h"
@@ -590,6 +591,8 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Help, reports and errors reach a console as its characters, whatever its code page.
+    core::SendStandardStreamsThroughProgramText();
     // A failure of the import, or of setting the options up (out of memory): a message and exit 1.
     try {
         return run(argc, argv);

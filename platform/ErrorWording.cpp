@@ -116,6 +116,8 @@ const SentenceRow ErrorReport::Sentences[] = {
     {VIEWER_TEXT("Cannot write %1: %2"), WINDOW_TEXT("Не удаётся записать %1: %2")},
     {VIEWER_TEXT("Cannot rename %1: %2"), WINDOW_TEXT("Не удаётся заменить %1 новой версией: %2")},
     {VIEWER_TEXT("Cannot close %1: %2"), WINDOW_TEXT("Не удаётся закрыть %1: %2")},
+    // The program folder (the data folder standing in for it) that cannot be made.
+    {VIEWER_TEXT("Cannot create %1: %2"), WINDOW_TEXT("Не удаётся создать папку %1: %2")},
     {VIEWER_TEXT("Cannot load %1: %2"), WINDOW_TEXT("Не удаётся загрузить %1: %2")},
     {VIEWER_TEXT("Cannot encode the picture: %2"), WINDOW_TEXT("Не удаётся закодировать картинку: %2")},
     // A file and what is wrong with it: "x.mtx holds 3 bytes, ...", "x.bmp changed while ...".

@@ -330,6 +330,10 @@
         <source>%1: %2</source>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <source>Не удаётся создать папку %1: %2</source>
+        <translation>Cannot create %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>MapWindow</name>

@@ -24,6 +24,7 @@
 #include "platform/FileSystemPath.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"
 #include "ui/WindowLayout.h"
@@ -159,6 +160,7 @@ QFont MapWindow::defaultFont()
 bool MapWindow::start()
 {
     try {
+        platform::MakeProgramFolder(m_toolkit.programFolder()); // a data folder that cannot be made says so
         core::LoadGradient(m_session.gradient, programFile(GradientFileName));
         core::ResetMatrix(m_session.matrix);
     } catch (const std::exception &error) {

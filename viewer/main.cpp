@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -33,6 +32,13 @@
 
 namespace {
 
+// Says text, an error of the viewer's own, where the user who started it reads it: a console shows
+// its characters whatever its code page (platform/CommandLineAnswer, core/ProgramText).
+void complain(const std::string &text)
+{
+    platform::WriteCommandLineAnswer("", "hillwright-view: " + text + "\n");
+}
+
 render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 {
     render::TerrainCamera camera;
@@ -51,7 +57,7 @@ bool mayWrite(const std::string &output, viewer::MapSource &source, const QStrin
         core::RefuseOutputOverInput(core::PathFromText(output), source.filesRead(platform::FileSystemPath(shown)));
         return true;
     } catch (const core::OutputIsInputError &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
+        complain(core::DescribeError(error));
         return false;
     }
 }
@@ -69,7 +75,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
     document.open(path);
     if (!document.hasMatrix()) {
-        std::fprintf(stderr, "hillwright-view: %s\n", document.errorText().toUtf8().constData());
+        complain(document.errorText().toStdString());
         return viewer::ExitFailure;
     }
     const core::HeightMatrix &matrix = document.matrix();
@@ -87,10 +93,10 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &path)
         const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
         platform::WriteFileWhole(platform::QtPath(core::PathFromText(options.snapshot)), platform::EncodePng(image));
     } catch (const platform::ExportError &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
+        complain(core::DescribeError(error));
         return viewer::ExitFailure;
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "hillwright-view: %s: out of memory\n", options.snapshot.c_str());
+        complain(options.snapshot + ": out of memory");
         return viewer::ExitFailure;
     }
     return viewer::ExitOk;
@@ -130,12 +136,11 @@ int main(int argc, char **argv)
     if (snapshot) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else if (!platform::DisplayAvailable()) {
-        std::fprintf(
-            stderr, "hillwright-view: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        complain("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return viewer::ExitFailure;
     }
     if (!platform::StartDrawingThreads()) {
-        std::fprintf(stderr, "hillwright-view: %s\n", platform::DrawingThreadsFailure);
+        complain(platform::DrawingThreadsFailure);
         return viewer::ExitFailure;
     }
 
@@ -159,7 +164,7 @@ int main(int argc, char **argv)
     // Elevation data needs the import, which comes in a package of its own.
     if (viewer::IsElevationData(platform::FileSystemPath(path), options.importArguments) &&
         !std::filesystem::exists(viewer::ImportProgram())) {
-        std::fprintf(stderr, "hillwright-view: %s\n", viewer::MissingImportMessage().c_str());
+        complain(viewer::MissingImportMessage());
         return viewer::ExitFailure;
     }
     if (snapshot)
@@ -186,10 +191,10 @@ int main(int argc, char **argv)
                 platform::WriteFileWhole(out, platform::EncodePng(picture));
                 QApplication::exit(viewer::ExitOk);
             } catch (const platform::ExportError &error) {
-                std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
+                complain(core::DescribeError(error));
                 QApplication::exit(viewer::ExitFailure);
             } catch (const std::bad_alloc &) {
-                std::fprintf(stderr, "hillwright-view: %s: out of memory\n", out.toUtf8().constData());
+                complain(out.toStdString() + ": out of memory");
                 QApplication::exit(viewer::ExitFailure);
             }
         });
