@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/FileAccess.h"
+#include "core/FileNames.h"
 #include "core/NumberConversions.h"
 
 namespace dem {
@@ -82,7 +83,9 @@ Dataset openSource(const std::filesystem::path &source)
     // A pipe, a device or a folder is refused here, before GDAL could wait on it or read it.
     core::OpenRegularFileForReading(source).close();
     registerDrivers();
-    Dataset dataset(GDALOpenEx(source.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    // GDAL takes file names in UTF-8 on Windows too.
+    Dataset dataset(
+        GDALOpenEx(core::PathText(source).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!dataset) {
         const std::string message = lastGdalMessage();
         throw ImportError(message.empty() || message.find("not recognized") != std::string::npos

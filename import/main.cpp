@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -21,10 +22,13 @@
 #include "cli/Commands.h"
 #include "cli/MapTools.h"
 #include "core/BmpFiles.h"
+#include "core/FileNames.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
+#include "core/ProgramArguments.h"
 #include "core/Version.h"
 #include "import/ElevationImport.h"
+#include "import/ProjData.h"
 #include "platform/CommandLineHelp.h"
 
 namespace {
@@ -296,12 +300,11 @@ int runImport(ImportOptions &options)
     const bool map = isMap(options.output);
     if (!map)
         cli::RequireExtension(options.output, ".mtx");
-    options.request.source = options.source;
+    options.request.source = core::PathFromText(options.source);
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
-    const std::filesystem::path gradientInUse =
-        map ? cli::GradientPath(options.gradient) : std::filesystem::path(options.source);
+    const std::filesystem::path gradientInUse = map ? cli::GradientPath(options.gradient) : options.request.source;
     if (cli::OutputIsInput(
-            options.output, {{options.source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
+            options.output, {{options.request.source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
         return cli::ExitFailure;
     std::optional<core::GradientTable> gradient;
     if (map && !(gradient = cli::LoadCommandGradientOrSay(options.gradient)))
@@ -349,7 +352,12 @@ int runImport(ImportOptions &options)
 // The program: options, import, and the exit code; any other failure goes on to main's report.
 int run(int argc, char **argv)
 {
+    // The words in UTF-8 on every system; Qt takes main's own, which it reads in its own way.
+    core::ProgramArguments arguments(argc, argv);
+#ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    dem::UseProjDataBesideProgram();
     // A plain application: the program folder's gradient and Qt's file names, no display.
     QCoreApplication application(argc, argv);
     CLI::App app{"Makes a height matrix (.mtx) or a map to paint on (.bmp) from elevation data GDAL reads. "
@@ -363,7 +371,9 @@ int run(int argc, char **argv)
                "on stderr says why\n  2  the command line is wrong");
     int exitCode = cli::ExitOk;
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> words = arguments.from(1);
+        std::reverse(words.begin(), words.end()); // CLI11 takes the words last first
+        app.parse(words);
         exitCode = runImport(options);
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error);
