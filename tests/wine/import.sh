@@ -66,6 +66,7 @@ compare() {
 for i; do
   read -ra words <<<"${cases[$i]}"
   linuxStatus=0 windowsStatus=0
+  rm -f "linux-$i.mtx" "windows-$i.mtx" # from the build's programs, when the zip's run
   "$linux" import "${words[1]}" -o "linux-$i.mtx" "${words[@]:2}" >"linux-$i.out" 2>&1 || linuxStatus=$?
   "${emulator[@]}" "$windows" import "${words[1]}" -o "windows-$i.mtx" "${words[@]:2}" \
     >"windows-$i.out" 2>&1 || windowsStatus=$?
