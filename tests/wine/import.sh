@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The same elevation data gives the same matrices on Linux and on Windows: a table of small
-# sources (a projected GeoTIFF with a no-data border, an ESRI ASCII grid, an SRTM .hgt tile), made
-# here with GDAL's own programs, imported by the Linux build's "hillwright-cli import" and by
-# hillwright-cli.exe import under Wine (so hillwright-import.exe with the GDAL, PROJ and proj.db
-# of the Windows folder). Each pair of matrices has the same header and cells within 1 m; a source
+# sources (a projected GeoTIFF with a no-data border, an ESRI ASCII grid, also under a Cyrillic
+# name, an SRTM .hgt tile), made here with GDAL's own programs, imported by the Linux build's
+# "hillwright-cli import" and by hillwright-cli.exe import under Wine (so hillwright-import.exe
+# with the GDAL, PROJ and proj.db of the Windows folder). Each pair of matrices has the same header and cells within 1 m; a source
 # that fails must fail in both. The build's programs are compared first, then those of the
 # portable zip, unpacked, on the rows that need what the zip must carry (the DLL, proj.db).
 #   import.sh LINUX-CLI WINDOWS-CLI SOURCE-DIR ZIP EMULATOR...
@@ -47,6 +47,8 @@ awk 'BEGIN {
     for (c = 0; c < n; c++) line = line int(800 + 600 * sin(r / 150) * cos(c / 230) + (r + c) / 7) " "
     print line } }' >tile.asc
 gdal_translate -q -of SRTMHGT -a_srs EPSG:4326 -ot Int16 tile.asc N45E006.hgt
+# The grid again under a Cyrillic name: GDAL on Windows takes the name as UTF-8.
+mkdir Карты && cp ridge.asc Карты/холм.asc
 printf 'no raster at all\n' >plain.txt
 
 # Each row: the exit code both must give, the source, then the import's words after the output.
@@ -56,6 +58,7 @@ cases=(
   "0 valley.tif --window 3,3,120,90 --cells 40x30 --resample nearest"
   "0 ridge.asc"
   "0 ridge.asc --bounds 10.52,47.26,10.58,47.30 --resample cubic"
+  "0 Карты/холм.asc --window 10,5,60,40"
   "0 N45E006.hgt"
   "0 N45E006.hgt --lonlat 6.2,45.1,6.6,45.4 --keep-aspect"
   "1 plain.txt"
@@ -104,7 +107,7 @@ if [ -f "$zip" ]; then
   python3 -m zipfile -e "$zip" folder
   windows=$(realpath folder/*/hillwright-cli.exe)
   printf '%-62s %s\n' "import, $(basename "$zip") unpacked" "exit Linux/Windows, result"
-  compare 1 5
+  compare 1 6
 else
   echo "no portable zip at '$zip' (scripts/windows packs before it tests): the build's programs alone"
 fi
