@@ -102,6 +102,13 @@ compare "${!cases[@]}"
 # The failing row must fail for its reason on Windows too, not for a missing DLL or database.
 grep -q "is no raster GDAL reads" "windows-$((${#cases[@]} - 1)).out" ||
   { echo "plain.txt: Windows did not say it is no raster:" && cat "windows-$((${#cases[@]} - 1)).out"; failed=1; }
+# The viewer shows elevation data through the importer beside it, hillwright-import.exe.
+viewer=$(dirname "$windows")/hillwright-view.exe
+if ! QT_QPA_PLATFORM=offscreen "${emulator[@]}" "$viewer" N45E006.hgt --3d --snapshot tile.png >viewer.out 2>&1 ||
+  [ ! -s tile.png ]; then
+  echo "hillwright-view.exe N45E006.hgt --3d --snapshot made no picture:" && cat viewer.out
+  failed=1
+fi
 
 if [ -f "$zip" ]; then
   python3 -m zipfile -e "$zip" folder
