@@ -182,13 +182,23 @@ bool IsElevationData(const std::filesystem::path &path, const std::vector<std::s
 
 std::filesystem::path ImportProgram()
 {
+#ifdef _WIN32
+    return platform::FileSystemPath(platform::ExecutableFolder()) / "hillwright-import.exe";
+#else
     return platform::FileSystemPath(platform::ExecutableFolder()) / "hillwright-import";
+#endif
 }
 
 std::string MissingImportMessage()
 {
+#ifdef _WIN32
+    // One folder, no packages: the importer is missing from this copy.
+    return "showing elevation data needs hillwright-import.exe beside hillwright-view.exe, which this copy does not "
+           "have";
+#else
     return "showing elevation data needs the hillwright-import package, which is not installed (apt-get install "
            "hillwright-import)";
+#endif
 }
 
 void StartImport(QProcess &process, const std::filesystem::path &source,

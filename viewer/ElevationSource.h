@@ -48,10 +48,11 @@ void AddImportOptions(CLI::App &app, std::vector<std::string> &arguments);
 // names a format of elevation data (.tif, .hgt, .asc, .dem ...). Throws nothing.
 bool IsElevationData(const std::filesystem::path &path, const std::vector<std::string> &importArguments);
 
-// hillwright-import beside the running executable. Throws nothing.
+// hillwright-import (hillwright-import.exe on Windows) beside the running executable. Throws nothing.
 std::filesystem::path ImportProgram();
 
-// "showing elevation data needs the hillwright-import package, which is not installed ...".
+// "showing elevation data needs the hillwright-import package, which is not installed ...", on
+// Windows "... needs hillwright-import.exe beside hillwright-view.exe ...".
 std::string MissingImportMessage();
 
 // Runs hillwright-import on source with the import arguments, writing output (a .mtx or a
