@@ -4,8 +4,8 @@
 #include <QMetaObject>
 
 #include <csignal>
-#include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "core/FileNames.h"
 #include "core/ProgramArguments.h"
@@ -20,6 +20,13 @@
 #include "ui/WindowOptions.h"
 
 namespace {
+
+// Says text, an error of the window's own, where the user who started it reads it: a console shows
+// its characters whatever its code page (platform/CommandLineAnswer, core/ProgramText).
+void complain(const std::string &text)
+{
+    platform::WriteCommandLineAnswer("", "hillwright: " + text + "\n");
+}
 
 // --quit-when-shown: leaves the event loop right after the window's first paint, so that
 // start-up can be timed from outside (bench/compare).
@@ -58,13 +65,12 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     if (!platform::DisplayAvailable()) {
-        std::fprintf(stderr,
-            "hillwright: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-            "convert without it: hillwright-cli convert MAP.bmp\n");
+        complain("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                 "convert without it: hillwright-cli convert MAP.bmp");
         return ui::ExitFailure;
     }
     if (!platform::StartDrawingThreads()) {
-        std::fprintf(stderr, "hillwright: %s\n", platform::DrawingThreadsFailure);
+        complain(platform::DrawingThreadsFailure);
         return ui::ExitFailure;
     }
     QApplication application(argc, argv);

@@ -21,6 +21,7 @@
 #include "cmdline/CommandLine.h"
 #include "cmdline/CommandSupport.h"
 #include "core/ProgramArguments.h"
+#include "core/ProgramText.h"
 #include "core/Version.h"
 #include "platform/CommandLineHelp.h"
 #include "platform/QtMessages.h"
@@ -104,5 +105,7 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Help, reports and errors reach a console as its characters, whatever its code page.
+    core::SendStandardStreamsThroughProgramText();
     return finishStandardOutput(run(argc, argv));
 }

@@ -232,6 +232,11 @@ constexpr ReasonRow Reasons[] = {
             "showing elevation data needs the hillwright-import package, which is not installed (apt-get install "
             "hillwright-import)"),
         ""},
+    {Reason::ImportMissingBeside,
+        HW_TRANSLATABLE("ErrorReason",
+            "showing elevation data needs hillwright-import.exe beside hillwright-view.exe, which this copy does not "
+            "have"),
+        ""},
     {Reason::ImportTimedOut, HW_TRANSLATABLE("ErrorReason", "%1: the import did not finish in a minute"), "p"},
     {Reason::ImportFailed, HW_TRANSLATABLE("ErrorReason", "%1: the import failed (exit %2)"), "pt"},
     {Reason::ImportFolder, HW_TRANSLATABLE("ErrorReason", "cannot make a temporary folder for the import: %1"), "t"},
@@ -293,6 +298,8 @@ const char *ActionEnglish(FileAction action) noexcept
         return HW_TRANSLATABLE("ErrorReport", "Cannot rename %1: %2");
     case FileAction::Close:
         return HW_TRANSLATABLE("ErrorReport", "Cannot close %1: %2");
+    case FileAction::Create:
+        return HW_TRANSLATABLE("ErrorReport", "Cannot create %1: %2");
     case FileAction::Load:
         return HW_TRANSLATABLE("ErrorReport", "Cannot load %1: %2");
     case FileAction::Encode:

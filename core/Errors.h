@@ -138,6 +138,7 @@ enum class Reason {
     WatchLimit, // %1: what is limited, %2: the limit, %3: its sysctl name, %4: a larger value
     // Elevation data shown through hillwright-import (the viewer).
     ImportMissing,
+    ImportMissingBeside, // Windows: no hillwright-import.exe beside the viewer
     ImportTimedOut, // %1: the source
     ImportFailed,   // %1: the source, %2: the exit code
     ImportFolder,   // %1: the system's words
@@ -156,6 +157,7 @@ enum class FileAction {
     Write,          // "Cannot write <path>: <reason>"
     Rename,         // "Cannot rename <path>: <reason>"
     Close,          // "Cannot close <path>: <reason>"
+    Create,         // "Cannot create <path>: <reason>", a folder
     Load,           // "Cannot load <path>: <reason>", a picture; after the name "cannot read the picture: ..."
     Export,         // "Cannot write <path>: <reason>"; after the name "cannot write: <reason>"
     Encode,         // "Cannot encode the picture: <reason>", of no file

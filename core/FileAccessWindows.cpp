@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/LongPaths.h"
 #include "core/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,13 @@ FileError refusalOf(const fs::path &path, FileAction action, DWORD error)
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
         return FileError(path, action, Reason::InUse);
     return FileError(path, action, errnoOf(error));
+// The name every call here gives Windows for path: the "\\?\" form once the full path is too long
+// for the system's own limit (core/LongPaths), so long paths work whatever the system allows.
+std::wstring systemName(const fs::path &path)
+{
+    std::error_code error;
+    const fs::path current = path.is_absolute() ? fs::path() : fs::current_path(error);
+    return ExtendedLengthPath(path.native(), current.native());
 }
 
 // The longest name of one file or folder that Windows' file systems keep (NTFS, exFAT, FAT's long
@@ -237,7 +245,7 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, FileAction actio
     // handle that is kept, so a swap in between changes nothing.
     if (isDeviceName(path))
         throw FileError::notRegularFile(path, action);
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemName(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw FileError(path, action, EISDIR);
 
@@ -255,7 +263,8 @@ FileDescriptor OpenRegularFile(const fs::path &path, int flags, FileAction actio
         disposition = OPEN_ALWAYS;
     else if (flags & O_TRUNC)
         disposition = TRUNCATE_EXISTING;
-    Handle file(::CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(::CreateFileW(
+        systemName(path).c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         throwLastError(path, action);
     bool folder = false;
@@ -307,7 +316,7 @@ void removeLeftovers(const fs::path &folder)
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         if (isTemporaryName(entry->path().filename()) && entry->is_regular_file(error))
-            (void)::DeleteFileW(entry->path().c_str()); // refused while a writer holds it
+            (void)::DeleteFileW(systemName(entry->path()).c_str()); // refused while a writer holds it
     }
 }
 
@@ -321,8 +330,9 @@ public:
             m_name = temporaryName(target);
             // DELETE access: the rename goes through this handle; no FILE_SHARE_DELETE: nobody
             // removes the file while this writer lives.
-            m_file = std::make_unique<Handle>(::CreateFileW(m_name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            m_file = std::make_unique<Handle>(
+                ::CreateFileW(systemName(m_name).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!*m_file) {
                 const DWORD error = ::GetLastError();
                 m_file.reset();
@@ -340,7 +350,7 @@ public:
         FILE_DISPOSITION_INFO remove{TRUE};
         if (!::SetFileInformationByHandle(m_file->get(), FileDispositionInfo, &remove, sizeof remove)) {
             m_file.reset();
-            ::DeleteFileW(m_name.c_str());
+            ::DeleteFileW(systemName(m_name).c_str());
         }
     }
 
@@ -365,8 +375,7 @@ public:
     // the last write and the rename.
     void putInPlace(const fs::path &target, bool replace)
     {
-        const fs::path absoluteTarget = fs::absolute(target);
-        const std::wstring &name = absoluteTarget.native();
+        const std::wstring name = ExtendedLengthPath(fs::absolute(target).native(), L"");
         std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
         auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(block.data());
         rename->RootDirectory = nullptr;
@@ -410,9 +419,10 @@ public:
             throw refusalOf(m_path, FileAction::Rename, error);
         // A file system without renames through a handle: by name, once the file is closed.
         m_file.reset();
-        if (!::MoveFileExW(m_name.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+        if (!::MoveFileExW(
+                systemName(m_name).c_str(), systemName(target).c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
             const DWORD moveError = ::GetLastError();
-            ::DeleteFileW(m_name.c_str());
+            ::DeleteFileW(systemName(m_name).c_str());
             m_name.clear();
             if (!replace && (moveError == ERROR_FILE_EXISTS || moveError == ERROR_ALREADY_EXISTS))
                 throw FileError(m_path, FileAction::OpenForWriting, EEXIST);
@@ -436,7 +446,7 @@ void WriteFileWhole(const fs::path &path, std::span<const unsigned char> bytes, 
         throw FileError::notRegularFile(path, FileAction::OpenForWriting);
 
     // The old file, if any: its kind, and its tail when one is carried over.
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = ::GetFileAttributesW(systemName(target).c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw FileError(path, FileAction::OpenForWriting, EISDIR);

@@ -3,12 +3,18 @@
 
 #include <windows.h>
 
+#include "core/LongPaths.h"
+
 namespace core::detail {
 
 std::optional<FileIdentity> existingIdentity(const std::filesystem::path &path)
 {
     // FILE_FLAG_BACKUP_SEMANTICS opens a folder too; no access is asked for, only its identity.
-    const HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    std::error_code error;
+    const std::filesystem::path current =
+        path.is_absolute() ? std::filesystem::path() : std::filesystem::current_path(error);
+    const std::wstring name = ExtendedLengthPath(path.native(), current.native()); // core/LongPaths
+    const HANDLE file = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;

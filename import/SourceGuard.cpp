@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FileNames.h"
+
 namespace dem {
 
 namespace {
@@ -57,13 +59,21 @@ bool importActive()
     return guard.active;
 }
 
-// The path with every link resolved, or nothing when it does not exist.
+// The path (GDAL's UTF-8) with every link resolved, or nothing when it does not exist.
 std::optional<std::filesystem::path> resolved(const char *path)
 {
+#ifdef _WIN32
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(core::PathFromText(path), error);
+    if (error)
+        return std::nullopt;
+    return real;
+#else
     char buffer[PATH_MAX];
     if (::realpath(path, buffer) == nullptr)
         return std::nullopt;
     return std::filesystem::path(buffer);
+#endif
 }
 
 // Whether the import may touch the resolved path: its root, or the libraries' data.
@@ -113,17 +123,17 @@ public:
             errno = EACCES;
             return nullptr;
         }
-        struct stat entry {};
-        if (::stat(real->c_str(), &entry) != 0)
+        const std::optional<unsigned> mode = EntryMode(*real);
+        if (!mode)
             return nullptr;
-        if (!S_ISREG(entry.st_mode)) {
-            if (!S_ISDIR(entry.st_mode))
-                refuse("not-regular-file", path, KindOfEntry(entry.st_mode),
-                    " is " + KindOfEntry(entry.st_mode) + ", not a regular file");
+        if (!S_ISREG(*mode)) {
+            if (!S_ISDIR(*mode))
+                refuse(
+                    "not-regular-file", path, KindOfEntry(*mode), " is " + KindOfEntry(*mode) + ", not a regular file");
             errno = EACCES;
             return nullptr;
         }
-        VSIVirtualHandle *handle = m_local->Open(real->c_str(), access, setError, options);
+        VSIVirtualHandle *handle = m_local->Open(core::PathText(*real).c_str(), access, setError, options);
         if (handle == nullptr)
             return nullptr;
         char header[HeaderBytes + 1] = {};
@@ -196,26 +206,19 @@ public:
 
     VSIVirtualHandle *Open(const char *path, const char *, bool, CSLConstList) override
     {
-        refuse(code(), path, m_prefix, why());
+        refuse(code(), path, m_prefix, refusal());
         errno = EACCES;
         return nullptr;
     }
     int Stat(const char *path, VSIStatBufL *, int) override
     {
-        refuse(code(), path, m_prefix, why());
+        refuse(code(), path, m_prefix, refusal());
         errno = EACCES;
         return -1;
     }
     char **ReadDirEx(const char *, int) override { return nullptr; }
 
 private:
-    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) of " " + std::string.
-    std::string why() const
-    {
-        std::string words(" ");
-        words.append(what()).append(", which the import never reads");
-        return words;
-    }
     bool network() const
     {
         for (const std::string_view prefix :
@@ -228,6 +231,14 @@ private:
     std::string what() const
     {
         return network() ? "is on the network (" + m_prefix + ")" : "is on GDAL's virtual file system " + m_prefix;
+    }
+    // Appended rather than added up: GCC 12's -O3 sees an overlapping copy in " " + what().
+    std::string refusal() const
+    {
+        std::string text(" ");
+        text += what();
+        text += ", which the import never reads";
+        return text;
     }
     std::string m_prefix;
 };
@@ -281,11 +292,27 @@ std::string KindOfEntry(unsigned mode)
         return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
+#ifdef S_ISSOCK // no sockets among Windows' file system entries
     if (S_ISSOCK(mode))
         return "a socket";
+#endif
     if (S_ISDIR(mode))
         return "a folder";
     return "no regular file";
+}
+
+std::optional<unsigned> EntryMode(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    struct _stat64 entry {};
+    if (::_wstat64(path.c_str(), &entry) != 0)
+        return std::nullopt;
+#else
+    struct stat entry {};
+    if (::stat(path.c_str(), &entry) != 0)
+        return std::nullopt;
+#endif
+    return static_cast<unsigned>(entry.st_mode);
 }
 
 void InstallSourceGuard()

@@ -46,4 +46,8 @@ bool LiesWithin(const std::filesystem::path &path, const std::filesystem::path &
 // "a folder".
 std::string KindOfEntry(unsigned mode);
 
+// The kind of path's entry as stat gives it (st_mode), links followed; nothing when it cannot be
+// looked at. On Windows the path's wide name is looked at, so no character of it is lost.
+std::optional<unsigned> EntryMode(const std::filesystem::path &path);
+
 } // namespace dem

@@ -141,10 +141,10 @@ std::filesystem::path checkedSource(
         throw ImportError("vrt-source-outside", {text, core::PathText(real), core::PathText(folder)},
             named + " is " + core::PathText(real) + ", outside the VRT's folder " + core::PathText(folder) +
                 ", and a VRT reads only files in its folder or below it" + TilesWayOut);
-    struct stat entry {};
-    if (::stat(real.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode))
-        throw ImportError("not-regular-file", {text, KindOfEntry(entry.st_mode)},
-            named + " is " + KindOfEntry(entry.st_mode) + ", not a regular file");
+    const unsigned mode = EntryMode(real).value_or(0);
+    if (!S_ISREG(mode))
+        throw ImportError(
+            "not-regular-file", {text, KindOfEntry(mode)}, named + " is " + KindOfEntry(mode) + ", not a regular file");
     return real;
 }
 

@@ -22,10 +22,14 @@
 #include "cmdline/ConversionOptions.h"
 #include "core/BmpFiles.h"
 #include "core/ElevationFormats.h"
+#include "core/FileNames.h"
 #include "core/MapPainting.h"
 #include "core/NumberConversions.h"
+#include "core/ProgramArguments.h"
+#include "core/ProgramText.h"
 #include "core/Version.h"
 #include "import/ElevationImport.h"
+#include "import/ProjData.h"
 #include "import/TerminalText.h"
 #include "platform/CommandLineHelp.h"
 
@@ -483,13 +487,15 @@ int runImport(ImportOptions &options)
         const std::array<double, 4> box = dem::LonLatAround(lon, lat, width * 1000.0, length * 1000.0);
         std::copy(box.begin(), box.end(), request.area.begin());
     }
-    request.sources.assign(options.sources.begin(), options.sources.end());
+    // The words are UTF-8 on every system (core::ProgramArguments): paths made from them as such.
+    request.sources.clear();
+    for (const std::string &source : options.sources)
+        request.sources.push_back(core::PathFromText(source));
     // A matrix reads no gradient: only a map's output must not be the gradient in use.
     for (int row = 0; row < request.tileRows; ++row) {
         for (int column = 0; column < request.tileColumns; ++column) {
-            for (const std::string &source : options.sources) {
-                const std::filesystem::path gradientInUse =
-                    map ? cmdline::GradientPath(options.gradient) : std::filesystem::path(source);
+            for (const std::filesystem::path &source : request.sources) {
+                const std::filesystem::path gradientInUse = map ? cmdline::GradientPath(options.gradient) : source;
                 if (cmdline::OutputIsInput(tileOutput(options, column, row),
                         {{source, "the source itself"}, {gradientInUse, "the gradient in use"}}))
                     return cmdline::ExitFailure;
@@ -505,7 +511,7 @@ int runImport(ImportOptions &options)
         results = dem::ImportTiles(request);
     } catch (const std::exception &error) {
         const auto *refused = dynamic_cast<const dem::ImportError *>(&error);
-        const std::string subject = refused && !refused->source().empty() ? refused->source().string()
+        const std::string subject = refused && !refused->source().empty() ? core::PathText(refused->source())
             : options.sources.size() == 1                                 ? options.sources.front()
                                                                           : sourcesText(options.sources);
         // The source's name and GDAL's words come from a stranger's file: no control character
@@ -560,7 +566,12 @@ int runImport(ImportOptions &options)
 // The program: options, import, and the exit code; any other failure goes on to main's report.
 int run(int argc, char **argv)
 {
+    // The words in UTF-8 on every system; Qt takes main's own, which it reads in its own way.
+    core::ProgramArguments arguments(argc, argv);
+#ifdef SIGXFSZ // POSIX only: Windows has no file-size limit signal
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    dem::UseProjDataBesideProgram();
     // A plain application: the program folder's gradient and Qt's file names, no display.
     QCoreApplication application(argc, argv);
     CLI::App app{"Makes a height matrix (.mtx) or a map to paint on (.bmp) from elevation data GDAL reads. "
@@ -574,7 +585,9 @@ int run(int argc, char **argv)
                "on stderr says why\n  2  the command line is wrong");
     int exitCode = cmdline::ExitOk;
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> words = arguments.from(1);
+        std::reverse(words.begin(), words.end()); // CLI11 takes the words last first
+        app.parse(words);
         exitCode = runImport(options);
     } catch (const CLI::ParseError &error) {
         const int code = app.exit(error);
@@ -589,6 +602,8 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Help, reports and errors reach a console as its characters, whatever its code page.
+    core::SendStandardStreamsThroughProgramText();
     // A failure of the import, or of setting the options up (out of memory): a message and exit 1.
     try {
         return run(argc, argv);

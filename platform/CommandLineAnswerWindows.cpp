@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/ProgramText.h"
+
 namespace platform {
 namespace {
 
@@ -13,33 +15,6 @@ namespace {
 bool leadsSomewhere(HANDLE handle)
 {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
-}
-
-// Writes text (UTF-8, lines ending in '\n') to the standard handle which: into a console as
-// UTF-16, whatever its code page; into a file or a pipe as the bytes, lines ending in "\r\n" as
-// the converter's text output does.
-void writeTo(DWORD which, const std::string &text)
-{
-    const HANDLE handle = ::GetStdHandle(which);
-    if (text.empty() || !leadsSomewhere(handle))
-        return;
-    DWORD mode = 0;
-    if (::GetConsoleMode(handle, &mode)) {
-        const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(size), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-        DWORD written = 0;
-        ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
-    }
-    std::string lines;
-    for (const char c : text) {
-        if (c == '\n')
-            lines += '\r';
-        lines += c;
-    }
-    DWORD written = 0;
-    ::WriteFile(handle, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
 }
 
 } // namespace
@@ -60,8 +35,9 @@ void WriteCommandLineAnswer(const std::string &out, const std::string &err)
                 ::SetStdHandle(STD_ERROR_HANDLE, console);
         }
     }
-    writeTo(STD_OUTPUT_HANDLE, out);
-    writeTo(STD_ERROR_HANDLE, err);
+    // Into a console as its characters, whatever its code page; into a file or pipe as the bytes.
+    core::WriteProgramText(core::TextStream::Output, out);
+    core::WriteProgramText(core::TextStream::Error, err);
 }
 
 } // namespace platform

@@ -89,7 +89,18 @@ void WriteFileWhole(const std::filesystem::path &path, std::span<const unsigned 
     how.replaceExisting = existing == ExistingFile::Replace;
     how.sync = true;
     std::error_code absoluteError;
-    const std::filesystem::path target = std::filesystem::absolute(path, absoluteError);
+    std::filesystem::path target = path;
+#ifdef _WIN32
+    // A network or device path ("\\server\share\x", "\\.\pipe\x") stands as it is: GCC 12's
+    // std::filesystem::absolute takes "\\.\pipe\x" for a path from the current drive's root.
+    const std::wstring &native = path.native();
+    const bool fromRoot =
+        native.size() >= 2 && (native[0] == L'\\' || native[0] == L'/') && (native[1] == L'\\' || native[1] == L'/');
+#else
+    const bool fromRoot = false;
+#endif
+    if (!fromRoot)
+        target = std::filesystem::absolute(path, absoluteError);
     try {
         core::WriteFileWhole(absoluteError ? path : target, bytes, how);
     } catch (const core::FileError &error) {

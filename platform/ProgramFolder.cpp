@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -149,6 +150,23 @@ QString ResolveProgramFolder(const QString &executableFolder, const QString &dat
     QString folder = Clean(dataFolder);
     PrepareUserFolder(executableFolder, folder);
     return folder;
+}
+
+void MakeProgramFolder(const QString &folder)
+{
+    const std::filesystem::path path = FileSystemPath(folder);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    std::error_code kindError;
+    if (!error && std::filesystem::is_directory(path, kindError))
+        return;
+    // The errno of the failure, whichever category the system's library reports it in; a name
+    // held by a file, here or above, is "Not a directory" on every system.
+    const std::error_condition condition = error.default_error_condition();
+    int reason = condition.category() == std::generic_category() ? condition.value() : EIO;
+    if (!error || reason == EEXIST || std::filesystem::exists(path, kindError))
+        reason = ENOTDIR;
+    throw core::FileError(path, core::FileAction::Create, reason);
 }
 
 QString ProgramFolder()

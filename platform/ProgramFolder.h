@@ -47,9 +47,16 @@ bool IsInstalledCopy(const QString &executableFolder);
 // user may write); otherwise dataFolder, made ready by PrepareUserFolder. So root running an
 // installed copy writes into root's own data folder, never into the installed files. Returns the
 // folder chosen, without a trailing separator. A dataFolder that cannot be created is not
-// reported here: the first file the program reads or writes there reports it with its reason.
+// reported here: MakeProgramFolder reports it, naming the folder and the reason.
 // Throws nothing.
 QString ResolveProgramFolder(const QString &executableFolder, const QString &dataFolder);
+
+// Makes sure folder, the program folder in use, is a folder: creates it and the folders above it
+// when missing. Throws core::FileError naming folder ("Cannot create <folder>: <reason>", the
+// system's reason: "Not a directory" when a file holds its name or a name above it, "Permission
+// denied"...), so a data folder that cannot be made is reported as such before any file in it is
+// read. Throws nothing else but std::bad_alloc.
+void MakeProgramFolder(const QString &folder);
 
 // Returns ResolveProgramFolder(ExecutableFolder(), UserDataFolder()): the one folder the
 // window, the converter and the viewer name their files from. The data folder is asked for only

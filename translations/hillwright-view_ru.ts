@@ -426,6 +426,10 @@
         <source>%1 %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>Не удаётся создать папку %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>viewer::HeightView</name>

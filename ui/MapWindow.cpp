@@ -25,6 +25,7 @@
 #include "platform/GradientSource.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"
 #include "ui/WindowLayout.h"
@@ -160,6 +161,7 @@ QFont MapWindow::defaultFont()
 bool MapWindow::start()
 {
     try {
+        platform::MakeProgramFolder(m_toolkit.programFolder()); // a data folder that cannot be made says so
         m_session.gradient =
             platform::GradientSource::ofFolder(platform::FileSystemPath(m_toolkit.programFolder())).load();
         core::ResetMatrix(m_session.matrix);

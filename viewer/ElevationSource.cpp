@@ -32,6 +32,14 @@ namespace viewer {
 
 namespace {
 
+// What the user is told when the importer is missing: on Linux its package, on Windows the
+// program that belongs beside the viewer (one folder, no packages).
+#ifdef _WIN32
+constexpr core::Reason MissingImportReason = core::Reason::ImportMissingBeside;
+#else
+constexpr core::Reason MissingImportReason = core::Reason::ImportMissing;
+#endif
+
 // An import option the viewer passes on: its name here, its name to the import (the viewer's own
 // --size is the snapshot's, so the area's size is --area-size), what its value looks like, its help.
 struct ImportOption {
@@ -210,12 +218,16 @@ std::string NameSourcesInEnglish(const ImportSources &sources)
 
 std::filesystem::path ImportProgram()
 {
+#ifdef _WIN32
+    return platform::FileSystemPath(platform::ExecutableFolder()) / "hillwright-import.exe";
+#else
     return platform::FileSystemPath(platform::ExecutableFolder()) / "hillwright-import";
+#endif
 }
 
 std::string MissingImportMessage()
 {
-    return core::ReasonEnglish(core::Reason::ImportMissing);
+    return core::ReasonEnglish(MissingImportReason);
 }
 
 void StartImport(QProcess &process, const ImportSources &sources, const std::vector<std::string> &importArguments,
@@ -223,7 +235,7 @@ void StartImport(QProcess &process, const ImportSources &sources, const std::vec
 {
     const std::filesystem::path program = ImportProgram();
     if (!std::filesystem::exists(program))
-        throw core::Error(core::ErrorNumber::FileNotFound, core::Reason::ImportMissing);
+        throw core::Error(core::ErrorNumber::FileNotFound, MissingImportReason);
     QStringList arguments;
     for (const std::filesystem::path &source : sources)
         arguments << platform::QtPath(source);

@@ -58,10 +58,11 @@ using ImportSources = std::vector<std::filesystem::path>;
 QString NameSources(const ImportSources &sources);
 std::string NameSourcesInEnglish(const ImportSources &sources);
 
-// hillwright-import beside the running executable. Throws nothing.
+// hillwright-import (hillwright-import.exe on Windows) beside the running executable. Throws nothing.
 std::filesystem::path ImportProgram();
 
-// "showing elevation data needs the hillwright-import package, which is not installed ...".
+// "showing elevation data needs the hillwright-import package, which is not installed ...", on
+// Windows "... needs hillwright-import.exe beside hillwright-view.exe ...".
 std::string MissingImportMessage();
 
 // Runs hillwright-import on the sources (several: their mosaic) with the import arguments,

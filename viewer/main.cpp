@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -35,6 +34,13 @@
 
 namespace {
 
+// Says text, an error of the viewer's own, where the user who started it reads it: a console shows
+// its characters whatever its code page (platform/CommandLineAnswer, core/ProgramText).
+void complain(const std::string &text)
+{
+    platform::WriteCommandLineAnswer("", "hillwright-view: " + text + "\n");
+}
+
 render::TerrainCamera startCamera(const viewer::ViewerOptions &options)
 {
     render::TerrainCamera camera;
@@ -53,7 +59,7 @@ bool mayWrite(const std::string &output, viewer::MapSource &source, const QStrin
         core::RefuseOutputOverInput(core::PathFromText(output), source.filesRead(platform::FileSystemPath(shown)));
         return true;
     } catch (const core::OutputIsInputError &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
+        complain(core::DescribeError(error));
         return false;
     }
 }
@@ -73,7 +79,7 @@ int takeSnapshot(
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
     document.open(path);
     if (!document.hasMatrix()) {
-        std::fprintf(stderr, "hillwright-view: %s\n", document.errorText().toUtf8().constData());
+        complain(document.errorText().toStdString());
         return viewer::ExitFailure;
     }
     const core::HeightMatrix &matrix = document.matrix();
@@ -91,10 +97,10 @@ int takeSnapshot(
         const QImage image = view.renderImage(QSize(options.size.width, options.size.height));
         platform::WriteFileWhole(platform::QtPath(core::PathFromText(options.snapshot)), platform::EncodePng(image));
     } catch (const platform::ExportError &error) {
-        std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
+        complain(core::DescribeError(error));
         return viewer::ExitFailure;
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "hillwright-view: %s: out of memory\n", options.snapshot.c_str());
+        complain(options.snapshot + ": out of memory");
         return viewer::ExitFailure;
     }
     return viewer::ExitOk;
@@ -136,12 +142,11 @@ int main(int argc, char **argv)
     if (snapshot) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else if (!platform::DisplayAvailable()) {
-        std::fprintf(
-            stderr, "hillwright-view: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        complain("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return viewer::ExitFailure;
     }
     if (!platform::StartDrawingThreads()) {
-        std::fprintf(stderr, "hillwright-view: %s\n", platform::DrawingThreadsFailure);
+        complain(platform::DrawingThreadsFailure);
         return viewer::ExitFailure;
     }
 
@@ -165,7 +170,7 @@ int main(int argc, char **argv)
     // Elevation data needs the import, which comes in a package of its own.
     if (viewer::IsElevationData(platform::FileSystemPath(path), options.importArguments) &&
         !std::filesystem::exists(viewer::ImportProgram())) {
-        std::fprintf(stderr, "hillwright-view: %s\n", viewer::MissingImportMessage().c_str());
+        complain(viewer::MissingImportMessage());
         return viewer::ExitFailure;
     }
     // Absolute, as the document holds the first.
@@ -198,10 +203,10 @@ int main(int argc, char **argv)
                 platform::WriteFileWhole(out, platform::EncodePng(picture));
                 QApplication::exit(viewer::ExitOk);
             } catch (const platform::ExportError &error) {
-                std::fprintf(stderr, "hillwright-view: %s\n", core::DescribeError(error).c_str());
+                complain(core::DescribeError(error));
                 QApplication::exit(viewer::ExitFailure);
             } catch (const std::bad_alloc &) {
-                std::fprintf(stderr, "hillwright-view: %s: out of memory\n", out.toUtf8().constData());
+                complain(out.toStdString() + ": out of memory");
                 QApplication::exit(viewer::ExitFailure);
             }
         });

@@ -258,4 +258,28 @@ TEST(ProgramFolderTest, UserFolderWithoutAnInstalledGradientIsCreatedEmpty)
     EXPECT_FALSE(platform::PrepareUserFolder(top.path(), top.filePath(QStringLiteral("file/hillwright"))));
 }
 
+// The program folder in use is made with the folders above it; a name a file holds, there or
+// above, is an error naming the folder, "Not a directory", and the file stays.
+TEST(ProgramFolderTest, AProgramFolderIsMadeOrRefusedNamingItAndTheReason)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(WriteBytes(top.filePath(QStringLiteral("file")), "x"));
+    platform::MakeProgramFolder(top.filePath(QStringLiteral("a/b/hillwright")));
+    EXPECT_TRUE(QFileInfo(top.filePath(QStringLiteral("a/b/hillwright"))).isDir());
+    platform::MakeProgramFolder(top.filePath(QStringLiteral("a/b/hillwright"))); // there already: nothing to do
+
+    for (const QString &name : {QStringLiteral("file"), QStringLiteral("file/hillwright")}) {
+        const QString folder = top.filePath(name);
+        try {
+            platform::MakeProgramFolder(folder);
+            ADD_FAILURE() << "no error for " << folder.toStdString();
+        } catch (const core::FileError &error) {
+            EXPECT_EQ(error.path(), platform::FileSystemPath(folder)) << error.what();
+            EXPECT_EQ(error.reason(), "Not a directory") << error.what();
+            EXPECT_EQ(error.number(), core::ErrorNumber::PathNotFound) << error.what();
+        }
+    }
+    EXPECT_EQ(ReadBytes(top.filePath(QStringLiteral("file"))), "x");
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #ifndef _WIN32 // RunLimited is a POSIX test tool: fork, setrlimit
@@ -43,6 +44,11 @@ inline ProgramResult RunProgram(const std::filesystem::path &program, const std:
     process.start(QString::fromStdString(program.string()), arguments);
     ProgramResult result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        // Said in the test's own output, so that a failure with -1 tells a start that failed from
+        // a crash or a hang.
+        std::cerr << "RunProgram: " << program.string() << " ended abnormally: " << process.errorString().toStdString()
+                  << " (error " << process.error() << ", exit code 0x" << std::hex
+                  << static_cast<unsigned>(process.exitCode()) << std::dec << ")\n";
         process.kill();
         process.waitForFinished();
     } else {

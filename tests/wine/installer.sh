@@ -25,7 +25,13 @@ startDisplay 1200x760
 
 wine "$installer" /S
 waitForFile "$installed/Uninstall.exe" 60
-for file in hillwright.exe hillwright-view.exe hillwright-cli.exe gradient.pix installed-copy Qt6Core.dll platforms/qwindows.dll; do
+files=(hillwright.exe hillwright-view.exe hillwright-cli.exe gradient.pix installed-copy Qt6Core.dll platforms/qwindows.dll)
+# A build with the importer installs it with GDAL's DLL, PROJ's database and the licences.
+if [ -f "$(dirname "$installer")/bin/hillwright-import.exe" ]; then
+  files+=(hillwright-import.exe share/proj/proj.db licenses/GDAL.txt licenses/PROJ.txt licenses/SQLite.txt)
+  compgen -G "$installed/libgdal*.dll" >/dev/null || fail "the installer left out GDAL's DLL"
+fi
+for file in "${files[@]}"; do
   [ -f "$installed/$file" ] || fail "the installer left out $file"
 done
 [ "$(startMenuEntries | tr '\n' '|')" = "Hillwright viewer.lnk|Hillwright.lnk|" ] ||
