@@ -139,9 +139,9 @@ enum class Reason {
     // Elevation data shown through hillwright-import (the viewer).
     ImportMissing,
     ImportMissingBeside, // Windows: no hillwright-import.exe beside the viewer
-    ImportTimedOut, // %1: the source
-    ImportFailed,   // %1: the source, %2: the exit code
-    ImportFolder,   // %1: the system's words
+    ImportTimedOut,      // %1: the source
+    ImportFailed,        // %1: the source, %2: the exit code
+    ImportFolder,        // %1: the system's words
     // Where the programs keep their files.
     NoHomeUnset, // HOME not set and no home in the user's passwd entry
     NoHomeValue, // %1: HOME's value, of no use as a home folder

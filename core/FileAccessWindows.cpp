@@ -83,6 +83,8 @@ FileError refusalOf(const fs::path &path, FileAction action, DWORD error)
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
         return FileError(path, action, Reason::InUse);
     return FileError(path, action, errnoOf(error));
+}
+
 // The name every call here gives Windows for path: the "\\?\" form once the full path is too long
 // for the system's own limit (core/LongPaths), so long paths work whatever the system allows.
 std::wstring systemName(const fs::path &path)

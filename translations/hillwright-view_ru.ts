@@ -331,6 +331,10 @@
         <source>there is no home folder for the data folder: HOME is &quot;%1&quot;; set HOME or XDG_DATA_HOME to an absolute folder</source>
         <translation>нет домашней папки для папки данных: HOME равна «%1»; задайте HOME или XDG_DATA_HOME как абсолютный путь к папке</translation>
     </message>
+    <message>
+        <source>showing elevation data needs hillwright-import.exe beside hillwright-view.exe, which this copy does not have</source>
+        <translation>для данных рельефа нужен hillwright-import.exe рядом с hillwright-view.exe, а в этой копии его нет</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
