@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -104,7 +105,7 @@ bool readsOnly(const char *access)
 // is refused, and nothing is written while an import runs.
 class LocalGuard final : public VSIFilesystemHandler {
 public:
-    explicit LocalGuard(VSIFilesystemHandler *local) : m_local(local) {}
+    explicit LocalGuard(std::unique_ptr<VSIFilesystemHandler> local) : m_local(std::move(local)) {}
 
     VSIVirtualHandle *Open(const char *path, const char *access, bool setError, CSLConstList options) override
     {
@@ -195,7 +196,7 @@ private:
         errno = EACCES;
         return -1;
     }
-    VSIFilesystemHandler *m_local;
+    std::unique_ptr<VSIFilesystemHandler> m_local;
 };
 
 // A file system the import never uses: the network (/vsicurl/, /vsis3/ ...), standard input,
@@ -327,21 +328,39 @@ void InstallSourceGuard()
         CPLHTTPSetFetchCallback(refuseFetch, nullptr);
         state().dataFolders = dataFolders();
 
-        // Leaked on purpose: GDAL holds its handlers until the process ends.
+        // GDAL's manager owns the handlers it holds and deletes them on its cleanup, but replacing
+        // one hands the old one back: each prefix is replaced once (GetPrefixes omits "/vsicurl?",
+        // which shares the handler of "/vsicurl/"), and the handlers no prefix holds any more are
+        // deleted here. The local handler (what a prefix this GDAL lacks finds) goes to the guard
+        // that wraps it. "/vsicurl?" is the network too: left to GDAL's handler, it was reached.
         char **prefixes = VSIFileManager::GetPrefixes();
-        std::vector<std::string> replaced;
+        std::set<std::string> replaced;
         for (char **prefix = prefixes; prefix != nullptr && *prefix != nullptr; ++prefix)
-            replaced.emplace_back(*prefix);
+            if (std::string_view(*prefix).starts_with("/vsi"))
+                replaced.emplace(*prefix);
         CSLDestroy(prefixes);
-        for (const char *network :
-            {"/vsicurl/", "/vsicurl_streaming/", "/vsis3/", "/vsis3_streaming/", "/vsigs/", "/vsigs_streaming/",
-                "/vsiaz/", "/vsiaz_streaming/", "/vsiadls/", "/vsioss/", "/vsioss_streaming/", "/vsiswift/",
-                "/vsiswift_streaming/", "/vsiwebhdfs/", "/vsihdfs/", "/vsistdin/", "/vsisparse/", "/vsisubfile/"})
-            replaced.emplace_back(network);
-        for (const std::string &prefix : replaced)
-            if (prefix != "/vsizip/" && prefix != "/vsimem/" && prefix.starts_with("/vsi"))
-                VSIFileManager::InstallHandler(prefix, new Refusing(prefix));
-        VSIFileManager::InstallHandler("", new LocalGuard(VSIFileManager::GetHandler("")));
+        for (const char *network : {"/vsicurl/", "/vsicurl?", "/vsicurl_streaming/", "/vsis3/", "/vsis3_streaming/",
+                 "/vsigs/", "/vsigs_streaming/", "/vsiaz/", "/vsiaz_streaming/", "/vsiadls/", "/vsioss/",
+                 "/vsioss_streaming/", "/vsiswift/", "/vsiswift_streaming/", "/vsiwebhdfs/", "/vsihdfs/", "/vsistdin/",
+                 "/vsisparse/", "/vsisubfile/"})
+            replaced.emplace(network);
+        replaced.erase("/vsizip/");
+        replaced.erase("/vsimem/");
+        std::set<VSIFilesystemHandler *> orphans;
+        for (const std::string &prefix : replaced) {
+            orphans.insert(VSIFileManager::GetHandler(prefix.c_str()));
+            VSIFileManager::InstallHandler(prefix, new Refusing(prefix));
+        }
+        VSIFilesystemHandler *local = VSIFileManager::GetHandler("");
+        VSIFileManager::InstallHandler("", new LocalGuard(std::unique_ptr<VSIFilesystemHandler>(local)));
+        prefixes = VSIFileManager::GetPrefixes();
+        for (char **prefix = prefixes; prefix != nullptr && *prefix != nullptr; ++prefix)
+            orphans.erase(VSIFileManager::GetHandler(*prefix));
+        CSLDestroy(prefixes);
+        orphans.erase(VSIFileManager::GetHandler("/vsicurl?"));
+        orphans.erase(local);
+        for (VSIFilesystemHandler *orphan : orphans)
+            delete orphan;
     });
 }
 

@@ -251,6 +251,7 @@ TEST(HostileSource, TheGuardRefusesTheNetworkAndWhatLiesElsewhere)
         {(folder / "theirs.txt").string(), false, "lies outside the source's folder"},
         {(folder / "in" / "pipe").string(), false, "is a FIFO, not a regular file"},
         {"/vsicurl/http://127.0.0.1:9/x.tif", false, "is on the network"},
+        {"/vsicurl?url=http://127.0.0.1:9/x.tif", false, "is on the network"},
         {"/vsis3/bucket/x.tif", false, "is on the network"},
         {"/vsistdin/", false, "virtual file system /vsistdin/"},
         {"/vsisubfile/0_4," + (folder / "in" / "mine.txt").string(), false, "virtual file system /vsisubfile/"},
