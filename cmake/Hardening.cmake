@@ -3,9 +3,14 @@
 # gets them, so the package made from the test build (cpack, scripts/package) is hardened as
 # Debian builds its own. The build type keeps its -O and -g; a Debug build (the sanitizers) and the
 # fuzz targets go without, since _FORTIFY_SOURCE needs optimisation.
+# HILLWRIGHT_HARDENED tells the package check whether to expect them.
 find_program(HILLWRIGHT_DPKG_BUILDFLAGS dpkg-buildflags)
+set(HILLWRIGHT_HARDENED OFF)
 if(WIN32 OR HILLWRIGHT_SANITIZE OR HILLWRIGHT_FUZZ OR NOT HILLWRIGHT_DPKG_BUILDFLAGS)
   return()
+endif()
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(HILLWRIGHT_HARDENED ON)
 endif()
 foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -48,8 +48,10 @@ done
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian"; }
 # The programs are built with Debian's hardening flags (cmake/Hardening.cmake): even lintian's
-# informational and pedantic notes name no hardening feature missing from any executable.
+# informational and pedantic notes name no hardening feature missing from any executable. A Debug
+# build (the sanitizers) goes without them, since fortified functions need optimisation.
 for package in "$work"/package/*.deb; do
+  [ "${HILLWRIGHT_HARDENED:-1}" = 1 ] || break
   lintian -I --pedantic --suppress-tags initial-upload-closes-no-bugs "$package" >"$work/lintian-notes.log" 2>&1 || true
   ! grep -E 'hardening-no-' "$work/lintian-notes.log" >&2 || fail "$(basename "$package") lacks hardening"
 done
