@@ -15,7 +15,8 @@ portableFolder "$build" "$folder"
 cp "$source/examples/hill.bmp" "$work/hill.bmp"
 startDisplay 1200x760
 
-startProgram "$folder/hillwright.exe"
+# In Russian, the window's own language, whatever Wine's locale says (English here).
+startProgram "$folder/hillwright.exe" --language ru
 window=$(waitForWindow '^Hillwright v')
 # No window manager: the test places the windows side by side itself.
 xdotool windowmove --sync "$window" 16 16
@@ -34,7 +35,7 @@ typeInto() { # DIALOG-TITLE TEXT: types into the dialog's focused field, presses
 
 # The open button (Command1), then the name typed into the file dialog.
 click 236 20
-# The dialog's title is Qt's "Open" in the window's language, Russian by default.
+# The dialog's title is Qt's "Open" in the window's language (Qt's Russian where it is installed).
 typeInto '^(Открыть|Open)$' "$(winepath -w "$work/hill.bmp")"
 # The four boxes (Text4, Text1, Text2, Text3): maximum, minimum, width, length.
 numbers=(600 '25,5' 2000.5 3000)
