@@ -204,7 +204,7 @@ bool IsElevationData(const std::filesystem::path &path, const std::vector<std::s
 
 QString NameSources(const ImportSources &sources)
 {
-    const QString first = sources.empty() ? QString() : platform::QtPath(sources.front());
+    QString first = sources.empty() ? QString() : platform::QtPath(sources.front());
     if (sources.size() < 2)
         return first;
     return QCoreApplication::translate("viewer::ImportSources", "%1 + %2 more").arg(first).arg(sources.size() - 1);
