@@ -92,6 +92,18 @@ inline ChildResult RunLimited(const std::filesystem::path &program, const std::v
     for (std::string &arg : argv)
         pointers.push_back(arg.data());
     pointers.push_back(nullptr);
+    // glibc reserves 64 MiB of address space for each malloc arena it makes when threads meet in
+    // malloc, so how much of an address-space limit a child uses would depend on the timing of
+    // its threads (on a busy machine, one arena more); under that limit it gets one arena.
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    if (resource == RLIMIT_AS)
+        environment.emplace_back("MALLOC_ARENA_MAX=1");
+    std::vector<char *> environmentPointers;
+    for (std::string &entry : environment)
+        environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -108,7 +120,7 @@ inline ChildResult RunLimited(const std::filesystem::path &program, const std::v
         if (!folder.empty() && ::chdir(folder.c_str()) != 0)
             ::_exit(127);
         ::alarm(60); // kept across exec
-        ::execv(pointers[0], pointers.data());
+        ::execve(pointers[0], pointers.data(), environmentPointers.data());
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
