@@ -112,7 +112,9 @@ void MatrixDocument::watchPath()
         return;
     for (const QString &file : QStringList{m_path} + m_alsoRead) {
         const QFileInfo info(file);
-        if (info.exists() && !m_watcher.files().contains(file))
+        // A folder that has taken the file's name is not watched itself (its folder's watch sees
+        // it go): on Windows a watch holds a folder open, and its name stays taken after removal.
+        if (info.exists() && !info.isDir() && !m_watcher.files().contains(file))
             m_watcher.addPath(file);
         const QString folder = info.absolutePath();
         if (QFileInfo::exists(folder) && !m_watcher.directories().contains(folder))

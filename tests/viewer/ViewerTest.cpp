@@ -503,10 +503,6 @@ private slots:
 #ifndef _WIN32
         else
             QVERIFY(::unlink(name.constData()) == 0);
-#else
-        // Windows keeps a removed folder's name until the last handle on it closes (the viewer
-        // watches it): until then a new file of that name is refused as access denied.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile(m_path).open(QIODevice::WriteOnly), 2000);
 #endif
         writeFile(m_path, BytesOf(*peakMatrix(400)));
         QTRY_COMPARE_WITH_TIMEOUT(window.view().matrix().cell(PeakX, PeakY), 400, 2000);
