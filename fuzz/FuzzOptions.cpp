@@ -137,18 +137,24 @@ long sideOf(std::string_view digits)
     return side;
 }
 
-// template --size: what it accepts is WIDTHxHEIGHT, each side 1 to LargestBmpSide; small sides
-// are always accepted. The gradient named does not exist, so nothing is written either way.
+// template --size: what it accepts is WIDTHxHEIGHT (the cross x, X or the sign U+00D7), each
+// side 1 to LargestBmpSide; small sides are always accepted. The gradient named does not exist,
+// so nothing is written either way.
 void checkSize(const std::string &text)
 {
     const Outcome outcome = run({"template", "--size=" + text, "--fill", "0", "-o", workPath("template.bmp"),
         "--gradient", workPath("missing.pix")});
-    const std::size_t cross = text.find_first_of("xX");
+    std::size_t cross = text.find_first_of("xX");
+    std::size_t crossLength = 1;
+    if (const std::size_t sign = text.find("\xc3\x97"); sign < cross) {
+        cross = sign;
+        crossLength = 2;
+    }
     bool wellFormed = false;
     long width = 0, height = 0;
     if (cross != std::string::npos) {
         const std::string_view w = std::string_view(text).substr(0, cross),
-                               h = std::string_view(text).substr(cross + 1);
+                               h = std::string_view(text).substr(cross + crossLength);
         wellFormed = allDigits(w) && allDigits(h);
         width = wellFormed ? sideOf(w) : 0;
         height = wellFormed ? sideOf(h) : 0;
