@@ -30,6 +30,10 @@ const std::filesystem::path &GradientSource::file() const
 
 core::GradientTable GradientSource::load() const
 {
+    // The program folder is made before its gradient is read: a data folder that cannot be made
+    // is told as such, by its name and the system's reason, rather than by the gradient's.
+    if (!isNamed())
+        MakeProgramFolder(QtPath(file().parent_path()));
     core::GradientTable table;
     core::LoadGradient(table, file(), isNamed() ? core::MissingGradient::Fail : core::MissingGradient::Create);
     return table;

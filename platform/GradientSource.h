@@ -30,8 +30,10 @@ public:
     const std::filesystem::path &file() const;
 
     // Loads the gradient as the window does: the program folder's gradient.pix is created empty
-    // when missing, while a named file must exist (nothing is created at that path). Throws
-    // core::FileError when the file cannot be opened or read.
+    // when missing, while a named file must exist (nothing is created at that path). The program
+    // folder itself is made first (platform::MakeProgramFolder). Throws core::FileError when the
+    // file cannot be opened or read, or the program folder cannot be made ("Cannot create
+    // <folder>: Not a directory").
     core::GradientTable load() const;
 
 private:

@@ -55,7 +55,9 @@ QString ResolveProgramFolder(const QString &executableFolder, const QString &dat
 // when missing. Throws core::FileError naming folder ("Cannot create <folder>: <reason>", the
 // system's reason: "Not a directory" when a file holds its name or a name above it, "Permission
 // denied"...), so a data folder that cannot be made is reported as such before any file in it is
-// read. Throws nothing else but std::bad_alloc.
+// read: GradientSource::load calls it for the program folder's gradient (the window's, the
+// converter's and the viewer's), the viewer's reader for a file it shows from there (temp.mtx).
+// Throws nothing else but std::bad_alloc.
 void MakeProgramFolder(const QString &folder);
 
 // Returns ResolveProgramFolder(ExecutableFolder(), UserDataFolder()): the one folder the

@@ -25,7 +25,6 @@
 #include "platform/GradientSource.h"
 #include "platform/MapConversion.h"
 #include "platform/MapImage.h"
-#include "platform/ProgramFolder.h"
 #include "platform/widgets/MapSurface.h"
 #include "platform/widgets/Toolkit.h"
 #include "ui/WindowLayout.h"
@@ -161,7 +160,7 @@ QFont MapWindow::defaultFont()
 bool MapWindow::start()
 {
     try {
-        platform::MakeProgramFolder(m_toolkit.programFolder()); // a data folder that cannot be made says so
+        // Loading the gradient makes the program folder first: a data folder that cannot be made says so.
         m_session.gradient =
             platform::GradientSource::ofFolder(platform::FileSystemPath(m_toolkit.programFolder())).load();
         core::ResetMatrix(m_session.matrix);

@@ -12,6 +12,7 @@
 #include "core/ProgramFiles.h"
 #include "platform/FileSystemPath.h"
 #include "platform/MapImage.h"
+#include "platform/ProgramFolder.h"
 #include "viewer/ElevationSource.h"
 #include "viewer/MatrixDocument.h"
 
@@ -140,6 +141,8 @@ std::vector<std::filesystem::path> MapSource::importSources(const std::filesyste
 
 core::HeightMatrix MapSource::read(const std::filesystem::path &path)
 {
+    if (!m_programFolder.empty() && path.parent_path().lexically_normal() == m_programFolder)
+        platform::MakeProgramFolder(platform::QtPath(m_programFolder));
     if (!namesMatrix(path) && IsElevationData(path, m_importArguments)) {
         const std::vector<std::filesystem::path> sources = importSources(path);
         std::vector<core::FileIdentity> identities;

@@ -45,6 +45,10 @@ public:
     // A change of any of them imports the mosaic again.
     void setMoreSources(std::vector<std::filesystem::path> sources) { m_moreSources = std::move(sources); }
     const std::vector<std::filesystem::path> &moreSources() const noexcept { return m_moreSources; }
+    // The program folder the viewer names its own files from (the default temp.mtx): read() makes
+    // it (platform::MakeProgramFolder) before it reads a file there, so a data folder that cannot
+    // be made is told by its name and the system's reason. Empty, as at first: no such folder.
+    void setProgramFolder(const std::filesystem::path &folder) { m_programFolder = folder.lexically_normal(); }
     // What an import of path reads: path, then the more sources.
     std::vector<std::filesystem::path> importSources(const std::filesystem::path &path) const;
 
@@ -61,7 +65,8 @@ public:
     // The viewer's reader: a file whose content Qt's image reader recognises, unless its name
     // ends in .mtx, is a map picture and is converted on a fresh matrix (the gradient read
     // again each time); anything else is read as a matrix file. Throws core::Error with the
-    // reason (a picture that cannot be read included), std::bad_alloc when memory runs out.
+    // reason (a picture that cannot be read included, a program folder that cannot be made for a
+    // file in it or for its gradient), std::bad_alloc when memory runs out.
     // Elevation data is imported only when the source changed; in the background, a read while
     // its import runs throws ImportFailure worded "Reading ...", and importFinished() follows.
     core::HeightMatrix read(const std::filesystem::path &path);
@@ -94,6 +99,7 @@ private:
     bool m_elevation = false;
     std::vector<std::string> m_importArguments;
     std::vector<std::filesystem::path> m_moreSources;
+    std::filesystem::path m_programFolder; // lexically normal; empty: none
     // What the latest import was made from: each source as the watch sees it (its identity, size
     // and times) and the options. An import costs seconds of a source's whole decoding, so an
     // unchanged source is not imported again on every poll.

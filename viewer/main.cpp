@@ -65,12 +65,13 @@ bool mayWrite(const std::string &output, viewer::MapSource &source, const QStrin
 }
 
 // --snapshot: draws the view into a PNG without any window, on Qt's offscreen platform.
-int takeSnapshot(
-    const viewer::ViewerOptions &options, const QString &path, const std::vector<std::filesystem::path> &moreSources)
+int takeSnapshot(const viewer::ViewerOptions &options, const QString &programFolder, const QString &path,
+    const std::vector<std::filesystem::path> &moreSources)
 {
     // Loaded as the window loads it, so that whatever the document can read, a snapshot can draw.
     viewer::MatrixDocument document;
     viewer::MapSource source;
+    source.setProgramFolder(platform::FileSystemPath(programFolder));
     source.setSettings({options.gradient, options.fields});
     source.setImportArguments(options.importArguments);
     source.setMoreSources(moreSources);
@@ -179,9 +180,10 @@ int main(int argc, char **argv)
         moreSources.push_back(
             platform::FileSystemPath(QFileInfo(platform::QtPath(core::PathFromText(file))).absoluteFilePath()));
     if (snapshot)
-        return takeSnapshot(options, path, moreSources);
+        return takeSnapshot(options, programFolder, path, moreSources);
 
     viewer::ViewerWindow window;
+    window.mapSource().setProgramFolder(platform::FileSystemPath(programFolder));
     window.mapSource().setSettings({options.gradient, options.fields});
     window.mapSource().setImportArguments(options.importArguments);
     window.mapSource().setMoreSources(moreSources); // for the check below; openFile sets them again

@@ -91,6 +91,9 @@ public:
         return testsupport::RunProgram(executable, args, m_scratch, environment);
     }
 
+    // Lays the mark of an installed copy beside the programs, as cmake --install does.
+    void markInstalled() const { testsupport::WriteBytes(m_install / "installed-copy", Bytes()); }
+
     const fs::path &install() const { return m_install; }
     const fs::path &home() const { return m_home; }
     const fs::path &scratch() const { return m_scratch; }
@@ -180,6 +183,61 @@ TEST(ProgramFolderRunTest, ConverterWindowAndViewerMeetInOneFolderThatTheUserCan
         EXPECT_EQ(BytesOf(box.scratch() / "default.png"), BytesOf(box.scratch() / "named.png"));
         EXPECT_NE(BytesOf(box.scratch() / "default.png"), BytesOf(box.scratch() / "missing.png"));
     }
+}
+
+// An installed copy whose data folder's name a file holds (XDG_DATA_HOME/hillwright): every use of
+// the program folder, the converter's and the viewer's, names the folder and the system's reason
+// before it reads anything there, in the viewer's language; what never uses it runs on.
+TEST(ProgramFolderRunTest, ADataFolderThatCannotBeMadeIsNamedWithItsReason)
+{
+    if (Sandbox::asNobody() && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "setpriv (util-linux) is needed to run the programs as nobody";
+
+    const Sandbox box(true, std::string("xdg")); // writable, but an installed copy all the same
+    box.markInstalled();
+    const fs::path folder = box.expectedFolder(false);
+    fs::create_directories(folder.parent_path());
+    testsupport::WriteBytes(folder, Bytes{'x'});
+    // A matrix to show, made by the build tree's converter with a gradient named.
+    ASSERT_EQ(testsupport::RunProgram(HILLWRIGHT_CLI,
+                  {"convert", (box.scratch() / "hill.bmp").string(), "--gradient",
+                      (box.install() / "gradient.pix").string(), "-o", (box.scratch() / "shown.mtx").string()})
+                  .exitCode,
+        0);
+
+    const std::string converter = "hillwright-cli: gradient: cannot create " + folder.string() + ": Not a directory\n";
+    const std::string english = "hillwright-view: Error 76: Cannot create " + folder.string() + ": Not a directory\n";
+    const std::string russian =
+        "hillwright-view: Ошибка 76: Не удаётся создать папку " + folder.string() + ": часть пути — не папка\n";
+    const std::string gradient = (box.install() / "gradient.pix").string();
+    struct Case {
+        const char *what;
+        const char *program;
+        std::vector<std::string> args;
+        const char *output; // in the scratch folder: made on success only
+        std::string err;    // empty: the program succeeds
+    };
+    const Case cases[] = {
+        {"convert with the program folder's gradient", "hillwright-cli", {"convert", "hill.bmp", "-o", "a.mtx"},
+            "a.mtx", converter},
+        {"template with it", "hillwright-cli", {"template", "-o", "b.bmp"}, "b.bmp", converter},
+        {"convert with a gradient named", "hillwright-cli",
+            {"convert", "hill.bmp", "--gradient", gradient, "-o", "c.mtx"}, "c.mtx", ""},
+        {"the viewer's default temp.mtx", "hillwright-view", {"--snapshot", "d.png", "--language", "en"}, "d.png",
+            english},
+        {"the same in Russian", "hillwright-view", {"--snapshot", "e.png", "--language", "ru"}, "e.png", russian},
+        {"a map with the program folder's gradient", "hillwright-view",
+            {"hill.bmp", "--snapshot", "f.png", "--language", "en"}, "f.png", english},
+        {"a matrix named", "hillwright-view", {"shown.mtx", "--snapshot", "g.png"}, "g.png", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = box.run(c.program, c.args);
+        EXPECT_EQ(result.exitCode, c.err.empty() ? 0 : 1) << result.err;
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(fs::exists(box.scratch() / c.output), c.err.empty());
+    }
+    EXPECT_EQ(BytesOf(folder), Bytes{'x'}); // the user's file stays
 }
 
 } // namespace
