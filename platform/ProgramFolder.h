@@ -51,13 +51,14 @@ bool IsInstalledCopy(const QString &executableFolder);
 // Throws nothing.
 QString ResolveProgramFolder(const QString &executableFolder, const QString &dataFolder);
 
-// Makes sure folder, the program folder in use, is a folder: creates it and the folders above it
-// when missing. Throws core::FileError naming folder ("Cannot create <folder>: <reason>", the
-// system's reason: "Not a directory" when a file holds its name or a name above it, "Permission
-// denied"...), so a data folder that cannot be made is reported as such before any file in it is
-// read: GradientSource::load calls it for the program folder's gradient (the window's, the
-// converter's and the viewer's), the viewer's reader for a file it shows from there (temp.mtx).
-// Throws nothing else but std::bad_alloc.
+// Makes sure folder, the program folder in use or another folder a program writes into (the
+// viewer's recovery folder), is a folder: creates it and the folders above it when missing. Throws
+// core::FileError naming folder ("Cannot create <folder>: <reason>", the system's reason: "Not a
+// directory" when a file holds its name or a name above it, "Permission denied"...), so a data
+// folder that cannot be made is reported as such before any file in it is read:
+// GradientSource::load calls it for the program folder's gradient (the window's, the converter's
+// and the viewer's), the viewer's reader for a file it shows from there (temp.mtx),
+// viewer::SculptRecovery before each copy it writes. Throws nothing else but std::bad_alloc.
 void MakeProgramFolder(const QString &folder);
 
 // Returns ResolveProgramFolder(ExecutableFolder(), UserDataFolder()): the one folder the

@@ -652,13 +652,6 @@ Open a .mtx file with File &gt; Open, or drop one here.</source>
     </message>
 </context>
 <context>
-    <name>viewer::SculptRecovery</name>
-    <message>
-        <source>out of memory</source>
-        <translation>не хватает памяти</translation>
-    </message>
-</context>
-<context>
     <name>viewer::SculptTool</name>
     <message>
         <source>Raise</source>
@@ -992,6 +985,12 @@ Showing the last matrix that loaded.</source>
     <message>
         <source>%1 + %2 more</source>
         <translation>%1 и ещё %2</translation>
+    </message>
+    <message>
+        <source>The copy of the unsaved strokes kept against a crash cannot be written: save them to keep them safe.
+%1</source>
+        <translation>Не удаётся записать копию несохранённых мазков на случай сбоя: сохраните их, чтобы не потерять.
+%1</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,6 @@
 #include "viewer/SculptRecovery.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 
 #include <new>
@@ -10,6 +9,7 @@
 
 #include "core/Errors.h"
 #include "core/FileAccess.h"
+#include "platform/ErrorWording.h"
 #include "platform/FileSystemPath.h"
 #include "platform/ProgramFolder.h"
 
@@ -48,6 +48,7 @@ void SculptRecovery::setDocument(const QString &path)
     m_pending.reset();
     m_period.stop();
     m_soon.stop();
+    setFailure(QString());
 }
 
 void SculptRecovery::keep(const core::HeightMatrix &heights)
@@ -67,19 +68,31 @@ void SculptRecovery::writeNow()
 {
     if (!m_pending || m_document.isEmpty())
         return;
-    const auto matrix = core::EncodeMatrix(*m_pending);
-    const QByteArray path = m_document.toUtf8();
-    std::vector<unsigned char> bytes(matrix.begin(), matrix.end());
-    bytes.insert(bytes.end(), path.begin(), path.end());
     m_sinceWrite.start();
     try {
-        QDir().mkpath(m_folder);
+        const auto matrix = core::EncodeMatrix(*m_pending);
+        const QByteArray path = m_document.toUtf8();
+        std::vector<unsigned char> bytes(matrix.begin(), matrix.end());
+        bytes.insert(bytes.end(), path.begin(), path.end());
+        // A folder that cannot be made is named as such, not as the file that cannot go into it.
+        platform::MakeProgramFolder(m_folder);
         core::WriteFileWhole(platform::FileSystemPath(copyPath(m_document)), bytes);
     } catch (const core::Error &error) {
-        emit writeFailed(QString::fromUtf8(error.what()));
-    } catch (const std::bad_alloc &) {
-        emit writeFailed(tr("out of memory"));
+        setFailure(platform::ErrorLineText(platform::DesktopProgram::Viewer, error));
+        return;
+    } catch (const std::bad_alloc &error) {
+        setFailure(platform::ErrorLineText(platform::DesktopProgram::Viewer, error));
+        return;
     }
+    setFailure(QString());
+}
+
+void SculptRecovery::setFailure(const QString &failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    emit failureChanged(m_failure);
 }
 
 void SculptRecovery::remove()
@@ -89,6 +102,7 @@ void SculptRecovery::remove()
     m_soon.stop();
     if (!m_document.isEmpty())
         QFile::remove(copyPath(m_document));
+    setFailure(QString());
 }
 
 std::optional<core::HeightMatrix> SculptRecovery::keptFor(const QString &path) const

@@ -22,17 +22,19 @@ public:
     static constexpr int PeriodMilliseconds = 30000;
     static constexpr int SoonestMilliseconds = 1000;
 
-    // Keeps its copies in folder (created when first written); by default the "recovery" folder
-    // of the user's data folder.
+    // Keeps its copies in folder (created, with the folders above it, whenever a copy is
+    // written); by default the "recovery" folder of the user's data folder.
     explicit SculptRecovery(QObject *parent = nullptr);
     SculptRecovery(QString folder, QObject *parent);
 
-    // The file whose strokes are kept from now on (an absolute path; empty: none).
+    // The file whose strokes are kept from now on (an absolute path; empty: none). A failure of
+    // the last file's copy is over.
     void setDocument(const QString &path);
-    // Unsaved heights to keep: they are written now when no copy was written in the last second,
-    // else a second after the last one; and again every 30 s while they last.
+    // Unsaved heights to keep: they are written now when no copy was tried in the last second,
+    // else a second after the last try; and again every 30 s while they last.
     void keep(const core::HeightMatrix &heights);
-    // Removes the copy: the strokes were saved or discarded. Throws nothing.
+    // Removes the copy: the strokes were saved or discarded, so a failure to write it is over.
+    // Throws nothing.
     void remove();
     // The heights kept for path by an earlier run, or std::nullopt when none (or the copy is
     // damaged, or kept for another file of the same name). Throws nothing.
@@ -40,12 +42,19 @@ public:
     // The copy's file for path.
     QString copyPath(const QString &path) const;
 
+    // Why the latest copy could not be written, worded in the viewer's language with the file or
+    // folder at fault ("Error 76: Cannot create /x/recovery: Not a directory"); empty while the
+    // copy is written, or none is needed.
+    QString failure() const { return m_failure; }
+
 signals:
-    // A copy could not be written: the reason, for the status line.
-    void writeFailed(const QString &reason);
+    // failure() changed: a run of failed writes began (or its reason changed), or it ended with a
+    // copy written or no longer needed. Writes that fail alike in a row say it once.
+    void failureChanged(const QString &failure);
 
 private:
     void writeNow();
+    void setFailure(const QString &failure);
 
     QString m_folder;
     QString m_document;
@@ -53,6 +62,7 @@ private:
     QTimer m_period;
     QTimer m_soon;
     QElapsedTimer m_sinceWrite;
+    QString m_failure;
 };
 
 } // namespace viewer

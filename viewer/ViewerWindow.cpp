@@ -115,6 +115,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<platform::Toolkit> ownToolkit, platfo
     createCentralWidget();
     m_sculpt = new SculptTool(*m_document, *m_view, this);
     m_recovery = new SculptRecovery(this);
+    connect(m_recovery, &SculptRecovery::failureChanged, this, &ViewerWindow::showRecoveryFailure);
     createMenus();
     createToolBar();
     m_sculptPanel = new SculptPanel(*this, *m_sculpt);
@@ -168,9 +169,22 @@ void ViewerWindow::createCentralWidget()
     followLayout->addWidget(follow);
     m_followBar->setAttribute(Qt::WA_StyledBackground);
     m_followBar->hide();
+    // Under it, as long as the copy kept against a crash cannot be written: said once, never in
+    // the way of a stroke, gone with the next copy written.
+    m_recoveryWarning = new QLabel(m_view);
+    m_recoveryWarning->setObjectName(QStringLiteral("recoveryWarning"));
+    m_recoveryWarning->setWordWrap(true);
+    // A folder's name is never markup; the mouse goes through it to the brush.
+    m_recoveryWarning->setTextFormat(Qt::PlainText);
+    m_recoveryWarning->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_recoveryWarning->setStyleSheet(
+        QStringLiteral("#recoveryWarning { background: #7a2e2e; color: white; padding: 3px 10px; }"));
+    m_recoveryWarning->hide();
     auto *overView = new QVBoxLayout(m_view);
     overView->setContentsMargins(0, 0, 0, 0);
+    overView->setSpacing(0);
     overView->addWidget(m_followBar);
+    overView->addWidget(m_recoveryWarning);
     overView->addStretch(1);
     // Calm, in the view's place, while the file followed does not exist yet.
     m_emptyState = new QLabel(central);
@@ -390,6 +404,24 @@ void ViewerWindow::discardStrokes()
 QString ViewerWindow::followBarText() const
 {
     return m_followBar->isHidden() ? QString() : m_followText->text();
+}
+
+void ViewerWindow::showRecoveryFailure(const QString &failure)
+{
+    if (failure.isEmpty()) {
+        m_recoveryWarning->hide();
+        m_recoveryWarning->clear();
+        return;
+    }
+    m_recoveryWarning->setText(
+        tr("The copy of the unsaved strokes kept against a crash cannot be written: save them to keep them safe.\n%1")
+            .arg(failure));
+    m_recoveryWarning->show();
+}
+
+QString ViewerWindow::recoveryWarning() const
+{
+    return m_recoveryWarning->isHidden() ? QString() : m_recoveryWarning->text();
 }
 
 bool ViewerWindow::save()

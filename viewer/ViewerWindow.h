@@ -88,6 +88,9 @@ public:
     QString followBarText() const;
     // Its button: forgets the strokes and shows the file on disk again.
     void discardStrokes();
+    // The warning across the view while the copy of unsaved strokes kept against a crash cannot
+    // be written (the reason, the file or folder at fault); empty when not shown.
+    QString recoveryWarning() const;
     MapSource &mapSource() noexcept { return *m_mapSource; }
     // View > Unmatched colours: the layer marking a map's cells whose colour the gradient lacks.
     QAction *unmatchedColoursAction() const noexcept { return m_unmatchedAction; }
@@ -139,6 +142,7 @@ private:
     void reloadFile();
     void showStrokes();
     void offerRecovery();
+    void showRecoveryFailure(const QString &failure);
     void chooseMapToPaint();
 
     std::unique_ptr<platform::Toolkit> m_ownToolkit; // when the window asks through Qt's dialogs
@@ -156,6 +160,7 @@ private:
     SculptRecovery *m_recovery = nullptr;
     QWidget *m_followBar = nullptr;
     QLabel *m_followText = nullptr;
+    QLabel *m_recoveryWarning = nullptr;
     bool m_keepStrokes = false; // the next matrix from disk keeps the strokes (a save as .mtx)
     int m_shownUnmatched = 0;   // the unmatched cells of the map last shown, 0 for a matrix
     HeightView *m_view = nullptr;

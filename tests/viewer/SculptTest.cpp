@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -20,6 +21,7 @@
 #include "core/Brush.h"
 #include "core/HeightMatrix.h"
 #include "platform/FileSystemPath.h"
+#include "platform/Languages.h"
 #include "render/TerrainView.h"
 #include "tests/support/MatrixBytes.h"
 #include "tests/support/Pictures.h"
@@ -445,6 +447,47 @@ TEST_F(SculptTest, AKilledViewersStrokesAreOfferedBackOnTheNextStart)
     trigger(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_EQ(ReadAll(m_file).left(static_cast<qsizetype>(core::MatrixFileSize)), testsupport::BytesOf(sculpted));
+}
+
+// A copy that cannot be written (a file holds its folder's name) is said across the view in the
+// viewer's language, naming the folder and the reason, without a dialog (the script fails any) and
+// without moving the terrain under the brush; failed writes in a row say it once, and the next copy
+// written takes it away.
+TEST_F(SculptTest, ACopyThatCannotBeWrittenIsSaidUntilOneIsWritten)
+{
+    const QString data = m_folder.filePath(QStringLiteral("data/hillwright"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString folder = data + QStringLiteral("/recovery");
+    WriteAll(folder, "in the way");
+    const QString copy = m_window->recovery().copyPath(m_window->document().path());
+    const QRect viewPlace = view().geometry();
+    QSignalSpy said(&m_window->recovery(), &viewer::SculptRecovery::failureChanged);
+    {
+        const platform::Translations russian(platform::DesktopProgram::Viewer, platform::Language::Russian);
+        ASSERT_TRUE(m_window->sculpt().strokeThrough({QPointF(30, 30), QPointF(40, 30)}));
+        const QString warning = m_window->recoveryWarning();
+        const QString folderShown = QDir::toNativeSeparators(folder);
+        EXPECT_TRUE(
+            warning.contains(QStringLiteral("Не удаётся создать папку %1: часть пути — не папка").arg(folderShown)))
+            << warning.toStdString();
+        EXPECT_FALSE(QString(warning).remove(folderShown).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            << "English left in: " << warning.toStdString();
+        // The next stroke's copy, a second on, fails alike: nothing new is said.
+        QTest::qWait(viewer::SculptRecovery::SoonestMilliseconds + 100);
+        ASSERT_TRUE(m_window->sculpt().strokeThrough({QPointF(30, 40), QPointF(40, 40)}));
+        EXPECT_EQ(m_window->recoveryWarning(), warning);
+    }
+    EXPECT_EQ(said.count(), 1);
+    EXPECT_EQ(m_window->sculpt().history().size(), 2U) << "the strokes go on";
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(view().geometry(), viewPlace);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(m_window->sculpt().strokeThrough({QPointF(30, 50), QPointF(40, 50)}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->recoveryWarning().isEmpty(); }, 5000))
+        << m_window->recoveryWarning().toStdString();
+    EXPECT_EQ(said.count(), 2);
+    EXPECT_EQ(testsupport::BytesOf(heights()), ReadAll(copy).left(static_cast<qsizetype>(core::MatrixFileSize)));
 }
 
 } // namespace
