@@ -17,21 +17,16 @@
 #include "examples/dem/SampleRasters.h"
 #include "import/SourceGuard.h"
 #include "import/TerminalText.h"
-#include "tests/support/RunProgram.h"
+#include "tests/support/ImportRasters.h"
+#include "tests/support/RunImport.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/ElevationSource.h"
 #include "viewer/MapSource.h"
 
 namespace {
 
-using testsupport::RunProgram;
+using testsupport::RunImport;
 using testsupport::TempFolder;
-
-testsupport::ProgramResult runImport(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "import");
-    return RunProgram(HILLWRIGHT_CLI, args);
-}
 
 void writeText(const std::filesystem::path &path, const std::string &text)
 {
@@ -197,7 +192,7 @@ TEST(HostileSource, EachIsRefusedInItsOwnWordsAndNothingElseIsRead)
         std::filesystem::remove(output);
         std::vector<std::string> args{(in / c.file).string(), "-o", output.string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const auto result = runImport(args);
+        const auto result = RunImport(args);
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         // One line, naming the file named, without a control character of the stranger's.
@@ -297,31 +292,24 @@ TEST(HostileSource, WhatIsAllowedStillImports)
         "<VRTDataset rasterXSize=\"200\" rasterYSize=\"100\"><VRTRasterBand dataType=\"Byte\" band=\"1\">" +
             placed("tiles/a.tif", true, 0) + placed((folder / "tiles" / "b.tif").string(), false, 100) +
             "</VRTRasterBand></VRTDataset>");
-    auto result = runImport({(folder / "mosaic.vrt").string(), "-o", (folder / "mosaic.mtx").string(), "--json"});
+    auto result = RunImport({(folder / "mosaic.vrt").string(), "-o", (folder / "mosaic.mtx").string(), "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     core::HeightMatrix matrix = core::ReadMatrixFile(folder / "mosaic.mtx");
     EXPECT_EQ(matrix.cell(0, 0), 7);
     EXPECT_EQ(matrix.cell(70, 70), 9);
 
     // A zipped SRTM tile, unpacked by GDAL as it reads.
-    sample::RasterLayout tile;
-    tile.columns = 1201;
-    tile.rows = 1201;
-    tile.type = GDT_Int16;
-    tile.driver = "SRTMHGT";
-    tile.epsg = 4326;
-    const double step = 1.0 / 1200;
-    tile.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.0 + step / 2, 0.0, -step};
-    sample::WriteRaster(folder / "N45E007.hgt", tile, [](int x, int) { return 300.0 + x / 12; });
+    sample::WriteRaster(
+        folder / "N45E007.hgt", testsupport::SrtmTileLayout(), [](int x, int) { return 300.0 + x / 12; });
     const std::string zipped = "/vsizip/" + (folder / "N45E007.hgt.zip").string() + "/N45E007.hgt";
     ASSERT_EQ(CPLCopyFile(zipped.c_str(), (folder / "N45E007.hgt").c_str()), 0);
     std::filesystem::remove(folder / "N45E007.hgt");
-    result = runImport({(folder / "N45E007.hgt.zip").string(), "-o", (folder / "tile.mtx").string()});
+    result = RunImport({(folder / "N45E007.hgt.zip").string(), "-o", (folder / "tile.mtx").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(core::ReadMatrixFile(folder / "tile.mtx").cell(0, 0), 300);
 
     // The list of formats read: the table, one line each.
-    result = runImport({"--list-formats"});
+    result = RunImport({"--list-formats"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(
         static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n')), dem::ElevationFormats.size());

@@ -21,32 +21,25 @@
 #include "render/Relief.h"
 #include "render/TerrainView.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ImportRasters.h"
+#include "tests/support/RunImport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 #include "viewer/MapSource.h"
 
 namespace {
 
+using testsupport::RunImport;
 using testsupport::RunProgram;
 using testsupport::TempFolder;
 
-testsupport::ProgramResult runImport(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "import");
-    return RunProgram(HILLWRIGHT_CLI, args);
-}
-
-// A UTM zone 33N raster (30 m pixels, its top-left corner at easting 497000, northing 5000000,
-// so the zone's central meridian runs through column 100) of heights(column, row).
+// A side x side raster of the UTM test ground from its corner (testsupport::UtmLayout: the zone's
+// central meridian runs through column 100) of heights(column, row).
 void writeUtm(const std::filesystem::path &path, int side, const std::function<double(int, int)> &heights,
     std::optional<double> noData = std::nullopt, GDALDataType type = GDT_Float32)
 {
-    sample::RasterLayout layout;
-    layout.columns = side;
-    layout.rows = side;
+    sample::RasterLayout layout = testsupport::UtmLayout(side, side);
     layout.type = type;
-    layout.epsg = 32633;
-    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
     layout.noData = noData;
     sample::WriteRaster(path, layout, heights);
 }
@@ -108,7 +101,7 @@ TEST(Import, AverageOfAPlaneIsExactAndTheHeaderIsTheGroundSize)
 {
     TempFolder folder;
     writeUtm(folder / "plane.tif", 142, plane);
-    const auto result = runImport({(folder / "plane.tif").string(), "-o", (folder / "plane.mtx").string(), "--json"});
+    const auto result = RunImport({(folder / "plane.tif").string(), "-o", (folder / "plane.mtx").string(), "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const core::HeightMatrix matrix = matrixAt(folder / "plane.mtx");
     EXPECT_EQ(matrix.Width, 4260); // 142 pixels of 30 m
@@ -132,7 +125,7 @@ TEST(Import, AverageOfAConeIsWithinOneOfEachCellsMean)
     constexpr int Side = 213; // 3 x 3 pixels a cell
     const auto cone = [](int x, int y) { return 1500.0 - 9.5 * std::hypot(x - 106.0, y - 106.0); };
     writeUtm(folder / "cone.tif", Side, cone);
-    const auto result = runImport({(folder / "cone.tif").string(), "-o", (folder / "cone.mtx").string()});
+    const auto result = RunImport({(folder / "cone.tif").string(), "-o", (folder / "cone.mtx").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const core::HeightMatrix matrix = matrixAt(folder / "cone.mtx");
     for (int y = 0; y < 71; ++y) {
@@ -156,7 +149,7 @@ TEST(Import, GeographicGroundSizeMatchesTheGeodesicWithinATenthOfAPercent)
         layout.epsg = 4326;
         layout.geoTransform = std::array{west, 0.01, 0.0, north, 0.0, -0.01};
         sample::WriteRaster(folder / "geo.tif", layout, [](int x, int y) { return 10.0 * x + y; });
-        const auto result = runImport({(folder / "geo.tif").string(), "-o", (folder / "geo.mtx").string(), "--force"});
+        const auto result = RunImport({(folder / "geo.tif").string(), "-o", (folder / "geo.mtx").string(), "--force"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const core::HeightMatrix matrix = matrixAt(folder / "geo.mtx");
         const double east = west + 0.6;
@@ -175,26 +168,17 @@ TEST(Import, LonLatOfAUtmSourceLandsOnTheRightPixels)
     // Each pixel holds its own column and row.
     writeUtm(folder / "index.tif", 200, [](int x, int y) { return x + 1000.0 * y; });
     // The WGS 84 corners of the pixels 65..135 x 30..100 (71 x 71), straddling the central meridian.
-    OGRSpatialReferenceH utm = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(utm, 32633);
-    OGRSpatialReferenceH wgs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(wgs, 4326);
-    OSRSetAxisMappingStrategy(utm, OAMS_TRADITIONAL_GIS_ORDER);
-    OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
-    OGRCoordinateTransformationH toWgs = OCTNewCoordinateTransformation(utm, wgs);
     double xs[] = {497000.0 + 65 * 30, 497000.0 + 136 * 30};
     double ys[] = {5000000.0 - 101 * 30, 5000000.0 - 30 * 30};
-    OCTTransform(toWgs, 2, xs, ys, nullptr);
-    OCTDestroyCoordinateTransformation(toWgs);
-    OSRDestroySpatialReference(utm);
-    OSRDestroySpatialReference(wgs);
+    const testsupport::EpsgTransform toWgs(32633, 4326);
+    toWgs(2, xs, ys);
     // Pulled a tenth of a pixel inwards, so that a box that the transform widens by the grid's
     // convergence still rounds onto the same pixels.
     const double inLon = (xs[1] - xs[0]) / 710;
     const double inLat = (ys[1] - ys[0]) / 710;
     const std::string box = core::RealToText(xs[0] + inLon) + "," + core::RealToText(ys[0] + inLat) + "," +
         core::RealToText(xs[1] - inLon) + "," + core::RealToText(ys[1] - inLat);
-    const auto result = runImport({(folder / "index.tif").string(), "-o", (folder / "box.mtx").string(), "--lonlat",
+    const auto result = RunImport({(folder / "index.tif").string(), "-o", (folder / "box.mtx").string(), "--lonlat",
         box, "--resample", "nearest"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const core::HeightMatrix matrix = matrixAt(folder / "box.mtx");
@@ -254,7 +238,7 @@ TEST(Import, TheConvertersExportsComeBackByteForByte)
                 }
             args.insert(args.end(), {"--fit", std::to_string(lowest) + ":" + std::to_string(highest)});
         }
-        result = runImport(args);
+        result = RunImport(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(testsupport::ReadBytes(folder / "back.mtx"), testsupport::ReadBytes(folder / "m.mtx"));
     }
@@ -263,26 +247,19 @@ TEST(Import, TheConvertersExportsComeBackByteForByte)
 TEST(Import, AnSrtmTileWithVoidsReportsThemAndFillsThemWithTheLowestHeight)
 {
     TempFolder folder;
-    sample::RasterLayout layout;
-    layout.columns = 1201;
-    layout.rows = 1201;
-    layout.type = GDT_Int16;
-    layout.driver = "SRTMHGT";
-    layout.epsg = 4326;
-    const double step = 1.0 / 1200;
-    layout.geoTransform = std::array{7.0 - step / 2, step, 0.0, 46.0 + step / 2, 0.0, -step};
+    sample::RasterLayout layout = testsupport::SrtmTileLayout();
     layout.noData = -32768;
     // Voids over the top-left 40 x 40 pixels: the first two cells of 17 x 17 pixels whole, and
     // parts of their neighbours.
     sample::WriteRaster(folder / "N45E007.hgt", layout,
         [](int x, int y) { return x < 40 && y < 40 ? std::nan("") : 200.0 + x / 2 + y / 3; });
-    const auto result = runImport({(folder / "N45E007.hgt").string(), "-o", (folder / "tile.mtx").string(), "--window",
+    const auto result = RunImport({(folder / "N45E007.hgt").string(), "-o", (folder / "tile.mtx").string(), "--window",
         "0,0,1207,1207", "--json"});
     ASSERT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("6 pixels past its east edge, 6 pixels past its south edge"), std::string::npos)
         << result.err;
 
-    const auto whole = runImport({(folder / "N45E007.hgt").string(), "-o", (folder / "tile.mtx").string(), "--json"});
+    const auto whole = RunImport({(folder / "N45E007.hgt").string(), "-o", (folder / "tile.mtx").string(), "--json"});
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(whole.out)).object();
     EXPECT_EQ(report["type"].toString(), "Int16");
@@ -300,9 +277,9 @@ TEST(Import, AMapPaintedFromElevationDataConvertsWithinTheReportedDifference)
 {
     TempFolder folder;
     sample::WriteSampleValley(folder / "valley.tif");
-    const auto matrixRun = runImport({(folder / "valley.tif").string(), "-o", (folder / "valley.mtx").string()});
+    const auto matrixRun = RunImport({(folder / "valley.tif").string(), "-o", (folder / "valley.mtx").string()});
     ASSERT_EQ(matrixRun.exitCode, 0) << matrixRun.err;
-    const auto mapRun = runImport({(folder / "valley.tif").string(), "-o", (folder / "valley.bmp").string(), "--json"});
+    const auto mapRun = RunImport({(folder / "valley.tif").string(), "-o", (folder / "valley.bmp").string(), "--json"});
     ASSERT_EQ(mapRun.exitCode, 0) << mapRun.err;
     const QJsonObject map = QJsonDocument::fromJson(QByteArray::fromStdString(mapRun.out)).object()["map"].toObject();
     const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(mapRun.out)).object();
@@ -384,7 +361,7 @@ TEST(Import, OptionsAndFaultsGiveTheRightResultOrAClearError)
         for (const std::string &arg : args)
             line += " " + arg;
         SCOPED_TRACE(line);
-        const auto result = runImport(args);
+        const auto result = RunImport(args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         if (!c.says.empty()) {
             EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
@@ -405,7 +382,7 @@ TEST(Import, KeepAspectFillsTheTopLeftAndLeavesTheRestAtTheLowestHeight)
     layout.columns = 100;
     layout.rows = 50;
     sample::WriteRaster(folder / "wide.tif", layout, [](int x, int) { return 50.0 + x; });
-    const auto result = runImport({(folder / "wide.tif").string(), "-o", (folder / "wide.mtx").string(), "--cells",
+    const auto result = RunImport({(folder / "wide.tif").string(), "-o", (folder / "wide.mtx").string(), "--cells",
         "40x40", "--keep-aspect", "--width", "5000"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const core::HeightMatrix matrix = matrixAt(folder / "wide.mtx");
@@ -435,7 +412,7 @@ TEST(Import, TheViewerShowsElevationDataAsTheImportMakesIt)
 {
     TempFolder folder;
     sample::WriteSampleValley(folder / "valley.tif");
-    const auto imported = runImport({(folder / "valley.tif").string(), "-o", (folder / "valley.mtx").string(),
+    const auto imported = RunImport({(folder / "valley.tif").string(), "-o", (folder / "valley.mtx").string(),
         "--cells", "50x40", "--resample", "cubic"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     viewer::MapSource source;
@@ -465,12 +442,8 @@ TEST(Import, TheViewerShowsTilesOfOneModelAsTheWholeModel)
     TempFolder folder;
     const auto hills = [](int x, int y) { return 300.0 + 200.0 * std::sin(x / 13.0) * std::cos(y / 9.0) + x; };
     const auto writePart = [&](const std::string &name, int x0, int x1, double raise) {
-        sample::RasterLayout layout;
-        layout.columns = x1 - x0;
-        layout.rows = 120;
-        layout.epsg = 32633;
-        layout.geoTransform = std::array{497000.0 + 30.0 * x0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
-        sample::WriteRaster(folder / name, layout, [&](int x, int y) { return hills(x0 + x, y) + raise; });
+        testsupport::WriteUtmPart(
+            folder / name, [&](int x, int y) { return hills(x, y) + raise; }, x0, 0, x1, 120);
     };
     writePart("whole.tif", 0, 150, 0);
     writePart("west.tif", 0, 61, 0);
@@ -514,16 +487,11 @@ TEST(Import, TheViewerShowsTilesOfOneModelAsTheWholeModel)
 TEST(Import, ATowerOnAPlainLooksTheSameAt71And40Cells)
 {
     TempFolder folder;
-    sample::RasterLayout layout;
-    layout.columns = 284;
-    layout.rows = 200;
-    layout.epsg = 32633;
-    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
-    sample::WriteRaster(folder / "tower.tif", layout,
+    sample::WriteRaster(folder / "tower.tif", testsupport::UtmLayout(284, 200),
         [](int x, int y) { return x >= 128 && x < 156 && y >= 86 && y < 114 ? 1100.0 : 100.0; });
     std::vector<core::HeightMatrix> matrices;
     for (const std::string cells : {"71x71", "40x40"}) {
-        const auto result = runImport({(folder / "tower.tif").string(), "-o", (folder / "tower.mtx").string(),
+        const auto result = RunImport({(folder / "tower.tif").string(), "-o", (folder / "tower.mtx").string(),
             "--force", "--cells", cells, "--resample", "average"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         matrices.push_back(matrixAt(folder / "tower.mtx"));

@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 
 #include <gdal.h>
-#include <ogr_srs_api.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,21 +21,19 @@
 #include "core/HeightMatrix.h"
 #include "core/NumberConversions.h"
 #include "examples/dem/SampleRasters.h"
+#include "tests/support/ImportRasters.h"
+#include "tests/support/RunImport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
+using testsupport::RunImport;
 using testsupport::RunProgram;
 using testsupport::TempFolder;
+using testsupport::WriteUtmPart;
 
 constexpr double NoData = -9999.0;
-
-testsupport::ProgramResult runImport(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "import");
-    return RunProgram(HILLWRIGHT_CLI, args);
-}
 
 QJsonObject jsonOf(const testsupport::ProgramResult &result)
 {
@@ -82,11 +79,7 @@ TEST(Warp, EveryModeIsWithinAMetreOfGdalwarpAtNoDataBordersAndTheDefaultFitsTheA
     if (gdalwarp.isEmpty())
         GTEST_SKIP() << "gdalwarp is not on PATH: the import is not compared with it";
     TempFolder folder;
-    sample::RasterLayout layout;
-    layout.columns = 100;
-    layout.rows = 90;
-    layout.epsg = 32633;
-    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+    sample::RasterLayout layout = testsupport::UtmLayout(100, 90);
     layout.noData = NoData;
     sample::WriteRaster(folder / "island.tif", layout, island);
 
@@ -106,7 +99,7 @@ TEST(Warp, EveryModeIsWithinAMetreOfGdalwarpAtNoDataBordersAndTheDefaultFitsTheA
         std::vector<std::string> common{(folder / "island.tif").string(), "-o", (folder / "out.mtx").string(),
             "--force", "--nodata-height", "-9999", "--json"};
         common.insert(common.end(), area.option.begin(), area.option.end());
-        const auto byDefault = runImport(common);
+        const auto byDefault = RunImport(common);
         ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
         EXPECT_EQ(jsonOf(byDefault)["resample"].toString(), area.defaultMode) << area.name;
         const core::HeightMatrix defaultMatrix = core::ReadMatrixFile(folder / "out.mtx");
@@ -114,7 +107,7 @@ TEST(Warp, EveryModeIsWithinAMetreOfGdalwarpAtNoDataBordersAndTheDefaultFitsTheA
             SCOPED_TRACE(std::string(area.name) + " " + mode);
             std::vector<std::string> args = common;
             args.insert(args.end(), {"--resample", mode});
-            const auto imported = runImport(args);
+            const auto imported = RunImport(args);
             ASSERT_EQ(imported.exitCode, 0) << imported.err;
             const core::HeightMatrix matrix = core::ReadMatrixFile(folder / "out.mtx");
             if (mode == area.defaultMode) {
@@ -165,20 +158,14 @@ double groundHeight(double easting, double northing)
 TEST(Warp, OneGroundGivesOneMatrixInEveryRasterGeometry)
 {
     TempFolder folder;
-    OGRSpatialReferenceH utm = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(utm, 32633);
-    OGRSpatialReferenceH wgs = OSRNewSpatialReference(nullptr);
-    OSRImportFromEPSG(wgs, 4326);
-    OSRSetAxisMappingStrategy(utm, OAMS_TRADITIONAL_GIS_ORDER);
-    OSRSetAxisMappingStrategy(wgs, OAMS_TRADITIONAL_GIS_ORDER);
-    OGRCoordinateTransformationH toUtm = OCTNewCoordinateTransformation(wgs, utm);
-    const auto groundOfLonLat = [toUtm](double lon, double lat) {
-        OCTTransform(toUtm, 1, &lon, &lat, nullptr);
+    const testsupport::EpsgTransform toUtm(4326, 32633);
+    const auto groundOfLonLat = [&toUtm](double lon, double lat) {
+        toUtm(1, &lon, &lat);
         return groundHeight(lon, lat);
     };
     double centreX = 15.0;
     double centreY = 45.015;
-    OCTTransform(toUtm, 1, &centreX, &centreY, nullptr);
+    toUtm(1, &centreX, &centreY);
 
     // Rasters of 160 x 160 pixels of 30 m around the area's centre, each laid out its own way:
     // the pixel axes as the geotransform's columns (a, b) and rows (c, d) steps.
@@ -196,7 +183,7 @@ TEST(Warp, OneGroundGivesOneMatrixInEveryRasterGeometry)
     };
     const std::string box = "14.98,45.0,15.02,45.03";
     const auto import = [&](const std::filesystem::path &source) {
-        const auto result = runImport({source.string(), "-o", (folder / "out.mtx").string(), "--force", "--lonlat", box,
+        const auto result = RunImport({source.string(), "-o", (folder / "out.mtx").string(), "--force", "--lonlat", box,
             "--resample", "bilinear"});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return core::ReadMatrixFile(folder / "out.mtx");
@@ -230,9 +217,6 @@ TEST(Warp, OneGroundGivesOneMatrixInEveryRasterGeometry)
     sample::WriteRaster(folder / "geographic.tif", geographic,
         [&](int x, int y) { return groundOfLonLat(14.95 + (x + 0.5) * 0.0004, 45.05 - (y + 0.5) * 0.00027); });
     matrices.emplace_back("geographic", import(folder / "geographic.tif"));
-    OCTDestroyCoordinateTransformation(toUtm);
-    OSRDestroySpatialReference(utm);
-    OSRDestroySpatialReference(wgs);
 
     const core::HeightMatrix &northUp = matrices.front().second;
     for (const auto &[name, matrix] : matrices) {
@@ -251,27 +235,15 @@ TEST(Warp, OneGroundGivesOneMatrixInEveryRasterGeometry)
     }
 }
 
-// The island's pixels (x0..x1, y0..y1) as a raster of their own, georeferenced where they lie.
-void writeIslandPart(const std::filesystem::path &path, int x0, int y0, int x1, int y1, int epsg = 32633)
-{
-    sample::RasterLayout layout;
-    layout.columns = x1 - x0;
-    layout.rows = y1 - y0;
-    layout.epsg = epsg;
-    layout.geoTransform = std::array{497000.0 + 30.0 * x0, 30.0, 0.0, 5000000.0 - 30.0 * y0, 0.0, -30.0};
-    layout.noData = NoData;
-    sample::WriteRaster(path, layout, [x0, y0](int x, int y) { return island(x0 + x, y0 + y); });
-}
-
 TEST(Warp, TilesOfOneModelImportedTogetherEqualTheWholeModel)
 {
     TempFolder folder;
-    writeIslandPart(folder / "whole.tif", 0, 0, 100, 90);
+    WriteUtmPart(folder / "whole.tif", island, 0, 0, 100, 90, NoData);
     // Four tiles split off-centre, given in no particular order.
-    writeIslandPart(folder / "se.tif", 43, 37, 100, 90);
-    writeIslandPart(folder / "nw.tif", 0, 0, 43, 37);
-    writeIslandPart(folder / "sw.tif", 0, 37, 43, 90);
-    writeIslandPart(folder / "ne.tif", 43, 0, 100, 37);
+    WriteUtmPart(folder / "se.tif", island, 43, 37, 100, 90, NoData);
+    WriteUtmPart(folder / "nw.tif", island, 0, 0, 43, 37, NoData);
+    WriteUtmPart(folder / "sw.tif", island, 0, 37, 43, 90, NoData);
+    WriteUtmPart(folder / "ne.tif", island, 43, 0, 100, 37, NoData);
     const std::vector<std::string> tiles{(folder / "se.tif").string(), (folder / "nw.tif").string(),
         (folder / "sw.tif").string(), (folder / "ne.tif").string()};
     for (const std::vector<std::string> &options : std::vector<std::vector<std::string>>{{}, {"--resample", "cubic"},
@@ -284,9 +256,9 @@ TEST(Warp, TilesOfOneModelImportedTogetherEqualTheWholeModel)
         std::vector<std::string> four = tiles;
         four.insert(four.end(), common.begin(), common.end());
         four[5] = (folder / "tiles.mtx").string();
-        const auto wholeRun = runImport(one);
+        const auto wholeRun = RunImport(one);
         ASSERT_EQ(wholeRun.exitCode, 0) << wholeRun.err;
-        const auto tilesRun = runImport(four);
+        const auto tilesRun = RunImport(four);
         ASSERT_EQ(tilesRun.exitCode, 0) << tilesRun.err;
         EXPECT_EQ(jsonOf(tilesRun)["sourceSize"].toArray(), (QJsonArray{100, 90}));
         const core::HeightMatrix whole = core::ReadMatrixFile(folder / "whole.mtx");
@@ -299,8 +271,8 @@ TEST(Warp, TilesOfOneModelImportedTogetherEqualTheWholeModel)
     }
 
     // A tile in another zone is refused, both systems named.
-    writeIslandPart(folder / "zone32.tif", 43, 0, 100, 37, 32632);
-    const auto mixed = runImport(
+    WriteUtmPart(folder / "zone32.tif", island, 43, 0, 100, 37, NoData, 32632);
+    const auto mixed = RunImport(
         {(folder / "nw.tif").string(), (folder / "zone32.tif").string(), "-o", (folder / "mixed.mtx").string()});
     EXPECT_EQ(mixed.exitCode, 1);
     EXPECT_NE(mixed.err.find("different coordinate systems"), std::string::npos) << mixed.err;
@@ -314,12 +286,8 @@ TEST(Warp, TilesOfOneModelImportedTogetherEqualTheWholeModel)
 void writeBand(const std::filesystem::path &path, const std::string &unit, double scale, double offset,
     const std::function<double(int, int)> &raw)
 {
-    sample::RasterLayout layout;
-    layout.columns = 20;
-    layout.rows = 20;
+    sample::RasterLayout layout = testsupport::UtmLayout(20, 20);
     layout.type = GDT_Int16;
-    layout.epsg = 32633;
-    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
     layout.noData = -32768;
     sample::WriteRaster(path, layout, raw);
     GDALDatasetH dataset = GDALOpen(path.c_str(), GA_Update);
@@ -364,7 +332,7 @@ TEST(Warp, UnitsScaleAndNoDataMakeTheHeights)
         std::vector<std::string> args{
             (folder / "band.tif").string(), "-o", (folder / "band.mtx").string(), "--force", "--cells", "20x20"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const auto result = runImport(args);
+        const auto result = RunImport(args);
         ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE((result.out + result.err).find(c.says), std::string::npos) << result.out << result.err;
         if (c.exitCode != 0)
@@ -378,18 +346,14 @@ TEST(Warp, NoDataIsFilledAtAHeightOrFromAroundAndTheReportNamesTheFill)
 {
     TempFolder folder;
     // A plane rising east with a no-data hole in its middle.
-    sample::RasterLayout layout;
-    layout.columns = 71;
-    layout.rows = 71;
-    layout.epsg = 32633;
-    layout.geoTransform = std::array{497000.0, 30.0, 0.0, 5000000.0, 0.0, -30.0};
+    sample::RasterLayout layout = testsupport::UtmLayout(71, 71);
     layout.noData = NoData;
     sample::WriteRaster(folder / "hole.tif", layout,
         [](int x, int y) { return std::hypot(x - 35, y - 35) < 8 ? std::nan("") : 100.0 + 3.0 * x; });
     const auto filled = [&](std::vector<std::string> options) {
         options.insert(options.begin(),
             {(folder / "hole.tif").string(), "-o", (folder / "hole.mtx").string(), "--force", "--json"});
-        const auto result = runImport(options);
+        const auto result = RunImport(options);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return std::pair{jsonOf(result)["noDataFill"].toObject(), core::ReadMatrixFile(folder / "hole.mtx")};
     };
@@ -405,7 +369,7 @@ TEST(Warp, NoDataIsFilledAtAHeightOrFromAroundAndTheReportNamesTheFill)
     for (const int x : {30, 35, 40}) // the plane's own height, as near as inverse distances come
         EXPECT_NEAR(aroundMatrix.cell(x, 35), 100 + 3 * x, 10) << x;
 
-    const auto both = runImport({(folder / "hole.tif").string(), "-o", (folder / "x.mtx").string(), "--nodata-fill",
+    const auto both = RunImport({(folder / "hole.tif").string(), "-o", (folder / "x.mtx").string(), "--nodata-fill",
         "interpolate", "--nodata-height", "3"});
     EXPECT_EQ(both.exitCode, 2);
 }
@@ -424,7 +388,7 @@ TEST(Warp, TheAreaIsClippedOrRefusedWithAHintAndTheReportNamesTheHighestPoint)
     const std::string source = (folder / "peak.tif").string();
     const std::string out = (folder / "out.mtx").string();
 
-    const auto whole = runImport({source, "-o", out, "--cells", "40x40", "--json"});
+    const auto whole = RunImport({source, "-o", out, "--cells", "40x40", "--json"});
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     const QJsonObject highest = jsonOf(whole)["highest"].toObject();
     EXPECT_EQ(highest["height"].toInt(), 1000);
@@ -432,27 +396,27 @@ TEST(Warp, TheAreaIsClippedOrRefusedWithAHintAndTheReportNamesTheHighestPoint)
     EXPECT_NEAR(highest["lonLat"].toArray()[0].toDouble(), 7.305, 1e-6);
     EXPECT_NEAR(highest["lonLat"].toArray()[1].toDouble(), 46.295, 1e-6);
 
-    const auto past = runImport({source, "-o", out, "--force", "--window", "30,30,20,20"});
+    const auto past = RunImport({source, "-o", out, "--force", "--window", "30,30,20,20"});
     EXPECT_EQ(past.exitCode, 1);
     EXPECT_NE(past.err.find("give --clip"), std::string::npos) << past.err;
-    const auto clipped = runImport({source, "-o", out, "--force", "--window", "30,30,20,20", "--clip"});
+    const auto clipped = RunImport({source, "-o", out, "--force", "--window", "30,30,20,20", "--clip"});
     ASSERT_EQ(clipped.exitCode, 0) << clipped.err;
     EXPECT_NE(clipped.out.find("area 30,30 10 x 10 pixels (clipped 10 off its east edge, 10 off its south edge)"),
         std::string::npos)
         << clipped.out;
-    const auto clippedBox = runImport({source, "-o", out, "--force", "--lonlat", "7.3,46.0,7.5,46.1", "--clip"});
+    const auto clippedBox = RunImport({source, "-o", out, "--force", "--lonlat", "7.3,46.0,7.5,46.1", "--clip"});
     ASSERT_EQ(clippedBox.exitCode, 0) << clippedBox.err;
     EXPECT_NE(clippedBox.out.find("area 30,30 10 x 10 pixels (clipped 10 off its east edge)"), std::string::npos)
         << clippedBox.out;
 
-    const auto swapped = runImport({source, "-o", out, "--force", "--lonlat", "46.1,7.1,46.3,7.3"});
+    const auto swapped = RunImport({source, "-o", out, "--force", "--lonlat", "46.1,7.1,46.3,7.3"});
     EXPECT_EQ(swapped.exitCode, 1);
     EXPECT_NE(swapped.err.find("with longitude and latitude swapped"), std::string::npos) << swapped.err;
 
     // Latitudes past the pole: refused, the source named.
     layout.geoTransform = std::array{7.0, 0.01, 0.0, 90.2, 0.0, -0.01};
     sample::WriteRaster(folder / "pole.tif", layout, [](int, int) { return 1.0; });
-    const auto pole = runImport({(folder / "pole.tif").string(), source, "-o", out, "--force"});
+    const auto pole = RunImport({(folder / "pole.tif").string(), source, "-o", out, "--force"});
     EXPECT_EQ(pole.exitCode, 1);
     EXPECT_NE(pole.err.find("pole.tif: its latitudes 89.8..90.2 reach beyond -90..90 degrees"), std::string::npos)
         << pole.err;
@@ -468,7 +432,7 @@ TEST(Warp, TilesShareTheirEdgesCellsAndOneHeightRange)
         std::vector<std::string> args{
             source, "-o", (folder / "tile.mtx").string(), "--force", "--tiles", "3x2", "--json"};
         args.insert(args.end(), options.begin(), options.end());
-        const auto result = runImport(args);
+        const auto result = RunImport(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const QJsonArray reports = QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).array();
         ASSERT_EQ(reports.size(), 6);
@@ -501,7 +465,7 @@ TEST(Warp, TilesShareTheirEdgesCellsAndOneHeightRange)
             }
         }
         // Each header is its tile's ground: three tiles less their two shared columns span the whole.
-        const auto whole = runImport({source, "-o", (folder / "whole.mtx").string(), "--force"});
+        const auto whole = RunImport({source, "-o", (folder / "whole.mtx").string(), "--force"});
         ASSERT_EQ(whole.exitCode, 0) << whole.err;
         const double tileWidth = tiles[{0, 0}].Width;
         const double wholeWidth = core::ReadMatrixFile(folder / "whole.mtx").Width;
@@ -513,7 +477,7 @@ TEST(Warp, TheAreaAroundAPointIsItsSizeOnTheGround)
 {
     TempFolder folder;
     sample::WriteSampleValley(folder / "valley.tif");
-    const auto result = runImport({(folder / "valley.tif").string(), "-o", (folder / "around.mtx").string(), "--around",
+    const auto result = RunImport({(folder / "valley.tif").string(), "-o", (folder / "around.mtx").string(), "--around",
         "7.05,46.05", "--size", "3x2", "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const core::HeightMatrix matrix = core::ReadMatrixFile(folder / "around.mtx");
@@ -525,9 +489,9 @@ TEST(Warp, TheAreaAroundAPointIsItsSizeOnTheGround)
     EXPECT_NEAR(area["row"].toDouble() + area["rows"].toDouble() / 2, 0.05 * 3600 + 0.5, 0.01);
 
     const auto refused =
-        runImport({(folder / "valley.tif").string(), "-o", (folder / "x.mtx").string(), "--around", "7.05,46.05"});
+        RunImport({(folder / "valley.tif").string(), "-o", (folder / "x.mtx").string(), "--around", "7.05,46.05"});
     EXPECT_EQ(refused.exitCode, 2);
-    const auto swapped = runImport(
+    const auto swapped = RunImport(
         {(folder / "valley.tif").string(), "-o", (folder / "x.mtx").string(), "--around", "46.05,7.05", "--size", "1"});
     EXPECT_EQ(swapped.exitCode, 1);
     EXPECT_NE(swapped.err.find("with longitude and latitude swapped"), std::string::npos) << swapped.err;
