@@ -7,74 +7,29 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ScratchMount.h"
 
 namespace fs = std::filesystem;
 using clitest::ReadBytes;
 using clitest::RunCli;
 
 using testsupport::NamesIn;
+using testsupport::ScratchMount;
 
 namespace {
 
 const std::string Gradient = clitest::GreyRampGradient().string();
 const std::string Hill = clitest::ExampleMap("hill.bmp").string();
 const std::string Ridge = clitest::ExampleMap("ridge.bmp").string();
-
-// A small tmpfs over a fresh folder, for root only; unmounted afterwards.
-class ScratchMount final {
-public:
-    explicit ScratchMount(const std::string &size) : m_options("size=" + size + ",mode=0755")
-    {
-        if (::geteuid() != 0)
-            m_why = "mounting a tmpfs needs root";
-        else if (::mount("tmpfs", path().c_str(), "tmpfs", 0, m_options.c_str()) != 0)
-            m_why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-        else
-            m_mounted = true;
-    }
-    ScratchMount(const ScratchMount &) = delete;
-    ScratchMount &operator=(const ScratchMount &) = delete;
-    ~ScratchMount()
-    {
-        if (m_mounted)
-            ::umount2(path().c_str(), MNT_DETACH);
-    }
-
-    bool available() const { return m_mounted; }
-    const std::string &why() const { return m_why; }
-    fs::path path() const { return m_dir.path().toStdString(); }
-    bool makeReadOnly()
-    {
-        return ::mount("tmpfs", path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, m_options.c_str()) == 0;
-    }
-
-    // Takes all the room that is left with one file.
-    void fill()
-    {
-        const int fd = ::open((path() / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::vector<char> block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {}
-        ::close(fd);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_options;
-    bool m_mounted = false;
-    std::string m_why;
-};
 
 bool mentions(const std::string &text, const std::string &part)
 {
@@ -106,7 +61,7 @@ TEST_F(FaultTest, FullDiskFailsEveryMatrixAndKeepsTheOldOne)
     const auto hillDefault = reference(Hill);
     ASSERT_EQ(
         RunCli({"convert", Hill, "-o", disk.path().string(), "--gradient", Gradient, "--max", "600"}).exitCode, 0);
-    disk.fill();
+    disk.fill("filler");
 
     // Every matrix is written to a new file before it replaces the old one: with no room left,
     // the rewrite of hill.mtx fails too and leaves the old matrix (built with --max 600).

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #else
-#include <sys/mount.h>
 #include <unistd.h>
 #endif
 
@@ -25,6 +24,7 @@
 #include "core/HeightMatrix.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/NamedPipe.h"
+#include "tests/support/ScratchMount.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -40,8 +40,8 @@ using testsupport::NamesIn;
 namespace {
 
 #ifdef _WIN32
-// A fresh folder for one test on the small volume that HILLWRIGHT_SMALL_VOLUME names (a test on
-// Windows cannot make one itself; under Wine the test run mounts a small tmpfs for it), removed
+// Windows' testsupport::ScratchMount: a fresh folder for one test on the small volume that HILLWRIGHT_SMALL_VOLUME
+// names (a test on Windows cannot make one itself; under Wine the test run mounts a small tmpfs for it), removed
 // afterwards; available() is false, with the reason in why(), where none is named.
 class ScratchMount final {
 public:
@@ -94,58 +94,7 @@ private:
     std::string m_why;
 };
 #else
-// A small tmpfs mounted over a fresh folder for one test, unmounted afterwards. Mounting needs
-// root; available() is false (with the reason in why()) where the system refuses it.
-class ScratchMount final {
-public:
-    explicit ScratchMount(const std::string &size) : m_options("size=" + size + ",mode=0755")
-    {
-        if (::geteuid() != 0) {
-            m_why = "mounting a tmpfs needs root";
-            return;
-        }
-        if (::mount("tmpfs", m_folder.path().c_str(), "tmpfs", 0, m_options.c_str()) != 0) {
-            m_why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-    }
-    ScratchMount(const ScratchMount &) = delete;
-    ScratchMount &operator=(const ScratchMount &) = delete;
-    ~ScratchMount()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.path().c_str(), MNT_DETACH);
-    }
-
-    bool available() const { return m_mounted; }
-    const std::string &why() const { return m_why; }
-    fs::path operator/(const std::string &name) const { return m_folder / name; }
-    const fs::path &path() const { return m_folder.path(); }
-
-    // Makes the file system read-only; false when the remount is refused.
-    bool makeReadOnly()
-    {
-        return ::mount("tmpfs", m_folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, m_options.c_str()) == 0;
-    }
-
-    // Writes a file that takes all the room that is left.
-    void fill(const std::string &name)
-    {
-        const int fd = ::open((m_folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::vector<char> block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {}
-        EXPECT_EQ(errno, ENOSPC);
-        ::close(fd);
-    }
-
-private:
-    TempFolder m_folder;
-    std::string m_options;
-    bool m_mounted = false;
-    std::string m_why;
-};
+using testsupport::ScratchMount;
 #endif
 
 core::HeightMatrix sampleMatrix(std::int32_t seed)
