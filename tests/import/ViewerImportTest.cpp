@@ -46,6 +46,18 @@ int linesOf(const std::filesystem::path &path)
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// A copy of the viewer in folder whose hillwright-import writes its process number to
+// folder/import.pid and then never answers (it sleeps for seconds), as over a source that stalls
+// GDAL (a FIFO, a dead server); beside it folder/source.tif to open and an empty folder/tmp.
+std::filesystem::path viewerWithHangingImport(const TempFolder &folder, int seconds)
+{
+    const auto program = viewerWithImport(
+        folder, "echo $$ > '" + (folder / "import.pid").string() + "'\nexec sleep " + std::to_string(seconds) + "\n");
+    std::ofstream(folder / "source.tif") << "any";
+    std::filesystem::create_directories(folder / "tmp");
+    return program;
+}
+
 // Starts the viewer on the sources in the offscreen platform, its temporary files under tmp.
 void start(QProcess &viewer, const std::filesystem::path &program, const std::vector<std::filesystem::path> &sources,
     const std::filesystem::path &tmp)
@@ -108,10 +120,7 @@ TEST(ViewerImport, TheImportAndItsTemporaryFolderEndWithTheViewer)
         SCOPED_TRACE(signal);
         TempFolder folder;
         const std::filesystem::path pidFile = folder / "import.pid";
-        // An import that never answers: a source that stalls GDAL, as a FIFO or a dead server did.
-        const auto program = viewerWithImport(folder, "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
-        std::ofstream(folder / "source.tif") << "any";
-        std::filesystem::create_directories(folder / "tmp");
+        const auto program = viewerWithHangingImport(folder, 60);
         QProcess viewer;
         start(viewer, program, {folder / "source.tif"}, folder / "tmp");
         for (int i = 0; i < 100 && contentOf(pidFile).empty(); ++i)
@@ -135,9 +144,7 @@ TEST(ViewerImport, TheWindowAnswersWhileTheImportRunsAndEndsIt)
 {
     TempFolder folder;
     const std::filesystem::path pidFile = folder / "import.pid";
-    const auto program = viewerWithImport(folder, "echo $$ > '" + pidFile.string() + "'\nexec sleep 30\n");
-    std::ofstream(folder / "source.tif") << "any";
-    std::filesystem::create_directories(folder / "tmp");
+    const auto program = viewerWithHangingImport(folder, 30);
     QProcess viewer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
