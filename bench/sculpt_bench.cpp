@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/HillMatrix.h"
 #include "core/Brush.h"
 #include "core/HeightMatrix.h"
 #include "render/TerrainView.h"
@@ -14,27 +15,13 @@ namespace {
 
 const QSize FullHd(1920, 1080);
 
-// A hill of 0..300 over the whole grid, as the viewer's benchmark draws.
-std::unique_ptr<core::HeightMatrix> hill()
-{
-    auto m = std::make_unique<core::HeightMatrix>();
-    m->Width = m->Length = 2000;
-    m->LastColumn = m->LastRow = 70;
-    for (int y = 0; y < core::MatrixSide; ++y)
-        for (int x = 0; x < core::MatrixSide; ++x) {
-            const double r = std::hypot(x - 35.0, y - 30.0) / 30.0;
-            m->cell(x, y) = static_cast<int>(std::lround(300.0 * std::exp(-r * r)));
-        }
-    return m;
-}
-
 // One mouse move of a stroke, putting one dab of the given radius, then the 3D frame at 1080p
 // that shows it: what each event of a drag in the 3D view costs.
 void DabAndFrame(benchmark::State &state)
 {
     const auto tool = static_cast<core::BrushTool>(state.range(0));
     const double radius = static_cast<double>(state.range(1));
-    auto matrix = hill();
+    auto matrix = benchsupport::RoundedHill();
     const render::TerrainLook look;
     const render::TerrainCamera camera;
     render::TerrainFrame frame;
@@ -59,7 +46,7 @@ BENCHMARK(DabAndFrame)
 
 // A stroke of 1,000 dabs of the largest brush wandering over the grid, and the undo stack holding it.
 struct LongStroke {
-    std::unique_ptr<core::HeightMatrix> matrix = hill();
+    std::unique_ptr<core::HeightMatrix> matrix = benchsupport::RoundedHill();
     viewer::SculptHistory history;
     LongStroke()
     {

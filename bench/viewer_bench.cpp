@@ -1,9 +1,9 @@
 // The cost of the exports and of the viewer's pictures for one 71 x 71 matrix of a rounded hill.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
+#include "bench/HillMatrix.h"
 #include "core/HeightMatrix.h"
 #include "core/MatrixExport.h"
 #include "platform/ExportFiles.h"
@@ -13,20 +13,10 @@
 
 namespace {
 
-// A hill of 0..300 over the whole grid, so every cell and slope is non-trivial.
+// The rounded hill, made once for every benchmark here to read.
 const core::HeightMatrix &hill()
 {
-    static const auto matrix = [] {
-        auto m = std::make_unique<core::HeightMatrix>();
-        m->Width = m->Length = 2000;
-        m->LastColumn = m->LastRow = 70;
-        for (int y = 0; y < core::MatrixSide; ++y)
-            for (int x = 0; x < core::MatrixSide; ++x) {
-                const double r = std::hypot(x - 35.0, y - 30.0) / 30.0;
-                m->cell(x, y) = static_cast<int>(std::lround(300.0 * std::exp(-r * r)));
-            }
-        return m;
-    }();
+    static const auto matrix = benchsupport::RoundedHill();
     return *matrix;
 }
 
