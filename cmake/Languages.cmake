@@ -1,5 +1,6 @@
 # The one table of languages (translations/languages.txt), read once for the build: the C++ table
-# platform/Languages compiles in, the translation files of each program and Qt's own catalogues.
+# platform/Languages compiles in, the translation files of each program and of the error reports'
+# texts they share, and Qt's own catalogues.
 #   HILLWRIGHT_LANGUAGE_CODES      every code, the default first
 #   HILLWRIGHT_TRANSLATED_CODES    the codes other than English, which have .ts files
 #   HILLWRIGHT_QT_CATALOGUES       Qt's translation files of those languages (qtbase_ru.qm ...)
@@ -34,17 +35,19 @@ endforeach()
 set(HILLWRIGHT_LANGUAGE_TABLE ${PROJECT_BINARY_DIR}/generated/LanguageTable.inc)
 file(CONFIGURE OUTPUT ${HILLWRIGHT_LANGUAGE_TABLE} CONTENT "${languageRows}")
 
-# The translation files of program (hillwright or hillwright-view) for each translated language.
-function(hw_translation_files program variable)
+# The translation files of a catalogue (hillwright, hillwright-view, or hillwright-errors, the
+# error reports' texts both share) for each translated language.
+function(hw_translation_files catalogue variable)
   set(files)
   foreach(code IN LISTS HILLWRIGHT_TRANSLATED_CODES)
-    list(APPEND files ${PROJECT_SOURCE_DIR}/translations/${program}_${code}.ts)
+    list(APPEND files ${PROJECT_SOURCE_DIR}/translations/${catalogue}_${code}.ts)
   endforeach()
   set(${variable} ${files} PARENT_SCOPE)
 endfunction()
 
-# The sources whose texts both programs translate: the error reports' (the core's English, the
-# system's reasons) and the words they name.
+# The sources whose texts both programs show, translated once in translations/hillwright-errors_<code>.ts
+# (platform/CMakeLists.txt): the error reports' (the core's English, the system's reasons) and the
+# words they name.
 set(HILLWRIGHT_ERROR_TEXT_SOURCES ${PROJECT_SOURCE_DIR}/core/Errors.cpp ${PROJECT_SOURCE_DIR}/core/FileIdentity.h
   ${PROJECT_SOURCE_DIR}/core/MatrixBuilder.cpp
   ${PROJECT_SOURCE_DIR}/platform/ErrorWording.cpp)

@@ -31,7 +31,8 @@ std::size_t indexOf(std::string_view code)
 }
 
 // Where the build embeds each program's translations (translations/*.ts, qt_add_translations).
-// English is the texts' own language and has none.
+// English is the texts' own language and has none. The error reports' texts are in a catalogue
+// of their own (ErrorCatalogue), the same for both programs.
 QString OwnCatalogue(DesktopProgram program, Language language)
 {
     if (language == Language::English)
@@ -39,6 +40,13 @@ QString OwnCatalogue(DesktopProgram program, Language language)
     const QString code = QString::fromLatin1(language.code());
     return (program == DesktopProgram::Window ? QStringLiteral("hillwright_") : QStringLiteral("hillwright-view_")) +
         code;
+}
+
+// The error reports' texts, which both programs show (translations/hillwright-errors_<code>.ts,
+// embedded by the platform layer).
+QString ErrorCatalogue(Language language)
+{
+    return QStringLiteral("hillwright-errors_") + QString::fromLatin1(language.code());
 }
 
 // The Translations object whose translators are installed now.
@@ -106,8 +114,10 @@ Translations::Translations(DesktopProgram program, Language language) : m_langua
         m_previous->setAside();
     current = this;
     const QString own = OwnCatalogue(program, language);
-    if (!own.isEmpty())
+    if (!own.isEmpty()) {
         install(own, QStringLiteral(":/i18n"));
+        install(ErrorCatalogue(language), QStringLiteral(":/i18n"));
+    }
     // Qt's own texts from Qt's translations, else from translations beside the program (where a
     // Windows folder carries them).
     const char *qtFile = language.row().qtFile;

@@ -68,8 +68,9 @@ Language ChooseLanguage(std::optional<Language> option, const QString &environme
 Language ChooseLanguage(std::optional<Language> option);
 
 // The translations of one program in one language, installed into the running application for as
-// long as the object lives: the program's own (embedded in it) and Qt's (its file of the table,
-// from Qt's translations folder, so that Qt's dialogs and buttons speak the same language). The
+// long as the object lives: the program's own and that of the error reports' texts, which both
+// programs share (both embedded in it), and Qt's (its file of the table, from Qt's translations
+// folder, so that Qt's dialogs and buttons speak the same language). The
 // translations an earlier object installed are set aside meanwhile, so the latest language speaks
 // alone. The default locale follows the language, keeping the system's own when it is of that
 // language. Needs a QCoreApplication. A translation file that is missing leaves its texts in

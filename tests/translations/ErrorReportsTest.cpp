@@ -1,7 +1,8 @@
 // The error reports of both GUI programs in both languages: each kind of failure, raised where it
 // is seen, reaches the window and the viewer with its number, its file in the system's spelling
-// and its reason in the language chosen. The Russian comes from each program's translation, so a
-// text missing from either .ts file fails here.
+// and its reason in the language chosen. The Russian comes from the error reports' catalogue
+// (translations/hillwright-errors_ru.ts) that each program installs beside its own, so a text
+// missing from it, or a program that does not load it, fails here.
 #include <QDir>
 #include <QFile>
 
