@@ -455,6 +455,12 @@ TEST_F(SculptTest, AKilledViewersStrokesAreOfferedBackOnTheNextStart)
 // written takes it away.
 TEST_F(SculptTest, ACopyThatCannotBeWrittenIsSaidUntilOneIsWritten)
 {
+#ifdef _WIN32
+    // There the data folder is the system's own %LOCALAPPDATA%, which XDG_DATA_HOME does not move
+    // and the tests running beside this one write their copies into: a file in its way would fail
+    // them. The rule under test is the same code on both systems.
+    GTEST_SKIP() << "the data folder is shared with the tests running beside this one";
+#endif
     const QString data = m_folder.filePath(QStringLiteral("data/hillwright"));
     ASSERT_TRUE(QDir().mkpath(data));
     const QString folder = data + QStringLiteral("/recovery");
