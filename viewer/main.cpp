@@ -64,6 +64,17 @@ bool mayWrite(const std::string &output, viewer::MapSource &source, const QStrin
     }
 }
 
+// Sets source up from the command line, alike for the window and --snapshot: the program folder it
+// names its own files from, the gradient and fields, the import's arguments and the more sources.
+void setUpSource(viewer::MapSource &source, const viewer::ViewerOptions &options, const QString &programFolder,
+    const std::vector<std::filesystem::path> &moreSources)
+{
+    source.setProgramFolder(platform::FileSystemPath(programFolder));
+    source.setSettings({options.gradient, options.fields});
+    source.setImportArguments(options.importArguments);
+    source.setMoreSources(moreSources);
+}
+
 // --snapshot: draws the view into a PNG without any window, on Qt's offscreen platform.
 int takeSnapshot(const viewer::ViewerOptions &options, const QString &programFolder, const QString &path,
     const std::vector<std::filesystem::path> &moreSources)
@@ -71,10 +82,7 @@ int takeSnapshot(const viewer::ViewerOptions &options, const QString &programFol
     // Loaded as the window loads it, so that whatever the document can read, a snapshot can draw.
     viewer::MatrixDocument document;
     viewer::MapSource source;
-    source.setProgramFolder(platform::FileSystemPath(programFolder));
-    source.setSettings({options.gradient, options.fields});
-    source.setImportArguments(options.importArguments);
-    source.setMoreSources(moreSources);
+    setUpSource(source, options, programFolder, moreSources);
     if (!mayWrite(options.snapshot, source, path))
         return viewer::ExitFailure;
     document.setReader([&source](const std::filesystem::path &file) { return source.read(file); });
@@ -183,10 +191,8 @@ int main(int argc, char **argv)
         return takeSnapshot(options, programFolder, path, moreSources);
 
     viewer::ViewerWindow window;
-    window.mapSource().setProgramFolder(platform::FileSystemPath(programFolder));
-    window.mapSource().setSettings({options.gradient, options.fields});
-    window.mapSource().setImportArguments(options.importArguments);
-    window.mapSource().setMoreSources(moreSources); // for the check below; openFile sets them again
+    // The more sources for the check below; openFile sets them again.
+    setUpSource(window.mapSource(), options, programFolder, moreSources);
     if (!options.grab.empty() && !mayWrite(options.grab, window.mapSource(), path))
         return viewer::ExitFailure;
     window.setThreeDView(options.threeD);
